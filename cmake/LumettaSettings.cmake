@@ -1,0 +1,22 @@
+# Deployment settings: build-time defaults, each overridable at run time by its environment
+# variable (see platform/config/DeploymentSettings.h). Only defaults live here.
+
+set(LUMETTA_BACKEND_HOST "127.0.0.1:8443" CACHE STRING "host[:port] of the default endpoint table")
+set(LUMETTA_BACKEND_HTTPS_PORT "8443" CACHE STRING "lumetta-backend HTTPS port")
+set(LUMETTA_BACKEND_HTTP_PORT "8080" CACHE STRING "lumetta-backend plain HTTP port")
+set(LUMETTA_ACCESS_TOKEN "Qz4!pR7#kW2%xN8vB" CACHE STRING "access token of the default endpoint table")
+set(LUMETTA_REMOTE_CONFIG_URL "" CACHE STRING "remote-configuration document URL (empty: https://HOST/remote_config)")
+set(LUMETTA_CA_FILE "" CACHE STRING "CA file trusted in addition to the system store")
+set(LUMETTA_APP_GROUP "group.app.lumetta.shared" CACHE STRING "app-group identifier")
+set(LUMETTA_KEYCHAIN_SERVICE "app.lumetta.identity" CACHE STRING "keychain service")
+set(LUMETTA_KEYCHAIN_GROUP "app.lumetta.shared" CACHE STRING "keychain access group")
+set(LUMETTA_APP_BUNDLE_ID "app.lumetta" CACHE STRING "bundle identifier of the companion application")
+set(LUMETTA_KEYBOARD_BUNDLE_ID "app.lumetta.keys" CACHE STRING "bundle identifier of the keyboard")
+set(LUMETTA_PRIVACY_URL "" CACHE STRING "privacy page URL (empty: https://HOST/privacy)")
+set(LUMETTA_TERMS_URL "" CACHE STRING "terms page URL (empty: https://HOST/terms)")
+set(LUMETTA_ANALYTICS_URL "" CACHE STRING "analytics collector URL (empty: none)")
+set(LUMETTA_ATTRIBUTION_APP_TOKEN "lmtk7q2w9x4z" CACHE STRING "12-character attribution app token")
+set(LUMETTA_EVENT_TOKEN_KEYBOARD_SETUP_FINISHED "k3s9fa" CACHE STRING "event token")
+set(LUMETTA_EVENT_TOKEN_KEYBOARD_LANGUAGE_CHANGED "l8c2ge" CACHE STRING "event token")
+set(LUMETTA_EVENT_TOKEN_PREDICTIVE_STATE "p5r1st" CACHE STRING "event token")
+set(LUMETTA_EVENT_TOKEN_AUTO_CORRECTION_STATE "a7c4rs" CACHE STRING "event token")

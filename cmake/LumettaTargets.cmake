@@ -1,0 +1,32 @@
+# Shared compile settings and helpers for every target of the project.
+
+add_library(lumetta_common INTERFACE)
+add_library(Lumetta::Common ALIAS lumetta_common)
+target_compile_features(lumetta_common INTERFACE cxx_std_23)
+target_compile_options(lumetta_common INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+target_compile_definitions(lumetta_common INTERFACE QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
+target_include_directories(lumetta_common INTERFACE "${PROJECT_SOURCE_DIR}")
+
+# lumetta_library(NAME Alias SOURCES ... LIBS ...): a static library of the project with a
+# namespaced alias (Lumetta::Alias). Headers are included as "folder/File.h" from the root.
+function(lumetta_library name alias)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(Lumetta::${alias} ALIAS ${name})
+  target_link_libraries(${name} PUBLIC lumetta_common ${ARG_LIBS})
+endfunction()
+
+# lumetta_test(NAME LABEL SOURCES ... LIBS ...): one GoogleTest binary registered as ONE CTest
+# entry (per-case registration costs a process per case). LABEL is unit, ui, e2e or stress.
+function(lumetta_test name label)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lumetta_common ${ARG_LIBS})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS "${label}" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "LUMETTA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+endfunction()

@@ -1,0 +1,99 @@
+#include "platform/runtime/VirtualTimeQueue.h"
+#include "testing/VirtualTimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumetta {
+namespace {
+
+using namespace std::chrono_literals;
+using MainQueueTest = testing::VirtualTimeTest;
+
+TEST_F(MainQueueTest, PostedTaskNeverRunsInsideThePost)
+{
+    bool ran = false;
+    MainQueue::main().async([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    queue.runUntilIdle();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(MainQueueTest, EqualDueTimesRunInPostingOrderAndEarlierDueTimesFirst)
+{
+    std::string order;
+    queue.asyncAfter(1s, [&] { order += "c"; });
+    queue.asyncAfter(0.5s, [&] { order += "a"; });
+    queue.asyncAfter(0.5s, [&] { order += "b"; });
+    queue.asyncAfter(1s, [&] { order += "d"; });
+    queue.async([&] { order += "0"; });
+    queue.advance(2s);
+    EXPECT_EQ(order, "0abcd");
+}
+
+TEST_F(MainQueueTest, NestedTasksQueueBehindTasksAlreadyDue)
+{
+    std::string order;
+    queue.async([&] {
+        order += "a";
+        queue.async([&] { order += "c"; });
+    });
+    queue.async([&] { order += "b"; });
+    queue.runUntilIdle();
+    EXPECT_EQ(order, "abc");
+}
+
+TEST_F(MainQueueTest, AdvanceRunsEachTaskAtItsDueTime)
+{
+    std::vector<double> seen;
+    queue.asyncAfter(1.5s, [&] {
+        seen.push_back(queue.now().count());
+        queue.asyncAfter(1.5s, [&] { seen.push_back(queue.now().count()); });
+    });
+    queue.advance(1.4s);
+    EXPECT_TRUE(seen.empty());
+    queue.advance(0.1s);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(seen[0], 1.5);
+    queue.advance(10s);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_DOUBLE_EQ(seen[1], 3.0);
+    EXPECT_DOUBLE_EQ(queue.now().count(), 11.5);
+}
+
+TEST_F(MainQueueTest, PostFromWorkerThreadWakesTheQueue)
+{
+    std::thread::id ranOn;
+    std::thread worker([&] { MainQueue::main().async([&] { ranOn = std::this_thread::get_id(); }); });
+    const bool done = queue.runUntil([&] { return ranOn != std::thread::id(); }, 5000ms);
+    worker.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(MainQueueTest, WaitForWorkGivesUpAfterItsBound)
+{
+    EXPECT_FALSE(queue.waitForWork(10ms));
+}
+
+TEST_F(MainQueueTest, ManyThreadsPostingLoseNothing)
+{
+    constexpr int threads = 4;
+    constexpr int perThread = 500;
+    int count = 0;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < perThread; ++i)
+                MainQueue::main().async([&] { ++count; });
+        });
+    EXPECT_TRUE(queue.runUntil([&] { return count == threads * perThread; }, 5000ms));
+    for (auto& w : workers)
+        w.join();
+}
+
+}  // namespace
+}  // namespace lumetta
