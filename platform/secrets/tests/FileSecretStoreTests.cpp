@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +164,34 @@ TEST_F(FileSecretStoreTest, AnotherProcessReadsWhatThisOneSaved)
         return value && *value == "from the app" ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(FileSecretStoreTest, ReaderInAnotherProcessNeverSeesAHalfWrittenFile)
+{
+    // Values long enough that a file written in place would be seen part-way.
+    const std::string values[] = {std::string(20000, 'a'), std::string(30000, 'b')};
+    ASSERT_TRUE(store.save(key, values[0]).has_value());
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(done[1]);
+        FileSecretStore other(deviceHome);
+        int reads = 0;
+        for (pollfd p{done[0], POLLIN, 0}; ::poll(&p, 1, 0) == 0; ++reads) {
+            auto value = other.read(key);
+            if (!value || !*value || (**value != values[0] && **value != values[1]))
+                ::_exit(1);
+        }
+        ::_exit(reads > 0 ? 0 : 2);
+    }
+    ::close(done[0]);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(store.save(key, values[i % 2]).has_value());
+    ::close(done[1]);
+    int status = -1;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(FileSecretStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
