@@ -169,8 +169,12 @@ SecretError unavailable(std::string why)
 }  // namespace
 
 struct SecretServiceStore::Service {
-    SecretService* proxy;
-    ~Service() { g_object_unref(proxy); }
+    SecretService* proxy = nullptr;
+    ~Service()
+    {
+        if (proxy)
+            g_object_unref(proxy);
+    }
 };
 
 SecretServiceStore::SecretServiceStore(std::unique_ptr<Service> service, SecretServiceOptions options)
@@ -219,10 +223,8 @@ SecretResult<std::unique_ptr<SecretServiceStore>> SecretServiceStore::open(Secre
             return std::unexpected(timedOut("Secret Service"));
         ErrorPtr error;
         service->proxy = secret_service_get_finish(result, &error.p);
-        if (!service->proxy) {
-            service.reset();  // nothing to release
+        if (!service->proxy)
             return failure("no Secret Service", error.get());
-        }
     }
     {
         PrivateCall call;

@@ -128,16 +128,17 @@ std::string fileText(const std::filesystem::path& path)
     return s.str();
 }
 
-// Waits (bounded) until `name` has an owner on the bus at `address`, and returns the owner's pid.
+// The pid of the owner of `name` on the bus at `address`; with `waitForIt`, first waits (bounded)
+// for the name to get an owner.
 // Uses a private connection, so the process's shared session connection is left alone. The
 // keyring's starter returns a moment before the daemon has taken its name.
-std::expected<pid_t, std::string> waitForOwner(const std::string& address, const char* name)
+std::expected<pid_t, std::string> ownerOf(const std::string& address, const char* name, bool waitForIt)
 {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     struct State {
         bool appeared = false;
-    } state;
+    } state{!waitForIt};
     GError* error = nullptr;
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
@@ -151,7 +152,7 @@ std::expected<pid_t, std::string> waitForOwner(const std::string& address, const
         const guint watch = g_bus_watch_name_on_connection(bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
             [](GDBusConnection*, const gchar*, const gchar*, gpointer data) { static_cast<State*>(data)->appeared = true; },
             nullptr, &state, nullptr);
-        bool timedOut = false;
+        bool timedOut = !waitForIt;
         GSource* timer = g_timeout_source_new(startTimeoutMs);
         g_source_set_callback(timer, [](gpointer data) -> gboolean {
             *static_cast<bool*>(data) = true;
@@ -214,7 +215,7 @@ std::vector<std::string> PrivateSecretService::environment() const
     return env;
 }
 
-std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretService::start()
+std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretService::start(Keyring keyring)
 {
     std::unique_ptr<PrivateSecretService> service(new PrivateSecretService);
     // gnome-keyring daemonizes; as a subreaper this process inherits it and can reap it at the end.
@@ -241,6 +242,8 @@ std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretS
             return failed("dbus-daemon did not start (is dbus-daemon installed?)");
         service->busAddress_ = *line;
     }
+    if (keyring == Keyring::none)
+        return service;
     {
         Pipe password;
         Pipe output;
@@ -263,19 +266,19 @@ std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretS
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return failed("gnome-keyring-daemon failed (is gnome-keyring installed?)");
     }
-    auto keyring = waitForOwner(service->busAddress_, "org.freedesktop.secrets");
-    if (!keyring)
-        return failed(keyring.error());
-    service->keyringPid_ = *keyring;
+    if (auto owner = ownerOf(service->busAddress_, "org.freedesktop.secrets", true); !owner)
+        return failed(owner.error());
     return service;
 }
 
 PrivateSecretService::~PrivateSecretService()
 {
-    if (keyringPid_ > 0) {
-        ::kill(keyringPid_, SIGTERM);
-        if (waitForExit(keyringPid_, stopTimeoutMs))
-            ::waitpid(keyringPid_, nullptr, WNOHANG);  // ours only if it was orphaned to us
+    // Whoever holds the name now: the keyring we started, or one the bus activated on demand.
+    if (auto keyring = busAddress_.empty() ? std::unexpected(std::string())
+                                           : ownerOf(busAddress_, "org.freedesktop.secrets", false)) {
+        ::kill(*keyring, SIGTERM);
+        if (waitForExit(*keyring, stopTimeoutMs))
+            ::waitpid(*keyring, nullptr, WNOHANG);  // ours once orphaned to us
     }
     if (busPid_ > 0) {
         ::kill(busPid_, SIGTERM);
@@ -294,7 +297,7 @@ GDBusConnection* sharedBus = nullptr;
 
 void SecretServiceEnvironment::SetUp()
 {
-    auto started = PrivateSecretService::start();
+    auto started = PrivateSecretService::start(keyring_);
     ASSERT_TRUE(started.has_value()) << "private Secret Service: " << started.error();
     service_ = std::move(*started);
     currentService = service_.get();

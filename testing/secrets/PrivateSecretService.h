@@ -21,7 +21,11 @@ namespace lumetta::testing {
 // bus: GLib keeps one session connection per process, made from DBUS_SESSION_BUS_ADDRESS on first use.
 class PrivateSecretService {
 public:
-    static std::expected<std::unique_ptr<PrivateSecretService>, std::string> start();
+    enum class Keyring {
+        unlocked,  // gnome-keyring running with an unlocked login collection as default
+        none,      // the bus only (it may still start a keyring on demand, with no usable collection)
+    };
+    static std::expected<std::unique_ptr<PrivateSecretService>, std::string> start(Keyring keyring = Keyring::unlocked);
     ~PrivateSecretService();
     PrivateSecretService(const PrivateSecretService&) = delete;
     PrivateSecretService& operator=(const PrivateSecretService&) = delete;
@@ -37,7 +41,6 @@ private:
     std::filesystem::path folder_;
     std::string busAddress_;
     pid_t busPid_ = -1;
-    pid_t keyringPid_ = -1;  // daemonized; reparented to this process (a subreaper)
 };
 
 // Starts one PrivateSecretService for the whole test binary and points this process's
@@ -45,11 +48,16 @@ private:
 //   const auto* env = ::testing::AddGlobalTestEnvironment(new lumetta::testing::SecretServiceEnvironment);
 class SecretServiceEnvironment : public ::testing::Environment {
 public:
+    explicit SecretServiceEnvironment(PrivateSecretService::Keyring keyring = PrivateSecretService::Keyring::unlocked)
+        : keyring_(keyring)
+    {
+    }
     void SetUp() override;
     void TearDown() override;
     static PrivateSecretService* current();
 
 private:
+    PrivateSecretService::Keyring keyring_;
     std::unique_ptr<PrivateSecretService> service_;
     std::optional<std::string> previousAddress_;
 };

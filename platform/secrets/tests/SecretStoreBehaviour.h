@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace lumetta {
 
@@ -123,7 +126,32 @@ TYPED_TEST_P(SecretStoreBehaviour, AttributesThatAreNotTextAreRefused)
     EXPECT_EQ(read.error().kind, SecretError::Kind::invalidAttributes);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(SecretStoreBehaviour, MissingItemReadsAsAbsentAndRemovesCleanly,
+TYPED_TEST_P(SecretStoreBehaviour, CallsFromSeveralThreadsDoNotInterfere)
+{
+    constexpr int threads = 4;
+    constexpr int rounds = 10;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, key = this->key("Thread-" + std::to_string(t))] {
+            for (int round = 0; round < rounds; ++round) {
+                const std::string value = key.account + ":" + std::to_string(round);
+                auto saved = this->store->save(key, value);
+                auto read = this->store->read(key);
+                if (!saved || !read || *read != value)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(failures, 0);
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(this->readValue(this->key("Thread-" + std::to_string(t))), "Thread-" + std::to_string(t) + ":9");
+}
+
+REGISTER_TYPED_TEST_SUITE_P(SecretStoreBehaviour, CallsFromSeveralThreadsDoNotInterfere,
+    MissingItemReadsAsAbsentAndRemovesCleanly,
     ValuesRoundTripAndASecondSaveReplaces, RemoveDeletesOnlyThatItem, AccountsServicesAndAccessGroupsAreSeparateItems,
     AnotherStoreInstanceSeesSavesAndRemovals, AttributesThatAreNotTextAreRefused);
 
