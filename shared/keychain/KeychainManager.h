@@ -26,6 +26,8 @@ std::string_view accountName(KeychainKey key);
 class KeychainManager {
 public:
     // Uses the session's Secret Service when it answers, else the file store under the device home.
+    // Probes the session on each construction (a few ms, at most about a second on a bus that
+    // never answers): prefer shared(), which probes once per process.
     KeychainManager(std::string service, std::string accessGroup);
     // Uses `store` (tests, tools).
     KeychainManager(std::string service, std::string accessGroup, std::shared_ptr<SecretStore> store);
