@@ -66,7 +66,8 @@ SecretError serviceError(const char* what, const GError* error)
 {
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
         return timedOut(what);
-    return SecretError{SecretError::Kind::storageFailure, std::string(what) + ": " + (error ? error->message : "unknown error")};
+    return SecretError{
+        SecretError::Kind::storageFailure, std::string(what) + ": " + (error ? error->message : "unknown error")};
 }
 
 // Where a finished call leaves its result. Heap-allocated: an abandoned call may still write it.

@@ -84,7 +84,8 @@ std::optional<std::string> readFrom(int fd, bool line, int timeoutMs)
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         pollfd p{fd, POLLIN, 0};
@@ -129,9 +130,8 @@ std::string fileText(const std::filesystem::path& path)
 }
 
 // The pid of the owner of `name` on the bus at `address`; with `waitForIt`, first waits (bounded)
-// for the name to get an owner.
-// Uses a private connection, so the process's shared session connection is left alone. The
-// keyring's starter returns a moment before the daemon has taken its name.
+// for the name to get an owner (the keyring's starter returns a moment before the daemon has
+// taken its name). Uses a private connection: the process's shared session connection is left alone.
 std::expected<pid_t, std::string> ownerOf(const std::string& address, const char* name, bool waitForIt)
 {
     GMainContext* context = g_main_context_new();
@@ -150,7 +150,9 @@ std::expected<pid_t, std::string> ownerOf(const std::string& address, const char
         g_error_free(error);
     } else {
         const guint watch = g_bus_watch_name_on_connection(bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
-            [](GDBusConnection*, const gchar*, const gchar*, gpointer data) { static_cast<State*>(data)->appeared = true; },
+            [](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+                static_cast<State*>(data)->appeared = true;
+            },
             nullptr, &state, nullptr);
         bool timedOut = !waitForIt;
         GSource* timer = g_timeout_source_new(startTimeoutMs);

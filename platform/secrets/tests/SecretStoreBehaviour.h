@@ -95,7 +95,8 @@ TYPED_TEST_P(SecretStoreBehaviour, AccountsServicesAndAccessGroupsAreSeparateIte
 
     this->saveValue(base, "base");
     for (const auto& other : others)
-        EXPECT_EQ(this->readValue(other), std::nullopt) << other.service << "/" << other.account << "/" << other.accessGroup;
+        EXPECT_EQ(this->readValue(other), std::nullopt)
+            << other.service << "/" << other.account << "/" << other.accessGroup;
     for (const auto& other : others)
         this->saveValue(other, other.account + "|" + other.accessGroup + "|" + other.service);
     EXPECT_EQ(this->readValue(base), "base");
