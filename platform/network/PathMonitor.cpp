@@ -101,6 +101,7 @@ std::expected<void, PathMonitorError> PathMonitor::start(PathMonitorQueue queue)
     started_ = true;
     running_.store(true);
     thread_ = std::thread([this, queue = std::move(queue)] {
+        monitorThread_.store(std::this_thread::get_id());
         ::pthread_setname_np(::pthread_self(), queue.label.substr(0, 15).c_str());
         if (queue.background)
             ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
@@ -111,14 +112,16 @@ std::expected<void, PathMonitorError> PathMonitor::start(PathMonitorQueue queue)
 
 void PathMonitor::cancel()
 {
-    if (!thread_.joinable())
-        return;
+    if (!watch_)
+        return;  // never started
     running_.store(false);
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(watch_->wake.get(), &one, sizeof one);
     // Cancelled from the handler: the loop ends once the handler returns; the owner's later
     // cancel() or destruction joins.
-    if (thread_.get_id() != std::this_thread::get_id())
+    if (monitorThread_.load() == std::this_thread::get_id())
+        return;
+    if (thread_.joinable())
         thread_.join();
 }
 

@@ -82,6 +82,7 @@ private:
     // Written by the monitor's thread (by start() before it exists), read from any thread.
     std::atomic<PathStatus> networkStatus_{PathStatus::unsatisfied};
     std::atomic<bool> running_{false};
+    std::atomic<std::thread::id> monitorThread_{};
 
     // Owned by the monitor's thread once it runs.
     struct Watch;
