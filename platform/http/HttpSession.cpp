@@ -159,6 +159,12 @@ bool sendable(const HttpHeader& header)
            !unsafe(header.value);
 }
 
+bool sendsEmptyBody(const HttpRequest& request)
+{
+    return !request.body && (request.method == HttpMethod::post || request.method == HttpMethod::put ||
+                             request.method == HttpMethod::patch);
+}
+
 curl_slist* buildHeaderList(const Transfer& transfer)
 {
     const bool isForm = transfer.form.has_value();
@@ -174,7 +180,8 @@ curl_slist* buildHeaderList(const Transfer& transfer)
     }
     // libcurl would label a raw body as a web form; a body without a declared type goes out
     // without one.
-    if (!isForm && transfer.request.body && !transfer.request.headers.contains("Content-Type"))
+    const bool hasBody = transfer.request.body || sendsEmptyBody(transfer.request);
+    if (!isForm && hasBody && !transfer.request.headers.contains("Content-Type"))
         list = curl_slist_append(list, "Content-Type:");
     // No "100-continue" round trip before bodies.
     list = curl_slist_append(list, "Expect:");
@@ -238,6 +245,14 @@ void configureMethodAndBody(Transfer& transfer)
     if (request.body) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+        if (request.method != HttpMethod::post)
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        return;
+    }
+    if (sendsEmptyBody(request)) {
+        // Servers wait for the body of these methods unless told its length.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
         if (request.method != HttpMethod::post)
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         return;
