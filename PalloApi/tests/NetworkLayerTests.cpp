@@ -83,7 +83,9 @@ TEST_F(PalloTest, RetriesAreSentOneAndAHalfSecondsApartUpToTheMaximum)
             EXPECT_EQ(lines.lines(), expected) << "retried early";
             queue.advance(0.001s);
             expected.push_back(lineC(attempt));
-            EXPECT_EQ(lines.lines(), expected);
+            const auto now = lines.lines();  // the answer may already be in as well
+            ASSERT_GE(now.size(), expected.size());
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), now.begin()));
             expected.push_back(lineA(server.url(path)));
             ASSERT_TRUE(queue.runUntil([&] { return lines.lines().size() >= expected.size(); }));
         }

@@ -103,7 +103,7 @@ std::string appendQuery(std::string_view url, std::string_view query)
 
 std::string encodeJsonBody(const Json& parameters)
 {
-    return dumpJson(parameters);
+    return parameters.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace lumetta

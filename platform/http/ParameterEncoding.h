@@ -1,11 +1,14 @@
 #pragma once
 
-#include "platform/json/Json.h"
+// Only nlohmann/json here, so the encoder also builds where <expected> is missing (the fuzzers).
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <string_view>
 
 namespace lumetta {
+
+using Json = nlohmann::json;
 
 // URL query encoding of a parameter object, as the requests of this system expect it:
 //  - keys in ascending byte order;

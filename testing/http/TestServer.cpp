@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -281,9 +282,19 @@ TestServer::TestServer(Scheme scheme) : state_(std::make_unique<State>())
     server.Patch(everything, withBody);
     server.Delete(everything, withBody);
 
+    // cpp-httplib listens with a backlog of 5: a burst of connections then loses SYNs and waits
+    // a second for the retransmission. Listening again on the same socket raises it.
+    int listeningSocket = -1;
+    server.set_socket_options([&listeningSocket](int sock) {
+        httplib::default_socket_options(sock);
+        if (listeningSocket < 0)
+            listeningSocket = sock;
+    });
     state_->port = server.bind_to_any_port("127.0.0.1");
     if (state_->port <= 0)
         throw std::runtime_error("TestServer: could not bind 127.0.0.1");
+    if (listeningSocket >= 0)
+        ::listen(listeningSocket, SOMAXCONN);
     state_->thread = std::thread([state] { state->server->listen_after_bind(); });
     // listen_after_bind() flips is_running() at once; bounded wait for the thread to get there.
     for (int i = 0; i < 2000 && !server.is_running(); ++i)
