@@ -19,7 +19,7 @@ using MultipartParameters = std::map<std::string, std::string>;
 
 // Names the type a response decodes into: `DecodeObject<BaseResponseModel<...>>{}`. The type
 // needs a JsonCoding (a record with `static Decoded<R> decode(const Json&)` has one).
-template <class T>
-struct DecodeObject {};
+template <class T> struct DecodeObject {
+};
 
-}  // namespace lumetta
+} // namespace lumetta

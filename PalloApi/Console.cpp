@@ -25,7 +25,7 @@ std::shared_ptr<Console::Capture::Lines>& activeCapture()
     return capture;
 }
 
-}  // namespace
+} // namespace
 
 void Console::write(std::string_view line)
 {
@@ -39,7 +39,8 @@ void Console::write(std::string_view line)
     std::fflush(stdout);
 }
 
-Console::Capture::Capture() : lines_(std::make_shared<Lines>())
+Console::Capture::Capture()
+    : lines_(std::make_shared<Lines>())
 {
     std::lock_guard lock(consoleMutex());
     previous_ = std::exchange(activeCapture(), lines_);
@@ -57,4 +58,4 @@ std::vector<std::string> Console::Capture::lines() const
     return lines_->lines;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

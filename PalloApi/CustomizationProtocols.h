@@ -27,7 +27,7 @@ public:
     // Called on a final 401. Calling `completion` (from any thread; only the first call counts)
     // re-sends the request 1.5 s later with fresh headers. Default: does nothing and never
     // calls it, which leaves the request without an answer.
-    virtual void unauthorizedCustomization(ApiTypes /*apiType*/, std::function<void()> /*completion*/) {}
+    virtual void unauthorizedCustomization(ApiTypes /*apiType*/, std::function<void()> /*completion*/) { }
 };
 
 class ErrorCustomizationProtocol {
@@ -35,14 +35,17 @@ public:
     virtual ~ErrorCustomizationProtocol() = default;
     // Turns a failure body (a JSON object, absent when it is not one) into a custom message.
     // Default: none (an empty std::any).
-    virtual std::any errorCustomization(const std::optional<Json>& /*json*/, ApiTypes /*apiType*/) { return {}; }
+    virtual std::any errorCustomization(const std::optional<Json>& /*json*/, ApiTypes /*apiType*/)
+    {
+        return {};
+    }
 };
 
 class StatusCodeHandlerProtocol {
 public:
     virtual ~StatusCodeHandlerProtocol() = default;
     // Told the status code (0 when no HTTP response) of every final failure. Default: nothing.
-    virtual void handleStatusCodeFor(ApiTypes /*apiType*/, int /*statusCode*/) {}
+    virtual void handleStatusCodeFor(ApiTypes /*apiType*/, int /*statusCode*/) { }
 };
 
-}  // namespace lumetta
+} // namespace lumetta

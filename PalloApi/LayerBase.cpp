@@ -3,7 +3,8 @@
 namespace lumetta {
 
 LayerBase::LayerBase(std::shared_ptr<LayerHelper> helper, HttpSessionConfiguration sessionBase)
-    : layerHelper(std::move(helper)), sessionBase_(std::move(sessionBase))
+    : layerHelper(std::move(helper))
+    , sessionBase_(std::move(sessionBase))
 {
     sessionManager = makeSession(10);
 }
@@ -20,10 +21,14 @@ std::shared_ptr<HttpSession> LayerBase::makeSession(int timeOut) const
 std::string LayerBase::joinedUrl(ApiTypes apiType, const std::string& url) const
 {
     switch (apiType) {
-    case ApiTypes::primary: return primaryApi.value_or("") + url;
-    case ApiTypes::secondary: return secondaryApi.value_or("") + url;
-    case ApiTypes::tertiary: return tertiaryApi.value_or("") + url;
-    case ApiTypes::custom: return url;
+    case ApiTypes::primary:
+        return primaryApi.value_or("") + url;
+    case ApiTypes::secondary:
+        return secondaryApi.value_or("") + url;
+    case ApiTypes::tertiary:
+        return tertiaryApi.value_or("") + url;
+    case ApiTypes::custom:
+        return url;
     }
     return url;
 }
@@ -44,4 +49,4 @@ HeaderList LayerBase::freshHeaders(ApiTypes apiType) const
     return {};
 }
 
-}  // namespace lumetta
+} // namespace lumetta

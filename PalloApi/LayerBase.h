@@ -48,4 +48,4 @@ private:
     HttpSessionConfiguration sessionBase_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -11,4 +11,4 @@ struct LayerHelper {
     int maxRetryCount = 1;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

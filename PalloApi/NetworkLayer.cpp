@@ -9,14 +9,14 @@ NetworkLayer::NetworkLayer(Key, std::shared_ptr<LayerHelper> helper, HttpSession
 {
 }
 
-std::shared_ptr<NetworkLayer> NetworkLayer::create(std::shared_ptr<LayerHelper> helper,
-                                                   HttpSessionConfiguration sessionBase)
+std::shared_ptr<NetworkLayer> NetworkLayer::create(
+    std::shared_ptr<LayerHelper> helper, HttpSessionConfiguration sessionBase)
 {
-    return std::make_shared<NetworkLayer>(Key{}, std::move(helper), std::move(sessionBase));
+    return std::make_shared<NetworkLayer>(Key {}, std::move(helper), std::move(sessionBase));
 }
 
 HttpRequest NetworkLayer::makeRequest(const std::string& url, HttpMethod method, const HeaderList& headers,
-                                      const std::optional<Parameters>& parameters, ApiTypes apiType) const
+    const std::optional<Parameters>& parameters, ApiTypes apiType) const
 {
     HttpRequest request;
     request.method = method;
@@ -33,4 +33,4 @@ HttpRequest NetworkLayer::makeRequest(const std::string& url, HttpMethod method,
     return request;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -13,10 +13,11 @@ std::shared_ptr<Pallo>& sharedSlot()
     return slot;
 }
 
-}  // namespace
+} // namespace
 
 Pallo::Pallo(HttpSessionConfiguration sessionBase)
-    : sessionBase_(std::move(sessionBase)), layerHelper_(std::make_shared<LayerHelper>())
+    : sessionBase_(std::move(sessionBase))
+    , layerHelper_(std::make_shared<LayerHelper>())
 {
 }
 
@@ -72,10 +73,17 @@ void Pallo::setTimeOut(int seconds)
 void Pallo::storeBaseUrl(LayerBase& layer, ApiTypes apiType, std::string apiUrl)
 {
     switch (apiType) {
-    case ApiTypes::primary: layer.primaryApi = std::move(apiUrl); break;
-    case ApiTypes::secondary: layer.secondaryApi = std::move(apiUrl); break;
-    case ApiTypes::tertiary: layer.tertiaryApi = std::move(apiUrl); break;
-    case ApiTypes::custom: break;
+    case ApiTypes::primary:
+        layer.primaryApi = std::move(apiUrl);
+        break;
+    case ApiTypes::secondary:
+        layer.secondaryApi = std::move(apiUrl);
+        break;
+    case ApiTypes::tertiary:
+        layer.tertiaryApi = std::move(apiUrl);
+        break;
+    case ApiTypes::custom:
+        break;
     }
 }
 
@@ -137,4 +145,4 @@ void Pallo::cancelAllRequests()
         multipartNetworkLayer_->sessionManager->cancelAll();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -31,66 +31,70 @@ public:
 
     // --- Verbs: no headers (the header delegate is asked), the given ApiTypes.
     template <class T>
-    void get(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject, ApiTypes apiType,
-             std::type_identity_t<PalloCompletion<T>> completion)
+    void get(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
+        ApiTypes apiType, std::type_identity_t<PalloCompletion<T>> completion)
     {
-        send(HttpMethod::get, std::move(url), std::move(parameters), decodeObject, apiType, std::move(completion));
+        send(HttpMethod::get, std::move(url), std::move(parameters), decodeObject, apiType,
+            std::move(completion));
     }
     template <class T>
-    void post(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject, ApiTypes apiType,
-              std::type_identity_t<PalloCompletion<T>> completion)
+    void post(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
+        ApiTypes apiType, std::type_identity_t<PalloCompletion<T>> completion)
     {
-        send(HttpMethod::post, std::move(url), std::move(parameters), decodeObject, apiType, std::move(completion));
+        send(HttpMethod::post, std::move(url), std::move(parameters), decodeObject, apiType,
+            std::move(completion));
     }
     template <class T>
-    void put(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject, ApiTypes apiType,
-             std::type_identity_t<PalloCompletion<T>> completion)
+    void put(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
+        ApiTypes apiType, std::type_identity_t<PalloCompletion<T>> completion)
     {
-        send(HttpMethod::put, std::move(url), std::move(parameters), decodeObject, apiType, std::move(completion));
+        send(HttpMethod::put, std::move(url), std::move(parameters), decodeObject, apiType,
+            std::move(completion));
     }
     template <class T>
-    void patch(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject, ApiTypes apiType,
-               std::type_identity_t<PalloCompletion<T>> completion)
+    void patch(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
+        ApiTypes apiType, std::type_identity_t<PalloCompletion<T>> completion)
     {
-        send(HttpMethod::patch, std::move(url), std::move(parameters), decodeObject, apiType, std::move(completion));
+        send(HttpMethod::patch, std::move(url), std::move(parameters), decodeObject, apiType,
+            std::move(completion));
     }
     // `delete` is a C++ keyword.
     template <class T>
     void delete_(std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
-                 ApiTypes apiType, std::type_identity_t<PalloCompletion<T>> completion)
+        ApiTypes apiType, std::type_identity_t<PalloCompletion<T>> completion)
     {
-        send(HttpMethod::delete_, std::move(url), std::move(parameters), decodeObject, apiType, std::move(completion));
+        send(HttpMethod::delete_, std::move(url), std::move(parameters), decodeObject, apiType,
+            std::move(completion));
     }
 
     // A complete URL (ApiTypes custom); the header delegate is asked only when `header` is absent.
     template <class T>
     void customRequest(std::string full, std::optional<HeaderList> header, HttpMethod method,
-                       std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
-                       std::type_identity_t<PalloCompletion<T>> completion)
+        std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
+        std::type_identity_t<PalloCompletion<T>> completion)
     {
-        networkLayer().sendRequest(std::move(full), method, std::move(header), std::move(parameters), decodeObject, 1,
-                                   ApiTypes::custom, false, std::move(completion));
+        networkLayer().sendRequest(std::move(full), method, std::move(header), std::move(parameters),
+            decodeObject, 1, ApiTypes::custom, false, std::move(completion));
     }
 
     // --- Uploads on the multipart layer.
     template <class T>
     void upload(std::string url, HttpMethod method, MultipartParameters parameters,
-                std::vector<MultipartDataModel> datas, DecodeObject<T> decodeObject, ApiTypes apiType,
-                std::type_identity_t<PalloCompletion<T>> completion)
+        std::vector<MultipartDataModel> datas, DecodeObject<T> decodeObject, ApiTypes apiType,
+        std::type_identity_t<PalloCompletion<T>> completion)
     {
-        multipartNetworkLayer().sendMultipartRequest(std::move(url), method, std::nullopt, std::move(parameters),
-                                                     std::move(datas), decodeObject, 1, apiType, false,
-                                                     std::move(completion));
+        multipartNetworkLayer().sendMultipartRequest(std::move(url), method, std::nullopt,
+            std::move(parameters), std::move(datas), decodeObject, 1, apiType, false, std::move(completion));
     }
     // Uses `header` as it is, even when empty; the header delegate is not asked.
     template <class T>
     void customMultipartUploadRequest(std::string fullUrl, HeaderList header, HttpMethod method,
-                                      MultipartParameters parameters, std::vector<MultipartDataModel> datas,
-                                      DecodeObject<T> decodeObject, std::type_identity_t<PalloCompletion<T>> completion)
+        MultipartParameters parameters, std::vector<MultipartDataModel> datas, DecodeObject<T> decodeObject,
+        std::type_identity_t<PalloCompletion<T>> completion)
     {
-        multipartNetworkLayer().sendMultipartRequest(std::move(fullUrl), method, std::optional(std::move(header)),
-                                                     std::move(parameters), std::move(datas), decodeObject, 1,
-                                                     ApiTypes::custom, false, std::move(completion));
+        multipartNetworkLayer().sendMultipartRequest(std::move(fullUrl), method,
+            std::optional(std::move(header)), std::move(parameters), std::move(datas), decodeObject, 1,
+            ApiTypes::custom, false, std::move(completion));
     }
 
     // --- Settings. Those naming a layer make it first if needed.
@@ -115,11 +119,11 @@ public:
 
 private:
     template <class T>
-    void send(HttpMethod method, std::string url, std::optional<Parameters> parameters, DecodeObject<T> decodeObject,
-              ApiTypes apiType, PalloCompletion<T> completion)
+    void send(HttpMethod method, std::string url, std::optional<Parameters> parameters,
+        DecodeObject<T> decodeObject, ApiTypes apiType, PalloCompletion<T> completion)
     {
-        networkLayer().sendRequest(std::move(url), method, std::nullopt, std::move(parameters), decodeObject, 1,
-                                   apiType, false, std::move(completion));
+        networkLayer().sendRequest(std::move(url), method, std::nullopt, std::move(parameters), decodeObject,
+            1, apiType, false, std::move(completion));
     }
 
     static void storeBaseUrl(LayerBase& layer, ApiTypes apiType, std::string apiUrl);
@@ -132,8 +136,7 @@ private:
 
 // Any encodable value as a text-keyed dictionary: its JSON encoding when that is an object,
 // else (or on any failure) an empty dictionary.
-template <class T>
-Parameters asDictionary(const T& value)
+template <class T> Parameters asDictionary(const T& value)
 {
     try {
         const Json json = JsonCoding<T>::encode(value);
@@ -145,4 +148,4 @@ Parameters asDictionary(const T& value)
     }
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -5,13 +5,14 @@
 namespace lumetta {
 
 PalloApiSettings::PalloApiSettings(Key, Pallo& pallo, RemoteConfigFetch fetchRemoteConfig)
-    : pallo_(pallo), fetchRemoteConfig_(std::move(fetchRemoteConfig))
+    : pallo_(pallo)
+    , fetchRemoteConfig_(std::move(fetchRemoteConfig))
 {
 }
 
 std::shared_ptr<PalloApiSettings> PalloApiSettings::make(Pallo& pallo, RemoteConfigFetch fetchRemoteConfig)
 {
-    return std::make_shared<PalloApiSettings>(Key{}, pallo, std::move(fetchRemoteConfig));
+    return std::make_shared<PalloApiSettings>(Key {}, pallo, std::move(fetchRemoteConfig));
 }
 
 PalloApiSettings& PalloApiSettings::shared()
@@ -39,4 +40,4 @@ void PalloApiSettings::handleStatusCodeFor(ApiTypes apiType, int)
         fetchRemoteConfig_();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -36,7 +36,7 @@ public:
     void handleStatusCodeFor(ApiTypes apiType, int statusCode) override;
 
 private:
-    struct Key {};
+    struct Key { };
 
 public:
     PalloApiSettings(Key, Pallo& pallo, RemoteConfigFetch fetchRemoteConfig);
@@ -46,4 +46,4 @@ private:
     RemoteConfigFetch fetchRemoteConfig_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

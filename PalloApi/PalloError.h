@@ -10,8 +10,7 @@
 namespace lumetta {
 
 // The failure record handed to a caller that expected a T.
-template <class T>
-struct PalloError {
+template <class T> struct PalloError {
     // Why: transfer failure, status outside 200–299, or a body that did not decode.
     HttpError transportError;
     // The failure body decoded as T, when that worked.
@@ -28,4 +27,4 @@ struct PalloError {
     std::string description() const { return transportError.description(); }
 };
 
-}  // namespace lumetta
+} // namespace lumetta

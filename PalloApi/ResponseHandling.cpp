@@ -11,13 +11,14 @@ std::string requestLine(std::string_view url)
 
 std::string responseLine(std::string_view description)
 {
-    return "************************* Pallo Api Response ***************************** \n\n " +
-           std::string(description) + " \n\n";
+    return "************************* Pallo Api Response ***************************** \n\n "
+        + std::string(description) + " \n\n";
 }
 
 std::string retryLine(int attempt)
 {
-    return "\n\n ********* PalloApi Going to retry last request with #: " + std::to_string(attempt) + " ********* \n\n";
+    return "\n\n ********* PalloApi Going to retry last request with #: " + std::to_string(attempt)
+        + " ********* \n\n";
 }
 
 std::string failedLine()
@@ -37,7 +38,7 @@ std::string progressLine(double fraction)
     const float percent = static_cast<float>(fraction * 100.0);
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, percent);
-    std::string text(buffer, error == std::errc{} ? end : buffer);
+    std::string text(buffer, error == std::errc {} ? end : buffer);
     if (text.find_first_of(".e") == std::string::npos)
         text += ".0";
     return text;
@@ -68,4 +69,4 @@ std::optional<Json> jsonObject(const std::string& body)
     return std::move(*json);
 }
 
-}  // namespace lumetta::detail
+} // namespace lumetta::detail

@@ -20,23 +20,21 @@
 
 namespace lumetta {
 
-template <class T>
-using PalloResult = std::expected<T, PalloError<T>>;
+template <class T> using PalloResult = std::expected<T, PalloError<T>>;
 
 // Receives a T or a PalloError<T>; called at most once, on the main queue.
-template <class T>
-using PalloCompletion = std::move_only_function<void(PalloResult<T>)>;
+template <class T> using PalloCompletion = std::move_only_function<void(PalloResult<T>)>;
 
 namespace detail {
 
-inline constexpr Seconds retryDelay{1.5};
+inline constexpr Seconds retryDelay { 1.5 };
 
-std::string requestLine(std::string_view url);             // A
-std::string responseLine(std::string_view description);    // B
-std::string retryLine(int attempt);                        // C
-std::string failedLine();                                  // D
-std::string decodingFailureLine();                         // E
-std::string progressLine(double fraction);                 // the upload's percentage
+std::string requestLine(std::string_view url); // A
+std::string responseLine(std::string_view description); // B
+std::string retryLine(int attempt); // C
+std::string failedLine(); // D
+std::string decodingFailureLine(); // E
+std::string progressLine(double fraction); // the upload's percentage
 
 // Line B's description of a body: a JSON object, or an array of objects; else nothing.
 std::optional<std::string> responseDescription(const std::string& body);
@@ -57,7 +55,7 @@ using Resend = std::move_only_function<void(Layer&, HeaderList, int, bool, Pallo
 
 template <class T, class Layer>
 void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, const HttpOutcome& transfer,
-                    std::expected<T, HttpError> result, PalloCompletion<T> completion, Resend<Layer, T> resend)
+    std::expected<T, HttpError> result, PalloCompletion<T> completion, Resend<Layer, T> resend)
 {
     const auto layer = weakLayer.lock();
     Console::write(requestLine(transfer.sentUrl.value_or("-")));
@@ -75,15 +73,15 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
         return;
     }
     if (!layer)
-        return;  // the facade keeps its layers for the process; nothing to answer to
+        return; // the facade keeps its layers for the process; nothing to answer to
 
     const int attempt = facts.attempt;
     const bool cancelled = result.error().kind == HttpError::Kind::cancelled;
     if (!cancelled && attempt < layer->layerHelper->maxRetryCount) {
         const bool nextIsLast = attempt + 1 == layer->layerHelper->maxRetryCount;
-        MainQueue::main().asyncAfter(
-            retryDelay, [weakLayer, attempt, nextIsLast, headers = std::move(facts.usedHeaders),
-                         completion = std::move(completion), resend = std::move(resend)]() mutable {
+        MainQueue::main().asyncAfter(retryDelay,
+            [weakLayer, attempt, nextIsLast, headers = std::move(facts.usedHeaders),
+                completion = std::move(completion), resend = std::move(resend)]() mutable {
                 auto current = weakLayer.lock();
                 if (!current)
                     return;
@@ -137,7 +135,8 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
                     if (!current)
                         return;
                     HeaderList fresh = current->freshHeaders(apiType);
-                    pending->resend(*current, std::move(fresh), attempt + 1, false, std::move(pending->completion));
+                    pending->resend(
+                        *current, std::move(fresh), attempt + 1, false, std::move(pending->completion));
                 });
             });
             return;
@@ -146,5 +145,5 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
     completion(std::unexpected(std::move(error)));
 }
 
-}  // namespace detail
-}  // namespace lumetta
+} // namespace detail
+} // namespace lumetta

@@ -10,10 +10,9 @@
 #include "testing/http/TestServer.h"
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdio>
+#include <curl/curl.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +33,7 @@ struct Envelope {
         auto result = lumetta::optionalMember<bool>(json, "result");
         if (!result)
             return std::unexpected(result.error());
-        return Envelope{*result};
+        return Envelope { *result };
     }
 };
 
@@ -106,20 +105,21 @@ void BM_PalloCustomRequest(benchmark::State& state)
     const int concurrency = static_cast<int>(state.range(0));
     lumetta::VirtualTimeQueue queue;
     lumetta::MainQueue::Installation installation(queue);
-    lumetta::Console::Capture quiet;  // line A per response, kept off the terminal
+    lumetta::Console::Capture quiet; // line A per response, kept off the terminal
     lumetta::Pallo pallo;
     const std::string url = server().url("/bench");
     const lumetta::Parameters parameters = *lumetta::parseJson(requestBody);
-    const lumetta::HeaderList headers{{"accept", "application/json"}, {"Content-Type", "application/json"}};
+    const lumetta::HeaderList headers { { "accept", "application/json" },
+        { "Content-Type", "application/json" } };
     int failures = 0;
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < concurrency; ++i) {
             pallo.customRequest(url, headers, lumetta::HttpMethod::post, parameters,
-                                lumetta::DecodeObject<Envelope>{}, [&](lumetta::PalloResult<Envelope> result) {
-                                    failures += result ? 0 : 1;
-                                    ++done;
-                                });
+                lumetta::DecodeObject<Envelope> {}, [&](lumetta::PalloResult<Envelope> result) {
+                    failures += result ? 0 : 1;
+                    ++done;
+                });
         }
         queue.runUntil([&] { return done == concurrency; });
     }
@@ -139,17 +139,18 @@ void BM_CompletionHandOff(benchmark::State& state)
     double totalMicroseconds = 0;
     for (auto _ : state) {
         bool done = false;
-        session.send({lumetta::HttpMethod::post, url, {{"Content-Type", "application/json"}}, requestBody},
-                     [&](lumetta::HttpOutcome outcome) {
-                         const auto finished = Clock::now();
-                         auto decoded = lumetta::decodeResponse<Envelope>(outcome, lumetta::HttpMethod::post);
-                         lumetta::MainQueue::main().async([&, finished, ok = decoded.has_value()] {
-                             totalMicroseconds +=
-                                 std::chrono::duration<double, std::micro>(Clock::now() - finished).count();
-                             benchmark::DoNotOptimize(ok);
-                             done = true;
-                         });
-                     });
+        session.send(
+            { lumetta::HttpMethod::post, url, { { "Content-Type", "application/json" } }, requestBody },
+            [&](lumetta::HttpOutcome outcome) {
+                const auto finished = Clock::now();
+                auto decoded = lumetta::decodeResponse<Envelope>(outcome, lumetta::HttpMethod::post);
+                lumetta::MainQueue::main().async([&, finished, ok = decoded.has_value()] {
+                    totalMicroseconds
+                        += std::chrono::duration<double, std::micro>(Clock::now() - finished).count();
+                    benchmark::DoNotOptimize(ok);
+                    done = true;
+                });
+            });
         queue.runUntil([&] { return done; });
     }
     state.counters["handoff_us"] = totalMicroseconds / static_cast<double>(state.iterations());
@@ -171,21 +172,21 @@ public:
     std::map<std::string, double> rates;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* concurrency : {"1", "8"}) {
+    for (const char* concurrency : { "1", "8" }) {
         const std::string suffix = std::string("/") + concurrency + "/real_time";
         const auto raw = reporter.rates.find("BM_RawCurlMulti" + suffix);
         const auto pallo = reporter.rates.find("BM_PalloCustomRequest" + suffix);
         if (raw == reporter.rates.end() || pallo == reporter.rates.end())
             continue;
         std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s, ratio %.2f (target >= 0.80)\n",
-                    concurrency, raw->second, pallo->second, pallo->second / raw->second);
+            concurrency, raw->second, pallo->second, pallo->second / raw->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string query = lumetta::encodeQuery(*json);
     for (unsigned char c : query) {
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          std::string_view("-._~/?%=&").find(static_cast<char>(c)) != std::string_view::npos;
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("-._~/?%=&").find(static_cast<char>(c)) != std::string_view::npos;
         if (!safe)
             std::abort();
     }

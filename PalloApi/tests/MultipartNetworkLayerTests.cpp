@@ -12,18 +12,19 @@ public:
     std::optional<HeaderList> httpHeaderCustomization(ApiTypes) override
     {
         ++asked;
-        return HeaderList{{"X-From-Delegate", "yes"}};
+        return HeaderList { { "X-From-Delegate", "yes" } };
     }
     int asked = 0;
 };
 
-const std::vector<MultipartDataModel> photo{{std::string(300000, 'p'), "photo", "photo.jpg", "image/jpeg"}};
+const std::vector<MultipartDataModel> photo { { std::string(300000, 'p'), "photo", "photo.jpg",
+    "image/jpeg" } };
 
 bool isPercentage(const std::string& line)
 {
     float value = -1;
     auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-    return error == std::errc{} && end == line.data() + line.size() && value >= 0 && value <= 100;
+    return error == std::errc {} && end == line.data() + line.size() && value >= 0 && value <= 100;
 }
 
 TEST_F(PalloTest, UploadSendsFieldsThenFilePartsAndWritesProgress)
@@ -33,8 +34,8 @@ TEST_F(PalloTest, UploadSendsFieldsThenFilePartsAndWritesProgress)
     pallo.setApiBaseUrlWithForMultipart(ApiTypes::primary, server.baseUrl());
     server.respond("/upload", Reply::json(R"({"name":"stored"})"));
 
-    pallo.upload("/upload", HttpMethod::post, {{"caption", "Grüße"}, {"album", "holiday"}}, photo,
-                 DecodeObject<Item>{}, ApiTypes::primary, record());
+    pallo.upload("/upload", HttpMethod::post, { { "caption", "Grüße" }, { "album", "holiday" } }, photo,
+        DecodeObject<Item> {}, ApiTypes::primary, record());
     ASSERT_TRUE(waitForResults(1));
     queue.runUntilIdle();
 
@@ -72,9 +73,9 @@ TEST_F(PalloTest, UploadSendsFieldsThenFilePartsAndWritesProgress)
 TEST_F(PalloTest, UploadRetrySendsTheWholeFormAgain)
 {
     pallo.setMaxNumberOfRetry(2);
-    server.respondInSequence("/again", {Reply::empty(500), Reply::json(R"({"name":"ok"})")});
-    pallo.customMultipartUploadRequest(server.url("/again"), HeaderList{}, HttpMethod::post, {{"k", "v"}}, photo,
-                                       DecodeObject<Item>{}, record());
+    server.respondInSequence("/again", { Reply::empty(500), Reply::json(R"({"name":"ok"})") });
+    pallo.customMultipartUploadRequest(server.url("/again"), HeaderList {}, HttpMethod::post,
+        { { "k", "v" } }, photo, DecodeObject<Item> {}, record());
     ASSERT_TRUE(waitForResponses(1));
     queue.advance(1.5s);
     ASSERT_TRUE(waitForResults(1));
@@ -93,8 +94,8 @@ TEST_F(PalloTest, CustomUploadUsesItsHeadersEvenWhenEmpty)
     auto headers = std::make_shared<CountingHeaders>();
     pallo.setHeaderCompletionForMultipart(headers);
     server.respond("/custom", Reply::json(R"({"name":"ok"})", 401));
-    pallo.customMultipartUploadRequest(server.url("/custom"), HeaderList{}, HttpMethod::put, {}, photo,
-                                       DecodeObject<Item>{}, record());
+    pallo.customMultipartUploadRequest(
+        server.url("/custom"), HeaderList {}, HttpMethod::put, {}, photo, DecodeObject<Item> {}, record());
     ASSERT_TRUE(waitForResults(1));
     EXPECT_EQ(headers->asked, 0);
     EXPECT_EQ(server.requests().at(0).method, "PUT");
@@ -102,5 +103,5 @@ TEST_F(PalloTest, CustomUploadUsesItsHeadersEvenWhenEmpty)
     EXPECT_EQ(results[0].error().response->name, "ok");
 }
 
-}  // namespace
-}  // namespace lumetta::pallotest
+} // namespace
+} // namespace lumetta::pallotest

@@ -5,9 +5,8 @@
 #include "testing/VirtualTimeTest.h"
 #include "testing/http/TestServer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +25,7 @@ struct Item {
         auto name = optionalMember<std::string>(json, "name");
         if (!name)
             return std::unexpected(name.error());
-        return Item{*name};
+        return Item { *name };
     }
     Json encode() const
     {
@@ -41,12 +40,13 @@ inline std::string lineA(const std::string& url)
     return "\n\n ********* PalloApi Request send to = " + url + " ********* \n\n";
 }
 inline const std::string lineD = "\n\n ********* PalloApi Request Failed with many retry attempts. *********";
-inline const std::string lineE =
-    "\n\n ********* PalloApi has decoding failure. Usually the cause of the error is due to the wrong variable type in "
-    "the object. ********* \n\n";
+inline const std::string lineE = "\n\n ********* PalloApi has decoding failure. Usually the cause of the "
+                                 "error is due to the wrong variable type in "
+                                 "the object. ********* \n\n";
 inline std::string lineC(int attempt)
 {
-    return "\n\n ********* PalloApi Going to retry last request with #: " + std::to_string(attempt) + " ********* \n\n";
+    return "\n\n ********* PalloApi Going to retry last request with #: " + std::to_string(attempt)
+        + " ********* \n\n";
 }
 
 // A real loopback server, a facade of the test's own, captured console lines, virtual time.
@@ -73,8 +73,8 @@ protected:
         return queue.runUntil([&] {
             const auto lines = console.lines();
             return static_cast<std::size_t>(std::ranges::count_if(lines, [](const std::string& line) {
-                       return line.starts_with("\n\n ********* PalloApi Request send to = ");
-                   })) >= count;
+                return line.starts_with("\n\n ********* PalloApi Request send to = ");
+            })) >= count;
         });
     }
     [[nodiscard]] bool waitForResults(std::size_t count)
@@ -88,4 +88,4 @@ protected:
     std::vector<PalloResult<Item>> results;
 };
 
-}  // namespace lumetta::pallotest
+} // namespace lumetta::pallotest

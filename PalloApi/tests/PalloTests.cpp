@@ -13,7 +13,7 @@ TEST_F(PalloTest, BaseUrlIsJoinedWithoutSeparatorAndCustomStoresNothing)
     pallo.setApiBaseUrlWith(ApiTypes::tertiary, server.baseUrl());
     pallo.setApiBaseUrlWith(ApiTypes::custom, "http://ignored.invalid");
     server.respond("/v1/items", Reply::json(R"({"name":"x"})"));
-    pallo.get("/v1/items", std::nullopt, DecodeObject<Item>{}, ApiTypes::tertiary, record());
+    pallo.get("/v1/items", std::nullopt, DecodeObject<Item> {}, ApiTypes::tertiary, record());
     ASSERT_TRUE(waitForResults(1));
     EXPECT_TRUE(results[0]);
     EXPECT_EQ(server.requests().at(0).path, "/v1/items");
@@ -35,11 +35,11 @@ TEST_F(PalloTest, SessionTimeOutIsAtLeastOneSecond)
         double seconds;
     };
     EXPECT_EQ(pallo.networkLayer().sessionManager->configuration().requestTimeout, Seconds(10));
-    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{10, 10}}) {
+    for (const Case c : { Case { 0, 1 }, Case { 1, 1 }, Case { 2, 2 }, Case { 10, 10 } }) {
         const auto* before = pallo.networkLayer().sessionManager.get();
         pallo.setTimeOut(c.given);
-        for (LayerBase* layer : {static_cast<LayerBase*>(&pallo.networkLayer()),
-                                 static_cast<LayerBase*>(&pallo.multipartNetworkLayer())}) {
+        for (LayerBase* layer : { static_cast<LayerBase*>(&pallo.networkLayer()),
+                 static_cast<LayerBase*>(&pallo.multipartNetworkLayer()) }) {
             EXPECT_EQ(layer->sessionManager->configuration().requestTimeout, Seconds(c.seconds)) << c.given;
             EXPECT_EQ(layer->sessionManager->configuration().resourceTimeout, Seconds(c.seconds)) << c.given;
         }
@@ -80,20 +80,20 @@ TEST(Pallo, SharedIsMadeOnceUnderConcurrentFirstUse)
 struct Row {
     std::string key;
     int count = 0;
-    Json encode() const { return Json{{"key", key}, {"count", count}}; }
-    static Decoded<Row> decode(const Json&) { return Row{}; }
+    Json encode() const { return Json { { "key", key }, { "count", count } }; }
+    static Decoded<Row> decode(const Json&) { return Row {}; }
 };
 
 struct Listed {
-    Json encode() const { return Json::array({1, 2}); }
-    static Decoded<Listed> decode(const Json&) { return Listed{}; }
+    Json encode() const { return Json::array({ 1, 2 }); }
+    static Decoded<Listed> decode(const Json&) { return Listed {}; }
 };
 
 TEST(AsDictionary, ObjectsBecomeDictionariesAndAnythingElseIsEmpty)
 {
-    const Parameters row = asDictionary(Row{"k", 3});
-    EXPECT_EQ(row, (Parameters{{"key", "k"}, {"count", 3}}));
-    EXPECT_TRUE(asDictionary(Listed{}).empty());
+    const Parameters row = asDictionary(Row { "k", 3 });
+    EXPECT_EQ(row, (Parameters { { "key", "k" }, { "count", 3 } }));
+    EXPECT_TRUE(asDictionary(Listed {}).empty());
     EXPECT_TRUE(asDictionary(std::string("text")).empty());
 }
 
@@ -109,16 +109,43 @@ TEST_F(PalloTest, SettingsConfigureTheFacadeAndRefetchOnlyAfterCustomFailures)
     EXPECT_EQ(pallo.networkLayer().statusCodeDelegate.lock(), settings);
 
     server.respond("/fail", Reply::empty(500));
-    pallo.customRequest(server.url("/fail"), HeaderList{}, HttpMethod::post, std::nullopt, DecodeObject<Item>{},
-                        record());
+    pallo.customRequest(
+        server.url("/fail"), HeaderList {}, HttpMethod::post, std::nullopt, DecodeObject<Item> {}, record());
     ASSERT_TRUE(waitForResults(1));
     EXPECT_EQ(fetches, 1);
     EXPECT_EQ(server.requestCount(), 1u);
 
     pallo.setApiBaseUrlWith(ApiTypes::primary, server.baseUrl());
-    pallo.get("/fail", std::nullopt, DecodeObject<Item>{}, ApiTypes::primary, record());
+    pallo.get("/fail", std::nullopt, DecodeObject<Item> {}, ApiTypes::primary, record());
     ASSERT_TRUE(waitForResults(2));
     EXPECT_EQ(fetches, 1);
+}
+
+} // namespace
+} // namespace lumetta::pallotest
+
+namespace lumetta::pallotest {
+namespace {
+
+TEST_F(PalloTest, HttpsBackendNeedsTheConfiguredCaFile)
+{
+    TestServer secure(TestServer::Scheme::https);
+    secure.respond("/secure", Reply::json(R"({"name":"tls"})"));
+
+    pallo.customRequest(secure.url("/secure"), HeaderList{}, HttpMethod::post, std::nullopt, DecodeObject<Item>{},
+                        record());
+    ASSERT_TRUE(waitForResults(1));
+    ASSERT_FALSE(results[0]);
+    EXPECT_EQ(results[0].error().transportError.curlCode, 60);
+    EXPECT_EQ(results[0].error().statusCode, 0);
+
+    Pallo trusting(HttpSessionConfiguration{.caFile = secure.caFile()});
+    trusting.setTimeOut(5);  // sessions made later keep the CA file
+    trusting.customRequest(secure.url("/secure"), HeaderList{}, HttpMethod::post, std::nullopt,
+                           DecodeObject<Item>{}, record());
+    ASSERT_TRUE(waitForResults(2));
+    ASSERT_TRUE(results[1]) << results[1].error().description();
+    EXPECT_EQ(results[1]->name, "tls");
 }
 
 }  // namespace

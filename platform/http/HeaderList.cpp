@@ -7,9 +7,8 @@ namespace lumetta {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 HeaderList::HeaderList(std::initializer_list<HttpHeader> headers)
@@ -26,7 +25,7 @@ void HeaderList::add(std::string name, std::string value)
             return;
         }
     }
-    entries_.push_back({std::move(name), std::move(value)});
+    entries_.push_back({ std::move(name), std::move(value) });
 }
 
 std::optional<std::string> HeaderList::value(std::string_view name) const
@@ -38,4 +37,4 @@ std::optional<std::string> HeaderList::value(std::string_view name) const
     return std::nullopt;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

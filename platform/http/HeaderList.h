@@ -36,4 +36,4 @@ private:
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -6,18 +6,18 @@ namespace lumetta {
 
 HttpError HttpError::invalidUrl(std::string_view url)
 {
-    return {Kind::invalidUrl, 0, 0, "URL is not valid: " + std::string(url)};
+    return { Kind::invalidUrl, 0, 0, "URL is not valid: " + std::string(url) };
 }
 
 HttpError HttpError::cancelled()
 {
-    return {Kind::cancelled, 0, 0, "Request explicitly cancelled."};
+    return { Kind::cancelled, 0, 0, "Request explicitly cancelled." };
 }
 
 HttpError HttpError::unacceptableStatus(int statusCode)
 {
-    return {Kind::unacceptableStatusCode, 0, statusCode,
-            "Response status code was unacceptable: " + std::to_string(statusCode) + "."};
+    return { Kind::unacceptableStatusCode, 0, statusCode,
+        "Response status code was unacceptable: " + std::to_string(statusCode) + "." };
 }
 
 HttpError HttpError::fromCurl(int curlCode, std::string_view detail)
@@ -27,7 +27,7 @@ HttpError HttpError::fromCurl(int curlCode, std::string_view detail)
     if (!detail.empty())
         message += ": " + std::string(detail);
     const Kind kind = code == CURLE_OPERATION_TIMEDOUT ? Kind::timedOut : Kind::transport;
-    return {kind, curlCode, 0, std::move(message)};
+    return { kind, curlCode, 0, std::move(message) };
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -9,19 +9,19 @@ namespace lumetta {
 // failures and 0 otherwise.
 struct HttpError {
     enum class Kind {
-        invalidUrl,              // empty or malformed URL; nothing was sent
-        transport,               // connection refused, reset, TLS failure, ...
-        timedOut,                // the idle or the total limit of the session ran out
-        cancelled,               // cancel() / cancelAll() / the session went away
-        localFile,               // an upload's temporary file could not be written
-        unacceptableStatusCode,  // a response outside 200–299
-        emptyResponse,           // nothing to decode
-        decodingFailed,          // the body is not the expected JSON
+        invalidUrl, // empty or malformed URL; nothing was sent
+        transport, // connection refused, reset, TLS failure, ...
+        timedOut, // the idle or the total limit of the session ran out
+        cancelled, // cancel() / cancelAll() / the session went away
+        localFile, // an upload's temporary file could not be written
+        unacceptableStatusCode, // a response outside 200–299
+        emptyResponse, // nothing to decode
+        decodingFailed, // the body is not the expected JSON
     };
 
     Kind kind = Kind::transport;
     int curlCode = 0;
-    int statusCode = 0;  // for unacceptableStatusCode
+    int statusCode = 0; // for unacceptableStatusCode
     std::string message;
 
     static HttpError invalidUrl(std::string_view url);
@@ -34,4 +34,4 @@ struct HttpError {
     bool operator==(const HttpError&) const = default;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

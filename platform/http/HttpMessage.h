@@ -28,7 +28,7 @@ struct HttpRequest {
 // A multipart form: plain text fields first, then file parts, each in list order.
 struct MultipartField {
     std::string name;
-    std::string value;  // sent as UTF-8 text, without file name or content type
+    std::string value; // sent as UTF-8 text, without file name or content type
 };
 
 struct MultipartFile {
@@ -60,4 +60,4 @@ struct HttpOutcome {
     int statusCode() const { return response ? response->statusCode : 0; }
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,11 +3,10 @@
 #include "platform/config/DeploymentSettings.h"
 #include "platform/http/Url.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <curl/curl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -40,7 +39,10 @@ public:
             return std::nullopt;
         return TemporaryDirectory(pattern);
     }
-    TemporaryDirectory(TemporaryDirectory&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    TemporaryDirectory(TemporaryDirectory&& other) noexcept
+        : path_(std::exchange(other.path_, {}))
+    {
+    }
     TemporaryDirectory& operator=(TemporaryDirectory&& other) noexcept
     {
         std::swap(path_, other.path_);
@@ -56,7 +58,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    explicit TemporaryDirectory(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit TemporaryDirectory(std::filesystem::path path)
+        : path_(std::move(path))
+    {
+    }
     std::filesystem::path path_;
 };
 
@@ -107,7 +112,8 @@ std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    while (!text.empty()
+        && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
 }
@@ -143,7 +149,8 @@ int onProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, c
         transfer->lastActivity = Clock::now();
     }
     if (transfer->progress && upTotal > 0) {
-        const double fraction = std::clamp(static_cast<double>(upNow) / static_cast<double>(upTotal), 0.0, 1.0);
+        const double fraction
+            = std::clamp(static_cast<double>(upNow) / static_cast<double>(upTotal), 0.0, 1.0);
         if (fraction != transfer->lastFraction) {
             transfer->lastFraction = fraction;
             transfer->progress(fraction);
@@ -155,14 +162,15 @@ int onProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, c
 bool sendable(const HttpHeader& header)
 {
     auto unsafe = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
-    return !header.name.empty() && header.name.find(':') == std::string::npos && !unsafe(header.name) &&
-           !unsafe(header.value);
+    return !header.name.empty() && header.name.find(':') == std::string::npos && !unsafe(header.name)
+        && !unsafe(header.value);
 }
 
 bool sendsEmptyBody(const HttpRequest& request)
 {
-    return !request.body && (request.method == HttpMethod::post || request.method == HttpMethod::put ||
-                             request.method == HttpMethod::patch);
+    return !request.body
+        && (request.method == HttpMethod::post || request.method == HttpMethod::put
+            || request.method == HttpMethod::patch);
 }
 
 curl_slist* buildHeaderList(const Transfer& transfer)
@@ -190,7 +198,8 @@ curl_slist* buildHeaderList(const Transfer& transfer)
 
 long milliseconds(Seconds seconds)
 {
-    return std::max(1L, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(seconds).count()));
+    return std::max(
+        1L, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(seconds).count()));
 }
 
 std::optional<HttpError> buildForm(Transfer& transfer)
@@ -204,7 +213,8 @@ std::optional<HttpError> buildForm(Transfer& transfer)
     if (!transfer.form->files.empty()) {
         transfer.files = TemporaryDirectory::make();
         if (!transfer.files)
-            return HttpError{HttpError::Kind::localFile, 0, 0, "Could not create a temporary folder for the upload."};
+            return HttpError { HttpError::Kind::localFile, 0, 0,
+                "Could not create a temporary folder for the upload." };
     }
     std::size_t index = 0;
     for (const auto& file : transfer.form->files) {
@@ -214,16 +224,17 @@ std::optional<HttpError> buildForm(Transfer& transfer)
             out.write(file.data.data(), static_cast<std::streamsize>(file.data.size()));
             out.close();
             if (!out)
-                return HttpError{HttpError::Kind::localFile, 0, 0, "Could not write the upload's temporary file."};
+                return HttpError { HttpError::Kind::localFile, 0, 0,
+                    "Could not write the upload's temporary file." };
         }
         curl_mimepart* part = curl_mime_addpart(transfer.mime);
         curl_mime_name(part, file.name.c_str());
         curl_mime_filedata(part, path.c_str());
-        curl_mime_filename(part, file.fileName.c_str());  // replaces the temporary file's name
+        curl_mime_filename(part, file.fileName.c_str()); // replaces the temporary file's name
         if (!file.mimeType.empty())
             curl_mime_type(part, file.mimeType.c_str());
     }
-    transfer.form->files.clear();  // the bytes live in the temporary files now
+    transfer.form->files.clear(); // the bytes live in the temporary files now
     curl_easy_setopt(transfer.easy, CURLOPT_MIMEPOST, transfer.mime);
     return std::nullopt;
 }
@@ -251,7 +262,7 @@ void configureMethodAndBody(Transfer& transfer)
     }
     if (sendsEmptyBody(request)) {
         // Servers wait for the body of these methods unless told its length.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t { 0 });
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
         if (request.method != HttpMethod::post)
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -263,10 +274,11 @@ void configureMethodAndBody(Transfer& transfer)
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
 }
 
-}  // namespace
+} // namespace
 
 struct HttpSession::Worker {
-    explicit Worker(HttpSessionConfiguration config) : configuration(std::move(config))
+    explicit Worker(HttpSessionConfiguration config)
+        : configuration(std::move(config))
     {
         initialiseCurlOnce();
         multi = curl_multi_init();
@@ -390,7 +402,7 @@ struct HttpSession::Worker {
         }
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(configuration.resourceTimeout));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                         milliseconds(std::min(configuration.requestTimeout, configuration.resourceTimeout)));
+            milliseconds(std::min(configuration.requestTimeout, configuration.resourceTimeout)));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -434,14 +446,14 @@ struct HttpSession::Worker {
         long status = 0;
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         if (status > 0)
-            outcome.response = HttpResponse{static_cast<int>(status), std::move(transfer->responseHeaders),
-                                            std::move(transfer->responseBody)};
+            outcome.response = HttpResponse { static_cast<int>(status), std::move(transfer->responseHeaders),
+                std::move(transfer->responseBody) };
         if (error)
             outcome.error = std::move(error);
         else if (result != CURLE_OK)
             outcome.error = HttpError::fromCurl(result, transfer->errorBuffer);
         auto completion = std::move(transfer->completion);
-        transfer.reset();  // removes the upload's temporary files before the caller hears of it
+        transfer.reset(); // removes the upload's temporary files before the caller hears of it
         completion(std::move(outcome));
     }
 
@@ -457,8 +469,9 @@ struct HttpSession::Worker {
                 expired.push_back(id);
         }
         for (HttpTaskId id : expired) {
-            finishWithError(id, HttpError{HttpError::Kind::timedOut, CURLE_OPERATION_TIMEDOUT, 0,
-                                          "The request timed out: no data within the request time-out."});
+            finishWithError(id,
+                HttpError { HttpError::Kind::timedOut, CURLE_OPERATION_TIMEDOUT, 0,
+                    "The request timed out: no data within the request time-out." });
         }
     }
 
@@ -496,7 +509,8 @@ struct HttpSession::Worker {
 };
 
 HttpSession::HttpSession(HttpSessionConfiguration configuration)
-    : configuration_(std::move(configuration)), worker_(std::make_unique<Worker>(configuration_))
+    : configuration_(std::move(configuration))
+    , worker_(std::make_unique<Worker>(configuration_))
 {
 }
 
@@ -510,7 +524,8 @@ HttpTaskId HttpSession::send(HttpRequest request, Completion completion)
     return worker_->submit(std::move(transfer));
 }
 
-HttpTaskId HttpSession::upload(HttpRequest request, MultipartForm form, Progress progress, Completion completion)
+HttpTaskId HttpSession::upload(
+    HttpRequest request, MultipartForm form, Progress progress, Completion completion)
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
@@ -542,4 +557,4 @@ HttpSession& HttpSession::shared()
     return *session;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -14,9 +14,9 @@ namespace lumetta {
 struct HttpSessionConfiguration {
     // Longest silence allowed on a transfer (connecting, waiting for the response, between two
     // pieces of body) before it fails as timed out.
-    Seconds requestTimeout{60};
+    Seconds requestTimeout { 60 };
     // Longest a whole transfer may take.
-    Seconds resourceTimeout{7 * 24 * 3600};
+    Seconds resourceTimeout { 7 * 24 * 3600 };
     // Extra CA certificate(s) trusted in addition to the system store. Peer and host
     // verification are always on.
     std::optional<std::filesystem::path> caFile;
@@ -69,4 +69,4 @@ private:
     std::unique_ptr<Worker> worker_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

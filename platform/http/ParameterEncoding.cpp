@@ -9,8 +9,8 @@ namespace {
 
 bool allowedInQuery(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~' || c == '/' || c == '?';
 }
 
 std::string scalarText(const Json& value)
@@ -26,9 +26,9 @@ std::string scalarText(const Json& value)
     if (value.is_number_float()) {
         char buffer[64];
         auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
-        return error == std::errc{} ? std::string(buffer, end) : std::string();
+        return error == std::errc {} ? std::string(buffer, end) : std::string();
     }
-    return {};  // null
+    return {}; // null
 }
 
 using Components = std::vector<std::pair<std::string, std::string>>;
@@ -36,7 +36,7 @@ using Components = std::vector<std::pair<std::string, std::string>>;
 void collect(const std::string& key, const Json& value, Components& out)
 {
     if (value.is_object()) {
-        for (const auto& [member, inner] : value.items())  // nlohmann keeps objects sorted
+        for (const auto& [member, inner] : value.items()) // nlohmann keeps objects sorted
             collect(key + "[" + member + "]", inner, out);
     } else if (value.is_array()) {
         for (const auto& element : value)
@@ -46,7 +46,7 @@ void collect(const std::string& key, const Json& value, Components& out)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string escapeQueryComponent(std::string_view text)
 {
@@ -106,4 +106,4 @@ std::string encodeJsonBody(const Json& parameters)
     return parameters.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

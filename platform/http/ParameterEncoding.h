@@ -2,7 +2,6 @@
 
 // Only nlohmann/json here, so the encoder also builds where <expected> is missing (the fuzzers).
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 
@@ -28,4 +27,4 @@ std::string appendQuery(std::string_view url, std::string_view query);
 // JSON body text of a parameter object (compact, never throws).
 std::string encodeJsonBody(const Json& parameters);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -23,11 +23,11 @@ bool emptyBodyAllowed(const HttpResponse& response, HttpMethod method)
 
 HttpError emptyResponseError(bool allowedButWrongType)
 {
-    return {HttpError::Kind::emptyResponse, 0, 0,
-            allowedButWrongType
-                ? "Empty response could not be serialized to the expected type; use EmptyResponse."
-                : "Response could not be serialized, input data was nil or zero length."};
+    return { HttpError::Kind::emptyResponse, 0, 0,
+        allowedButWrongType
+            ? "Empty response could not be serialized to the expected type; use EmptyResponse."
+            : "Response could not be serialized, input data was nil or zero length." };
 }
 
-}  // namespace detail
-}  // namespace lumetta
+} // namespace detail
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include "platform/http/HeaderList.h"
 
 #include <curl/curl.h>
-
 #include <memory>
 
 namespace lumetta {
@@ -28,4 +27,4 @@ std::optional<Url> Url::parse(std::string_view text)
     return Url(owned);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -16,8 +16,11 @@ public:
     bool operator==(const Url&) const = default;
 
 private:
-    explicit Url(std::string text) : text_(std::move(text)) {}
+    explicit Url(std::string text)
+        : text_(std::move(text))
+    {
+    }
     std::string text_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,20 +1,18 @@
 #include "testing/http/TestServer.h"
 
-#include <httplib.h>
-
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
+#include <httplib.h>
 #include <map>
 #include <mutex>
 #include <set>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
@@ -24,7 +22,8 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 int hexValue(char c)
@@ -42,7 +41,8 @@ std::string percentDecoded(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
+            && hexValue(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
             i += 2;
         } else {
@@ -70,7 +70,7 @@ void runCommand(const std::vector<std::string>& arguments)
         throw std::runtime_error("TestServer: could not run " + arguments.front());
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const
 {
@@ -91,7 +91,7 @@ Headers RecordedRequest::queryItems() const
         const auto equals = item.find('=');
         if (!item.empty()) {
             items.emplace_back(percentDecoded(item.substr(0, equals)),
-                               equals == std::string_view::npos ? std::string() : percentDecoded(item.substr(equals + 1)));
+                equals == std::string_view::npos ? std::string() : percentDecoded(item.substr(equals + 1)));
         }
         if (amp == std::string_view::npos)
             break;
@@ -156,10 +156,10 @@ struct TestServer::State {
         if (::mkdtemp(pattern) == nullptr)
             throw std::runtime_error("TestServer: no temporary folder");
         certificateFolder = pattern;
-        runCommand({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                    "-keyout", (certificateFolder / "key.pem").string(), "-out",
-                    (certificateFolder / "cert.pem").string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                    "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+        runCommand({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+            "-nodes", "-keyout", (certificateFolder / "key.pem").string(), "-out",
+            (certificateFolder / "cert.pem").string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+            "subjectAltName=IP:127.0.0.1,DNS:localhost" });
     }
 
     Reply replyFor(const RecordedRequest& request)
@@ -181,7 +181,8 @@ struct TestServer::State {
         return handler(request);
     }
 
-    void serve(const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> form = {})
+    void serve(
+        const httplib::Request& in, httplib::Response& out, std::string body, std::vector<FormPart> form = {})
     {
         RecordedRequest request;
         request.method = in.method;
@@ -189,7 +190,8 @@ struct TestServer::State {
         if (const auto question = in.target.find('?'); question != std::string::npos)
             request.query = in.target.substr(question + 1);
         for (const auto& [name, value] : in.headers) {
-            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR"
+                && name != "LOCAL_PORT")
                 request.headers.emplace_back(name, value);
         }
         request.body = std::move(body);
@@ -210,33 +212,35 @@ struct TestServer::State {
         if (reply.closeMidBody) {
             const std::string content = reply.body;
             out.set_content_provider(content.size(), reply.contentType,
-                                     [content](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                         sink.write(content.data(), content.size() / 2);
-                                         return false;  // drops the connection
-                                     });
+                [content](std::size_t, std::size_t, httplib::DataSink& sink) {
+                    sink.write(content.data(), content.size() / 2);
+                    return false; // drops the connection
+                });
         } else if (reply.byteInterval.count() > 0) {
             const std::string content = reply.body;
             const auto interval = reply.byteInterval;
             out.set_content_provider(content.size(), reply.contentType,
-                                     [this, content, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                         if (!pause(interval))
-                                             return false;
-                                         sink.write(content.data() + offset, 1);
-                                         return true;
-                                     });
+                [this, content, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (!pause(interval))
+                        return false;
+                    sink.write(content.data() + offset, 1);
+                    return true;
+                });
         } else if (!reply.body.empty() || !reply.contentType.empty()) {
             out.set_content(reply.body, reply.contentType.c_str());
         }
     }
 };
 
-TestServer::TestServer(Scheme scheme) : state_(std::make_unique<State>())
+TestServer::TestServer(Scheme scheme)
+    : state_(std::make_unique<State>())
 {
     state_->scheme = scheme;
     if (scheme == Scheme::https) {
         state_->makeCertificate();
-        state_->server = std::make_unique<httplib::SSLServer>((state_->certificateFolder / "cert.pem").c_str(),
-                                                              (state_->certificateFolder / "key.pem").c_str());
+        state_->server
+            = std::make_unique<httplib::SSLServer>((state_->certificateFolder / "cert.pem").c_str(),
+                (state_->certificateFolder / "key.pem").c_str());
     } else {
         state_->server = std::make_unique<httplib::Server>();
     }
@@ -250,31 +254,33 @@ TestServer::TestServer(Scheme scheme) : state_(std::make_unique<State>())
 
     State* state = state_.get();
     const std::string everything = "(.*)";
-    auto plain = [state](const httplib::Request& in, httplib::Response& out) { state->serve(in, out, in.body); };
-    auto withBody = [state](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
-        std::string body;
-        std::vector<FormPart> form;
-        if (in.is_multipart_form_data()) {
-            reader(
-                [&](const httplib::MultipartFormData& header) {
-                    form.push_back({header.name,
-                                    header.filename.empty() ? std::nullopt : std::optional(header.filename),
-                                    header.content_type.empty() ? std::nullopt : std::optional(header.content_type),
-                                    {}});
-                    return true;
-                },
-                [&](const char* data, std::size_t length) {
-                    form.back().content.append(data, length);
-                    return true;
-                });
-        } else {
-            reader([&](const char* data, std::size_t length) {
-                body.append(data, length);
-                return true;
-            });
-        }
-        state->serve(in, out, std::move(body), std::move(form));
-    };
+    auto plain
+        = [state](const httplib::Request& in, httplib::Response& out) { state->serve(in, out, in.body); };
+    auto withBody
+        = [state](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
+              std::string body;
+              std::vector<FormPart> form;
+              if (in.is_multipart_form_data()) {
+                  reader(
+                      [&](const httplib::MultipartFormData& header) {
+                          form.push_back({ header.name,
+                              header.filename.empty() ? std::nullopt : std::optional(header.filename),
+                              header.content_type.empty() ? std::nullopt : std::optional(header.content_type),
+                              {} });
+                          return true;
+                      },
+                      [&](const char* data, std::size_t length) {
+                          form.back().content.append(data, length);
+                          return true;
+                      });
+              } else {
+                  reader([&](const char* data, std::size_t length) {
+                      body.append(data, length);
+                      return true;
+                  });
+              }
+              state->serve(in, out, std::move(body), std::move(form));
+          };
     server.Get(everything, plain);
     server.Options(everything, plain);
     server.Post(everything, withBody);
@@ -324,7 +330,8 @@ int TestServer::port() const
 
 std::string TestServer::baseUrl() const
 {
-    return std::string(state_->scheme == Scheme::https ? "https" : "http") + "://127.0.0.1:" + std::to_string(state_->port);
+    return std::string(state_->scheme == Scheme::https ? "https" : "http")
+        + "://127.0.0.1:" + std::to_string(state_->port);
 }
 
 std::string TestServer::url(std::string_view path) const
@@ -334,12 +341,13 @@ std::string TestServer::url(std::string_view path) const
 
 std::filesystem::path TestServer::caFile() const
 {
-    return state_->certificateFolder.empty() ? std::filesystem::path() : state_->certificateFolder / "cert.pem";
+    return state_->certificateFolder.empty() ? std::filesystem::path()
+                                             : state_->certificateFolder / "cert.pem";
 }
 
 void TestServer::respond(std::string path, Reply reply)
 {
-    respondInSequence(std::move(path), {std::move(reply)});
+    respondInSequence(std::move(path), { std::move(reply) });
 }
 
 void TestServer::respondInSequence(std::string path, std::vector<Reply> replies)
@@ -347,13 +355,13 @@ void TestServer::respondInSequence(std::string path, std::vector<Reply> replies)
     if (replies.empty())
         replies.push_back(Reply::empty(404));
     std::lock_guard lock(state_->mutex);
-    state_->scripts[std::move(path)] = State::Script{std::move(replies), 0, nullptr};
+    state_->scripts[std::move(path)] = State::Script { std::move(replies), 0, nullptr };
 }
 
 void TestServer::respondWith(std::string path, std::function<Reply(const RecordedRequest&)> handler)
 {
     std::lock_guard lock(state_->mutex);
-    state_->scripts[std::move(path)] = State::Script{{}, 0, std::move(handler)};
+    state_->scripts[std::move(path)] = State::Script { {}, 0, std::move(handler) };
 }
 
 std::vector<RecordedRequest> TestServer::requests() const
@@ -394,4 +402,4 @@ void TestServer::clearRequests()
     state_->requests.clear();
 }
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

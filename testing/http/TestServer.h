@@ -38,12 +38,12 @@ struct FormPart {
 
 struct RecordedRequest {
     std::string method;
-    std::string path;   // decoded, without the query
-    std::string query;  // raw text after '?', as sent (empty when none)
+    std::string path; // decoded, without the query
+    std::string query; // raw text after '?', as sent (empty when none)
     // Headers as cpp-httplib hands them over: grouped by name (case-insensitive order), values
     // of one name in arrival order. cpp-httplib does not keep the order across names.
     Headers headers;
-    std::string body;  // empty for a form: see formParts
+    std::string body; // empty for a form: see formParts
     // The parts of a multipart/form-data body, in body order.
     std::vector<FormPart> formParts;
     // The client's port: requests with the same value came over the same connection.
@@ -60,15 +60,15 @@ struct Reply {
     std::string body;
     std::string contentType = "application/json";
     // Waits this long before answering (an idle server).
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay { 0 };
     // Sends the head and half the body, then closes the connection.
     bool closeMidBody = false;
     // Sends the body one byte at a time with this pause before each byte (a slow server).
-    std::chrono::milliseconds byteInterval{0};
+    std::chrono::milliseconds byteInterval { 0 };
 
     static Reply json(std::string body, int status = 200);
     static Reply html(int status, std::string body);
-    static Reply empty(int status);  // no body
+    static Reply empty(int status); // no body
 };
 
 class TestServer {
@@ -109,4 +109,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

@@ -15,16 +15,16 @@ struct QueryCase {
 TEST(ParameterEncoding, QueryFollowsThePlatformRules)
 {
     const QueryCase cases[] = {
-        {R"({"b":"2","a":"1"})", "a=1&b=2"},
-        {R"({"ids":[1,2,3]})", "ids%5B%5D=1&ids%5B%5D=2&ids%5B%5D=3"},
-        {R"({"on":true,"off":false})", "off=0&on=1"},
-        {R"({"text":"a b&c=d/e?f#g"})", "text=a%20b%26c%3Dd/e?f%23g"},
-        {R"({"n":-5,"f":1.5,"w":2.0})", "f=1.5&n=-5&w=2"},
-        {R"({"user":{"name":"x","age":3}})", "user%5Bage%5D=3&user%5Bname%5D=x"},
-        {R"({"u":"ü+é"})", "u=%C3%BC%2B%C3%A9"},
-        {R"({"z":null})", "z="},
-        {R"({})", ""},
-        {R"([1,2])", ""},
+        { R"({"b":"2","a":"1"})", "a=1&b=2" },
+        { R"({"ids":[1,2,3]})", "ids%5B%5D=1&ids%5B%5D=2&ids%5B%5D=3" },
+        { R"({"on":true,"off":false})", "off=0&on=1" },
+        { R"({"text":"a b&c=d/e?f#g"})", "text=a%20b%26c%3Dd/e?f%23g" },
+        { R"({"n":-5,"f":1.5,"w":2.0})", "f=1.5&n=-5&w=2" },
+        { R"({"user":{"name":"x","age":3}})", "user%5Bage%5D=3&user%5Bname%5D=x" },
+        { R"({"u":"ü+é"})", "u=%C3%BC%2B%C3%A9" },
+        { R"({"z":null})", "z=" },
+        { R"({})", "" },
+        { R"([1,2])", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(encodeQuery(*parseJson(c.parameters)), c.query) << c.parameters;
@@ -43,8 +43,8 @@ TEST(Url, AcceptsOnlyAbsoluteWebUrls)
 {
     EXPECT_TRUE(Url::parse("http://127.0.0.1:8080/a?b=c"));
     EXPECT_TRUE(Url::parse("https://example.com"));
-    for (const char* bad : {"", "/relative/path", "ftp://example.com/x", "http://exa mple.com/", "http://host:99999/",
-                            "not a url"})
+    for (const char* bad : { "", "/relative/path", "ftp://example.com/x", "http://exa mple.com/",
+             "http://host:99999/", "not a url" })
         EXPECT_FALSE(Url::parse(bad)) << bad;
 }
 
@@ -55,7 +55,7 @@ struct Item {
         auto name = optionalMember<std::string>(json, "name");
         if (!name)
             return std::unexpected(name.error());
-        return Item{*name};
+        return Item { *name };
     }
 };
 
@@ -64,7 +64,7 @@ TEST(ResponseDecoding, ValidatesStatusAndDecodesBody)
     auto outcome = [](int status, std::string body) {
         HttpOutcome o;
         o.sentUrl = "http://h/";
-        o.response = HttpResponse{status, {}, std::move(body)};
+        o.response = HttpResponse { status, {}, std::move(body) };
         return o;
     };
     EXPECT_EQ(decodeResponse<Item>(outcome(200, R"({"name":"x"})"), HttpMethod::get)->name, "x");
@@ -78,8 +78,10 @@ TEST(ResponseDecoding, ValidatesStatusAndDecodesBody)
     ASSERT_FALSE(wrongType);
     EXPECT_EQ(wrongType.error().kind, HttpError::Kind::decodingFailed);
 
-    EXPECT_EQ(decodeResponse<Item>(outcome(200, ""), HttpMethod::get).error().kind, HttpError::Kind::emptyResponse);
-    EXPECT_EQ(decodeResponse<Item>(outcome(204, ""), HttpMethod::get).error().kind, HttpError::Kind::emptyResponse);
+    EXPECT_EQ(
+        decodeResponse<Item>(outcome(200, ""), HttpMethod::get).error().kind, HttpError::Kind::emptyResponse);
+    EXPECT_EQ(
+        decodeResponse<Item>(outcome(204, ""), HttpMethod::get).error().kind, HttpError::Kind::emptyResponse);
     EXPECT_TRUE(decodeResponse<EmptyResponse>(outcome(204, ""), HttpMethod::get));
     EXPECT_TRUE(decodeResponse<EmptyResponse>(outcome(200, ""), HttpMethod::head));
     EXPECT_FALSE(decodeResponse<EmptyResponse>(outcome(200, ""), HttpMethod::get));
@@ -89,5 +91,5 @@ TEST(ResponseDecoding, ValidatesStatusAndDecodesBody)
     EXPECT_EQ(decodeResponse<Item>(none, HttpMethod::get).error().curlCode, 7);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta
