@@ -27,7 +27,10 @@ public:
     T wrappedValue() const { return structData<T>(*suite_, key).value_or(defaultValue); }
 
     // The value is stored wrapped as a present optional, so an absent optional T is stored "null".
-    StorageResult<void> setWrappedValue(const T& value) const { return setStruct<T>(*suite_, std::optional<T>(value), key); }
+    StorageResult<void> setWrappedValue(const T& value) const
+    {
+        return setStruct<T>(*suite_, std::optional<T>(value), key);
+    }
 
 private:
     std::shared_ptr<KeyValueSuite> suite_;

@@ -22,7 +22,10 @@ public:
     constexpr LanguageType(Case value) : case_(value) {}  // NOLINT: converts like the enumeration it is
     constexpr operator Case() const { return case_; }     // NOLINT
 
-    static constexpr std::array<LanguageType, 5> allCases() { return {portuguese, english, franch, spanish, deutsch}; }
+    static constexpr std::array<LanguageType, 5> allCases()
+    {
+        return {portuguese, english, franch, spanish, deutsch};
+    }
 
     std::string_view caseName() const;
     // "pt_PT", "en", "fr", "es", "de": how the keyboard names its locales.

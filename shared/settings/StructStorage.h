@@ -33,7 +33,10 @@ struct StoredCoding<std::optional<T>> {
             return std::unexpected(value.error());
         return std::optional<T>(std::move(*value));
     }
-    static Json encode(const std::optional<T>& value) { return value ? StoredCoding<T>::encode(*value) : Json(nullptr); }
+    static Json encode(const std::optional<T>& value)
+    {
+        return value ? StoredCoding<T>::encode(*value) : Json(nullptr);
+    }
 };
 
 }  // namespace detail

@@ -122,7 +122,8 @@ int write(const CommandContext& context, const Invocation& invocation, KeyValueS
     const auto key = invocation.positional[0];
     const auto text = invocation.positional[1];
     if (auto json = parseJson(text); !json)
-        return fail(context, exitUsage, "the value for " + quoted(key) + " is not valid JSON: " + json.error().description);
+        return fail(context, exitUsage,
+                    "the value for " + quoted(key) + " is not valid JSON: " + json.error().description);
     // The text itself, byte for byte, is what the programs will decode.
     if (auto written = suite.setData(key, text); !written)
         return fail(context, exitFailure, written.error().description);

@@ -53,5 +53,6 @@ int main(int argc, char** argv)
         if (command().name == arguments[0])
             return command().run(std::span(arguments).subspan(1), context);
     }
-    return fail(context, exitUsage, "unknown command \"" + std::string(arguments[0]) + "\" (try lumetta-ctl help)");
+    return fail(context, exitUsage,
+                "unknown command \"" + std::string(arguments[0]) + "\" (try lumetta-ctl help)");
 }

@@ -187,7 +187,8 @@ TEST(SharedInstancesTest, MadeOnceFromTheDeploymentAndTheCurrentBundle)
     const auto& deployment = DeploymentSettings::current();
     ASSERT_EQ(deployment.deviceHome, home.path());
     ASSERT_TRUE(UserDefaultsUtility::setCurrentBundleId(deployment.keyboardBundleId));
-    KeyValueSuite(DeviceHome(home.path()).standardSuite(deployment.keyboardBundleId)).setBool("showOnboarding", true);
+    KeyValueSuite keyboardSuite(DeviceHome(home.path()).standardSuite(deployment.keyboardBundleId));
+    ASSERT_TRUE(keyboardSuite.setBool("showOnboarding", true));
 
     std::vector<const UserDefaultsUtility*> seen(8);
     {
