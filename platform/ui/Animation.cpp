@@ -1,0 +1,292 @@
+#include "platform/ui/Animation.h"
+
+#include "platform/runtime/FrameClock.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace lumetta {
+
+LayoutConstraint::LayoutConstraint(double constant, QObject* parent) : QObject(parent), constant_(constant) {}
+
+LayoutConstraint::LayoutConstraint(double constant, Apply apply, QObject* parent)
+    : QObject(parent), constant_(constant), apply_(std::move(apply))
+{
+    if (apply_)
+        apply_(constant_);
+}
+
+void LayoutConstraint::setConstant(double constant)
+{
+    if (constant == constant_)
+        return;
+    constant_ = constant;
+    if (apply_)
+        apply_(constant_);
+    Q_EMIT constantChanged(constant_);
+}
+
+namespace {
+
+constexpr const char* kClickThroughProperty = "_lumettaAlphaClickThrough";
+
+}  // namespace
+
+double alpha(const QWidget& widget)
+{
+    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(widget.graphicsEffect());
+    return effect != nullptr ? effect->opacity() : 1.0;
+}
+
+void setAlpha(QWidget& widget, double value)
+{
+    value = std::clamp(value, 0.0, 1.0);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+    if (effect == nullptr) {
+        if (value >= 1.0)
+            return;
+        effect = new QGraphicsOpacityEffect(&widget);
+        widget.setGraphicsEffect(effect);
+    }
+    effect->setOpacity(value);
+    // An opaque widget paints without the offscreen pass of the effect.
+    effect->setEnabled(value < 1.0);
+
+    const bool invisible = value < 0.01;
+    const bool ours = widget.property(kClickThroughProperty).toBool();
+    if (invisible && !widget.testAttribute(Qt::WA_TransparentForMouseEvents)) {
+        widget.setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        widget.setProperty(kClickThroughProperty, true);
+    } else if (!invisible && ours) {
+        widget.setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        widget.setProperty(kClickThroughProperty, QVariant());
+    }
+}
+
+namespace {
+
+// Cubic Bézier timing curves with the control points the phone's animations use.
+double bezier(double x1, double y1, double x2, double y2, double x)
+{
+    auto sample = [](double a1, double a2, double t) {
+        const double u = 1.0 - t;
+        return 3 * u * u * t * a1 + 3 * u * t * t * a2 + t * t * t;
+    };
+    // x(t) is monotonic for these control points: bisect for t.
+    double lo = 0.0;
+    double hi = 1.0;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        if (sample(x1, x2, mid) < x)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return sample(y1, y2, (lo + hi) / 2);
+}
+
+}  // namespace
+
+double animationCurveValue(AnimationCurve curve, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    if (t == 0.0 || t == 1.0)
+        return t;
+    switch (curve) {
+    case AnimationCurve::easeInOut:
+        return bezier(0.42, 0.0, 0.58, 1.0, t);
+    case AnimationCurve::easeIn:
+        return bezier(0.42, 0.0, 1.0, 1.0, t);
+    case AnimationCurve::easeOut:
+        return bezier(0.0, 0.0, 0.58, 1.0, t);
+    case AnimationCurve::linear:
+        return t;
+    }
+    return t;
+}
+
+void AnimationChanges::alpha(QWidget& widget, double value)
+{
+    changes_.push_back({Change::Kind::alpha, &widget, QRectF(value, 0, 0, 0)});
+}
+
+void AnimationChanges::geometry(QWidget& widget, const QRect& geometry)
+{
+    changes_.push_back({Change::Kind::geometry, &widget, QRectF(geometry)});
+}
+
+void AnimationChanges::constant(LayoutConstraint& constraint, double value)
+{
+    changes_.push_back({Change::Kind::constant, &constraint, QRectF(value, 0, 0, 0)});
+}
+
+namespace {
+
+using Kind = AnimationChanges::Change::Kind;
+
+const char* ownerProperty(Kind kind)
+{
+    switch (kind) {
+    case Kind::alpha:
+        return "_lumettaAnimatingAlpha";
+    case Kind::geometry:
+        return "_lumettaAnimatingGeometry";
+    case Kind::constant:
+        return "_lumettaAnimatingConstant";
+    }
+    return "";
+}
+
+QRectF currentValue(Kind kind, QObject& target)
+{
+    switch (kind) {
+    case Kind::alpha:
+        return QRectF(alpha(static_cast<QWidget&>(target)), 0, 0, 0);
+    case Kind::geometry:
+        return QRectF(static_cast<QWidget&>(target).geometry());
+    case Kind::constant:
+        return QRectF(static_cast<LayoutConstraint&>(target).constant(), 0, 0, 0);
+    }
+    return {};
+}
+
+void applyValue(Kind kind, QObject& target, const QRectF& value)
+{
+    switch (kind) {
+    case Kind::alpha:
+        setAlpha(static_cast<QWidget&>(target), value.x());
+        break;
+    case Kind::geometry:
+        static_cast<QWidget&>(target).setGeometry(qRound(value.x()), qRound(value.y()), qRound(value.width()),
+                                                  qRound(value.height()));
+        break;
+    case Kind::constant:
+        static_cast<LayoutConstraint&>(target).setConstant(value.x());
+        break;
+    }
+}
+
+QRectF interpolate(const QRectF& from, const QRectF& to, double f)
+{
+    return QRectF(from.x() + (to.x() - from.x()) * f, from.y() + (to.y() - from.y()) * f,
+                  from.width() + (to.width() - from.width()) * f, from.height() + (to.height() - from.height()) * f);
+}
+
+// One animate() call: its tracks, its frame clock and its completion. It deletes itself (from a
+// main-queue task, never inside its own frame) once every track has ended.
+class AnimationGroup {
+public:
+    struct Track {
+        Kind kind;
+        QPointer<QObject> target;
+        QRectF from;
+        QRectF to;
+        quint64 serial;
+        bool active = true;
+    };
+
+    AnimationGroup(std::vector<Track> tracks, Seconds start, Seconds duration, AnimationCurve curve,
+                   AnimationCompletion completion)
+        : tracks_(std::move(tracks)), start_(start), duration_(duration), curve_(curve),
+          completion_(std::move(completion)), clock_([this](Seconds timestamp, Seconds) { step(timestamp); })
+    {
+        clock_.start();
+    }
+
+private:
+    void step(Seconds timestamp)
+    {
+        // A frame can land a hair before the exact end time through rounding of frame times.
+        constexpr double epsilon = 1e-9;
+        bool anyActive = false;
+        for (Track& track : tracks_) {
+            if (!track.active)
+                continue;
+            if (track.target.isNull() || track.target->property(ownerProperty(track.kind)).toULongLong() != track.serial) {
+                track.active = false;
+                finished_ = false;
+                continue;
+            }
+            if (timestamp.count() + epsilon < start_.count()) {
+                anyActive = true;
+                continue;
+            }
+            double progress = 1.0;
+            if (duration_.count() > 0)
+                progress = std::clamp((timestamp - start_) / duration_, 0.0, 1.0);
+            if (progress + epsilon >= 1.0)
+                progress = 1.0;
+            applyValue(track.kind, *track.target, interpolate(track.from, track.to, animationCurveValue(curve_, progress)));
+            if (progress >= 1.0) {
+                track.active = false;
+                track.target->setProperty(ownerProperty(track.kind), QVariant());
+            } else {
+                anyActive = true;
+            }
+        }
+        if (!anyActive)
+            finish();
+    }
+
+    void finish()
+    {
+        clock_.stop();
+        MainQueue::main().async([self = std::unique_ptr<AnimationGroup>(this)]() mutable {
+            if (self->completion_)
+                self->completion_(self->finished_);
+        });
+    }
+
+    std::vector<Track> tracks_;
+    Seconds start_;
+    Seconds duration_;
+    AnimationCurve curve_;
+    AnimationCompletion completion_;
+    bool finished_ = true;
+    FrameClock clock_;
+};
+
+quint64 nextSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+}  // namespace
+
+void animate(Seconds duration, Seconds delay, const std::function<void(AnimationChanges&)>& changes,
+             AnimationCompletion completion, AnimationOptions options)
+{
+    AnimationChanges collected;
+    if (changes)
+        changes(collected);
+
+    std::vector<AnimationGroup::Track> tracks;
+    for (const auto& change : collected.changes()) {
+        if (change.target.isNull())
+            continue;
+        const quint64 serial = nextSerial();
+        // Claiming the property makes an earlier animation of it stop at its next frame.
+        change.target->setProperty(ownerProperty(change.kind), QVariant::fromValue(serial));
+        tracks.push_back({change.kind, change.target, currentValue(change.kind, *change.target), change.to, serial});
+    }
+
+    MainQueue& queue = MainQueue::main();
+    const Seconds start = queue.now() + std::max(delay, Seconds(0));
+    if (tracks.empty()) {
+        // Nothing to move: report completion when the animation would have ended.
+        queue.asyncAfter(start - queue.now() + std::max(duration, Seconds(0)),
+                         [completion = std::move(completion)]() mutable {
+                             if (completion)
+                                 completion(true);
+                         });
+        return;
+    }
+    new AnimationGroup(std::move(tracks), start, std::max(duration, Seconds(0)), options.curve, std::move(completion));
+}
+
+}  // namespace lumetta
