@@ -1,7 +1,5 @@
 #include "platform/ui/Animation.h"
 
-#include "platform/runtime/FrameClock.h"
-
 #include <QGraphicsOpacityEffect>
 #include <QVariant>
 
@@ -176,8 +174,9 @@ QRectF interpolate(const QRectF& from, const QRectF& to, double f)
                   from.width() + (to.width() - from.width()) * f, from.height() + (to.height() - from.height()) * f);
 }
 
-// One animate() call: its tracks, its frame clock and its completion. It deletes itself (from a
-// main-queue task, never inside its own frame) once every track has ended.
+// One animate() call: its tracks and its completion. It travels inside its own frame task on
+// the main queue, so it lives exactly as long as it is scheduled: when it ends, or when the
+// queue is torn down with it pending, it is destroyed with the task.
 class AnimationGroup {
 public:
     struct Track {
@@ -192,13 +191,29 @@ public:
     AnimationGroup(std::vector<Track> tracks, Seconds start, Seconds duration, AnimationCurve curve,
                    AnimationCompletion completion)
         : tracks_(std::move(tracks)), start_(start), duration_(duration), curve_(curve),
-          completion_(std::move(completion)), clock_([this](Seconds timestamp, Seconds) { step(timestamp); })
+          completion_(std::move(completion))
     {
-        clock_.start();
+    }
+
+    static void scheduleNextFrame(std::unique_ptr<AnimationGroup> group)
+    {
+        MainQueue& queue = MainQueue::main();
+        // Frames land on multiples of the frame interval, as the frame clock's do; the bias keeps
+        // a frame that ran a rounding hair early from being scheduled again.
+        const Seconds interval = queue.frameInterval();
+        const Seconds now = queue.now();
+        const Seconds frameTime = interval * (std::floor(now / interval + 1e-6) + 1.0);
+        queue.asyncAfter(frameTime - now, [group = std::move(group), frameTime]() mutable {
+            if (group->step(frameTime))
+                scheduleNextFrame(std::move(group));
+            else if (group->completion_)
+                group->completion_(group->finished_);
+        });
     }
 
 private:
-    void step(Seconds timestamp)
+    // Applies the values for `timestamp`; false once every track has ended.
+    bool step(Seconds timestamp)
     {
         // A frame can land a hair before the exact end time through rounding of frame times.
         constexpr double epsilon = 1e-9;
@@ -228,17 +243,7 @@ private:
                 anyActive = true;
             }
         }
-        if (!anyActive)
-            finish();
-    }
-
-    void finish()
-    {
-        clock_.stop();
-        MainQueue::main().async([self = std::unique_ptr<AnimationGroup>(this)]() mutable {
-            if (self->completion_)
-                self->completion_(self->finished_);
-        });
+        return anyActive;
     }
 
     std::vector<Track> tracks_;
@@ -247,7 +252,6 @@ private:
     AnimationCurve curve_;
     AnimationCompletion completion_;
     bool finished_ = true;
-    FrameClock clock_;
 };
 
 quint64 nextSerial()
@@ -286,7 +290,8 @@ void animate(Seconds duration, Seconds delay, const std::function<void(Animation
                          });
         return;
     }
-    new AnimationGroup(std::move(tracks), start, std::max(duration, Seconds(0)), options.curve, std::move(completion));
+    AnimationGroup::scheduleNextFrame(std::make_unique<AnimationGroup>(
+        std::move(tracks), start, std::max(duration, Seconds(0)), options.curve, std::move(completion)));
 }
 
 }  // namespace lumetta

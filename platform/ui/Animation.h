@@ -77,7 +77,7 @@ struct AnimationOptions {
 using AnimationCompletion = std::move_only_function<void(bool finished)>;
 
 // Animates the changes over `duration`, starting after `delay`, one step per display frame of
-// the main queue's FrameClock (so tests drive it with virtual time).
+// the main queue (frame times as FrameClock has them), so tests drive it with virtual time.
 //
 // - The changes are collected at once; until the delay is over each target keeps its value.
 // - A later animation of the same property of the same target takes over from the value shown
@@ -85,7 +85,8 @@ using AnimationCompletion = std::move_only_function<void(bool finished)>;
 // - A zero duration applies the final values when the delay is over.
 // - The completion runs exactly once, on the main queue, after the last value is applied: with
 //   finished = true when every change reached its end, false when one was taken over or its
-//   target was destroyed. Targets are held weakly.
+//   target was destroyed. Targets are held weakly. An animation still pending when its main
+//   queue is destroyed is dropped with it, without a completion.
 // Main thread only.
 void animate(Seconds duration, Seconds delay, const std::function<void(AnimationChanges&)>& changes,
              AnimationCompletion completion = {}, AnimationOptions options = {});
