@@ -45,6 +45,7 @@ public:
     ViewController* visibleViewController() const;
 
     bool isNavigationBarHidden() const { return navigationBarHidden_; }
+    // The bar shows or hides at once (`animated` is accepted for callers written for a sliding bar).
     void setNavigationBarHidden(bool hidden, bool animated);
     QWidget* navigationBar() const { return bar_; }
 
