@@ -72,21 +72,37 @@ std::set<QString> catalogueKeys(const QString& path)
     return keys;
 }
 
+// The keys of `used` that the compiled catalogue of `language` lacks, each with where it is used.
+QStringList missingFromCatalogue(const QMap<QString, QString>& used, const QString& language)
+{
+    QTranslator catalogue;
+    if (!catalogue.load(LanguageInstallation::catalogPath(language)))
+        return {"(no catalogue for " + language + ")"};
+    QStringList missing;
+    for (auto it = used.begin(); it != used.end(); ++it) {
+        const QByteArray key = it.key().toUtf8();
+        if (catalogue.translate("Localizable", key.constData()).isEmpty())
+            missing.append("\"" + it.key() + "\" (used in " + it.value() + ")");
+    }
+    return missing;
+}
+
 TEST(CatalogueTest, EveryKeyInUseIsInEveryCatalogue)
 {
-    const auto used = LocalizationKeyFinder(sourceDir(), LocalizationKeyFinder::configuredRoots()).find();
     ASSERT_TRUE(QFileInfo(sourceDir() + "/shared/localization/Localizable.h").exists());
-
+    const auto used = LocalizationKeyFinder(sourceDir(), LocalizationKeyFinder::configuredRoots()).find();
     for (const QString& language : supportedLanguages()) {
-        QTranslator catalogue;
-        ASSERT_TRUE(catalogue.load(LanguageInstallation::catalogPath(language))) << language.toStdString();
-        for (auto it = used.begin(); it != used.end(); ++it) {
-            const QByteArray key = it.key().toUtf8();
-            EXPECT_FALSE(catalogue.translate("Localizable", key.constData()).isEmpty())
-                << "\"" << key.constData() << "\" (used in " << it.value().toStdString() << ") is missing from "
-                << language.toStdString();
-        }
+        const QStringList missing = missingFromCatalogue(used, language);
+        EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << " lacks " << missing.join(", ").toStdString();
     }
+}
+
+TEST(CatalogueTest, AMissingKeyIsReportedForEveryLanguage)
+{
+    const QMap<QString, QString> used{{"KeyboardLanguages.Language.english", "a.ui"}, {"Made.Up.key", "b.cpp"}};
+    for (const QString& language : supportedLanguages())
+        EXPECT_EQ(missingFromCatalogue(used, language), QStringList{"\"Made.Up.key\" (used in b.cpp)"})
+            << language.toStdString();
 }
 
 TEST(CatalogueTest, AllLanguagesHaveTheSameKeys)
