@@ -89,7 +89,26 @@ double bezier(double x1, double y1, double x2, double y2, double x)
 
 }  // namespace
 
-double animationCurveValue(AnimationCurve curve, double t)
+namespace {
+
+// A unit step response of a damped spring, tuned so its motion has died down (to 0.1 %) at t = 1.
+double springValue(double t, double damping)
+{
+    damping = std::max(damping, 0.05);
+    const double settle = std::log(1000.0);
+    if (damping >= 1.0) {
+        const double omega = settle * 1.5;
+        return 1.0 - std::exp(-omega * t) * (1.0 + omega * t);
+    }
+    const double omega = settle / damping;
+    const double damped = omega * std::sqrt(1.0 - damping * damping);
+    return 1.0 - std::exp(-damping * omega * t) *
+                     (std::cos(damped * t) + damping * omega / damped * std::sin(damped * t));
+}
+
+}  // namespace
+
+double animationCurveValue(AnimationCurve curve, double t, double springDamping)
 {
     t = std::clamp(t, 0.0, 1.0);
     if (t == 0.0 || t == 1.0)
@@ -103,6 +122,8 @@ double animationCurveValue(AnimationCurve curve, double t)
         return bezier(0.0, 0.0, 0.58, 1.0, t);
     case AnimationCurve::linear:
         return t;
+    case AnimationCurve::spring:
+        return springValue(t, springDamping);
     }
     return t;
 }
@@ -188,9 +209,9 @@ public:
         bool active = true;
     };
 
-    AnimationGroup(std::vector<Track> tracks, Seconds start, Seconds duration, AnimationCurve curve,
+    AnimationGroup(std::vector<Track> tracks, Seconds start, Seconds duration, AnimationOptions options,
                    AnimationCompletion completion)
-        : tracks_(std::move(tracks)), start_(start), duration_(duration), curve_(curve),
+        : tracks_(std::move(tracks)), start_(start), duration_(duration), options_(options),
           completion_(std::move(completion))
     {
     }
@@ -235,7 +256,7 @@ private:
                 progress = std::clamp((timestamp - start_) / duration_, 0.0, 1.0);
             if (progress + epsilon >= 1.0)
                 progress = 1.0;
-            applyValue(track.kind, *track.target, interpolate(track.from, track.to, animationCurveValue(curve_, progress)));
+            applyValue(track.kind, *track.target, interpolate(track.from, track.to, animationCurveValue(options_.curve, progress, options_.springDamping)));
             if (progress >= 1.0) {
                 track.active = false;
                 track.target->setProperty(ownerProperty(track.kind), QVariant());
@@ -249,7 +270,7 @@ private:
     std::vector<Track> tracks_;
     Seconds start_;
     Seconds duration_;
-    AnimationCurve curve_;
+    AnimationOptions options_;
     AnimationCompletion completion_;
     bool finished_ = true;
 };
@@ -291,7 +312,7 @@ void animate(Seconds duration, Seconds delay, const std::function<void(Animation
         return;
     }
     AnimationGroup::scheduleNextFrame(std::make_unique<AnimationGroup>(
-        std::move(tracks), start, std::max(duration, Seconds(0)), options.curve, std::move(completion)));
+        std::move(tracks), start, std::max(duration, Seconds(0)), options, std::move(completion)));
 }
 
 }  // namespace lumetta

@@ -45,10 +45,12 @@ enum class AnimationCurve {
     easeIn,
     easeOut,
     linear,
+    spring,  // a damped spring that settles at the end of the duration (see springDamping)
 };
 
-// The eased progress of a curve at linear progress `t` in [0, 1].
-double animationCurveValue(AnimationCurve curve, double t);
+// The eased progress of a curve at linear progress `t` in [0, 1]. For the spring, `springDamping`
+// is the damping ratio: below 1 the value overshoots and swings back, 1 and above it does not.
+double animationCurveValue(AnimationCurve curve, double t, double springDamping = 1.0);
 
 // The changes one animate() call makes: each names a target and its final value. Each target's
 // animation starts from the value it shows when animate() is called.
@@ -72,6 +74,7 @@ private:
 
 struct AnimationOptions {
     AnimationCurve curve = AnimationCurve::easeInOut;
+    double springDamping = 1.0;  // used by AnimationCurve::spring
 };
 
 using AnimationCompletion = std::move_only_function<void(bool finished)>;

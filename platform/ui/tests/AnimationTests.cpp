@@ -136,6 +136,22 @@ TEST_F(AnimationTest, ZeroDurationAppliesAfterTheDelayAndNoChangesStillComplete)
     EXPECT_EQ(completions, (std::vector<bool>{true, true}));
 }
 
+TEST_F(AnimationTest, UnderdampedSpringOvershootsAndSettlesOnTheTarget)
+{
+    double highest = 0.0;
+    LayoutConstraint offset(0.0, [&](double value) { highest = std::max(highest, value); });
+    animate(0.5s, [&](AnimationChanges& c) { c.constant(offset, 100.0); }, record(),
+            {AnimationCurve::spring, 0.5});
+    advanceTo(0.5);
+    EXPECT_GT(highest, 105.0) << "a damping ratio of 0.5 swings past the target";
+    EXPECT_DOUBLE_EQ(offset.constant(), 100.0);
+    EXPECT_EQ(completions, std::vector<bool>{true});
+
+    for (double t = 0.0; t <= 1.0; t += 0.05)
+        EXPECT_LE(animationCurveValue(AnimationCurve::spring, t, 1.0), 1.0) << "critically damped: no overshoot";
+    EXPECT_NEAR(animationCurveValue(AnimationCurve::spring, 0.999, 0.5), 1.0, 0.01) << "settled by the end";
+}
+
 TEST_F(AnimationTest, ConstraintAppliesItsValueThroughItsApplyFunction)
 {
     QWidget spacer;
