@@ -9,7 +9,8 @@
 
 namespace lumetta {
 
-enum class UserInterfaceStyle { unspecified, light, dark };
+// Light or dark appearance; automatic follows the device.
+enum class UserInterfaceStyle { automatic, light, dark };
 
 // The application's window: a top-level widget whose root screen fills it; screens presented
 // from the root are laid over it. Main thread only.
@@ -43,7 +44,7 @@ protected:
 private:
     std::unique_ptr<ViewController> root_;
     bool key_ = false;
-    UserInterfaceStyle style_ = UserInterfaceStyle::unspecified;
+    UserInterfaceStyle style_ = UserInterfaceStyle::automatic;
     quint64 order_;
 };
 
