@@ -203,9 +203,9 @@ constexpr std::array spanishFormal{
 };
 
 constexpr std::array spanishFriendly{
-    Phrase{"buenos días", "¡hola!"}, Phrase{"estimado", "hola"}, Phrase{"estimada", "hola"},
-    Phrase{"saludos cordiales", "¡un abrazo!"}, Phrase{"atentamente", "¡un abrazo!"},
-    Phrase{"muchas gracias", "¡gracias!"}, Phrase{"de acuerdo", "vale"}, Phrase{"excelente", "genial"},
+    Phrase{"buenos días", "hola"}, Phrase{"estimado", "hola"}, Phrase{"estimada", "hola"},
+    Phrase{"saludos cordiales", "un abrazo"}, Phrase{"atentamente", "un abrazo"},
+    Phrase{"muchas gracias", "gracias"}, Phrase{"de acuerdo", "vale"}, Phrase{"excelente", "genial"},
     Phrase{"podría usted", "puedes"}, Phrase{"disculpe", "perdona"}, Phrase{"sin embargo", "pero"},
 };
 

@@ -181,16 +181,22 @@ void tokenizeChunk(std::string_view chunk, std::vector<Token>& out)
             continue;
         }
         std::size_t end = i;
+        char32_t last = cp;
         while (end < chunk.size()) {
             std::size_t probe = end;
             const char32_t next = nextCodePoint(chunk, probe);
             if (isWordPart(next) || (next >= 0x300 && next <= 0x36F)) {
                 end = probe;
+                last = next;
                 continue;
             }
             if (isJoiner(next) && probe < chunk.size()) {
                 std::size_t after = probe;
-                if (isWordPart(nextCodePoint(chunk, after))) {
+                const char32_t following = nextCodePoint(chunk, after);
+                // "e.g", "3.14", "U.S" stay one word; "end.Next" is a missing space.
+                const bool joins = next != '.' || isDigit(following) || isDigit(last) || toLower(following) == following
+                    || toUpper(last) == last;
+                if (isWordPart(following) && joins) {
                     end = probe;
                     continue;
                 }

@@ -4,6 +4,8 @@
 #include "backend/TextTools.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 namespace lumetta::rules {
 namespace {
@@ -77,17 +79,20 @@ bool isQuestion(const std::vector<Token>& tokens, const LanguageRules& rules)
     const std::string sentence = lastSentence(tokens);
     if (sentence.starts_with("\u00BF"))
         return true;
+    // The sentence or its last clause ("..., can you come") opens with a question word.
+    const auto comma = sentence.rfind(", ");
+    const std::string clause = comma == std::string::npos ? std::string() : sentence.substr(comma + 2);
     for (const auto word : rules.questionWords) {
-        if (sentence.starts_with(word)
-            && (sentence.size() == word.size() || sentence[word.size()] == ' ' || sentence[word.size()] == ','))
-            return true;
+        for (const std::string& part : {sentence, clause}) {
+            if (part.starts_with(word) && (part.size() == word.size() || part[word.size()] == ' ' || part[word.size()] == ','))
+                return true;
+        }
     }
     return false;
 }
 
 std::string exclaimed(std::string text, WritingLanguage language)
 {
-    const std::string bang = language == WritingLanguage::franch ? " !" : "!";
     if (text.ends_with(" ."))
         text.resize(text.size() - 2);
     else if (text.ends_with("."))
@@ -95,9 +100,20 @@ std::string exclaimed(std::string text, WritingLanguage language)
     else if (text.empty() || text.ends_with("!") || text.ends_with("?"))
         return text;
     auto tokens = text::tokenize(text);
-    if (!tokens.empty() && tokens.back().kind == Kind::word)
-        text += bang;
-    return text;
+    if (tokens.empty() || tokens.back().kind != Kind::word)
+        return text;
+    if (language == WritingLanguage::spanish) {
+        // Spanish opens an exclamation too: "¡" at the start of the last sentence.
+        std::size_t start = tokens.size();
+        while (start > 0 && !isTerminator(tokens[start - 1]) && !isLineBreak(tokens[start - 1]))
+            --start;
+        while (start < tokens.size() && isSpaceToken(tokens[start]))
+            ++start;
+        if (start < tokens.size() && tokens[start].kind == Kind::word)
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(start), Token{Kind::mark, "\u00A1"});
+    }
+    tokens.push_back({Kind::mark, language == WritingLanguage::franch ? " !" : "!"});
+    return text::join(tokens);
 }
 
 std::string firstWord(std::string_view value)
@@ -178,10 +194,15 @@ std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
         i = bestEnd;
         if (i < tokens.size() && isMark(tokens[i], ","))
             ++i;
-        if (i < tokens.size() && isInlineSpace(tokens[i]))
+        if (i < tokens.size() && isInlineSpace(tokens[i]) && (out.empty() || !isInlineSpace(out.back()))) {
             ++i;
-        else if (!out.empty() && isInlineSpace(out.back()) && (i >= tokens.size() || tokens[i].kind == Kind::mark))
-            out.pop_back();
+        } else if (i >= tokens.size() || tokens[i].kind == Kind::mark || isSpaceToken(tokens[i])) {
+            // At the end of a clause: the space and comma before the phrase go too ("tired, in fact.").
+            if (!out.empty() && isInlineSpace(out.back()))
+                out.pop_back();
+            if (!out.empty() && isMark(out.back(), ",") && (i >= tokens.size() || tokens[i].kind != Kind::word))
+                out.pop_back();
+        }
     }
     return text::join(out);
 }
@@ -266,7 +287,7 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
 
     if (options.closeLastSentence) {
         auto last = std::find_if(undoubled.rbegin(), undoubled.rend(), [](const Token& t) { return !isSpaceToken(t); });
-        if (last != undoubled.rend() && last->kind == Kind::word && hasLetter(last->text)) {
+        if (last != undoubled.rend() && last->kind == Kind::word) {
             const bool question = isQuestion(undoubled, rules);
             if (rules.spaceBeforeHighPunctuation && question)
                 undoubled.push_back({Kind::space, " "});
@@ -276,30 +297,43 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
     return text::join(undoubled);
 }
 
-std::string fixSpelling(std::string_view input, WritingLanguage language, SpellChecker& speller, int alternative)
+namespace {
+
+struct Misspelling {
+    std::size_t token;
+    std::vector<std::string> candidates;
+};
+
+// The misspelled words of `tokens` with their candidates. Bounded per request: hunspell's suggest
+// costs up to a few hundred milliseconds per word in the larger dictionaries.
+std::vector<Misspelling> findMisspellings(const std::vector<Token>& tokens, WritingLanguage language, SpellChecker& speller)
 {
-    // Bounds the dictionary work of one request: suggest is the slow call.
-    constexpr int maximumCorrections = 40;
-    auto tokens = text::tokenize(input);
-    bool first = true;
-    int corrections = 0;
-    for (auto& token : tokens) {
-        if (token.kind != Kind::word || hasDigit(token.text) || text::isAllUpper(token.text) || corrections >= maximumCorrections)
+    constexpr std::size_t maximumCorrections = 16;
+    constexpr auto budget = std::chrono::milliseconds(600);
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    std::vector<Misspelling> found;
+    for (std::size_t index = 0; index < tokens.size() && found.size() < maximumCorrections; ++index) {
+        const Token& token = tokens[index];
+        if (token.kind != Kind::word || hasDigit(token.text) || text::isAllUpper(token.text))
             continue;
         std::string word = token.text;
-        const bool curly = word.find("\u2019") != std::string::npos;
         for (std::size_t at; (at = word.find("\u2019")) != std::string::npos;)
             word.replace(at, 3, "'");
         std::size_t length = 0;
         for (std::size_t i = 0; i < word.size(); ++length)
             text::nextCodePoint(word, i);
-        if (length < 2 || speller.isCorrect(language, word))
+        // Longer runs of letters are no words, and make hunspell's suggest very slow.
+        if (length < 2 || length > 50 || speller.isCorrect(language, word))
             continue;
         if (word.find('-') != std::string::npos) {
-            const auto parts = split([&] { std::string s = word; std::ranges::replace(s, '-', ' '); return s; }());
+            std::string spaced = word;
+            std::ranges::replace(spaced, '-', ' ');
+            const auto parts = split(spaced);
             if (std::ranges::all_of(parts, [&](const std::string& part) { return speller.isCorrect(language, part); }))
                 continue;
         }
+        if (std::chrono::steady_clock::now() > deadline)
+            break;
         auto candidates = speller.suggestions(language, word);
         // A split into pieces is only a fix when the pieces spell the word ("alot" → "a lot").
         std::erase_if(candidates, [&](const std::string& candidate) {
@@ -309,22 +343,46 @@ std::string fixSpelling(std::string_view input, WritingLanguage language, SpellC
             std::erase_if(joined, [](char c) { return c == ' ' || c == '-'; });
             return normalized(joined) != normalized(word);
         });
-        if (candidates.empty())
-            continue;
-        const std::size_t pick = first && alternative > 0 && static_cast<std::size_t>(alternative) < candidates.size()
-            ? static_cast<std::size_t>(alternative)
-            : 0;
-        if (first && alternative > 0 && pick == 0)
-            return std::string(input);  // no such alternative
-        first = false;
-        ++corrections;
-        std::string replacement = text::withCaseOf(token.text, candidates[pick]);
-        if (curly)
+        if (!candidates.empty())
+            found.push_back({index, std::move(candidates)});
+    }
+    return found;
+}
+
+// The text with every misspelling replaced; `alternative` picks the first one's candidate.
+std::optional<std::string> corrected(std::vector<Token> tokens, const std::vector<Misspelling>& misspellings, std::size_t alternative)
+{
+    if (misspellings.empty() || alternative >= misspellings.front().candidates.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < misspellings.size(); ++i) {
+        const Misspelling& m = misspellings[i];
+        Token& token = tokens[m.token];
+        std::string replacement = text::withCaseOf(token.text, m.candidates[i == 0 ? alternative : 0]);
+        if (token.text.find("\u2019") != std::string::npos)
             for (std::size_t at; (at = replacement.find('\'')) != std::string::npos;)
                 replacement.replace(at, 1, "\u2019");
         token.text = std::move(replacement);
     }
     return text::join(tokens);
+}
+
+}  // namespace
+
+std::string fixSpelling(std::string_view input, WritingLanguage language, SpellChecker& speller)
+{
+    const auto tokens = text::tokenize(input);
+    return corrected(tokens, findMisspellings(tokens, language, speller), 0).value_or(std::string(input));
+}
+
+std::vector<std::string> spellingAlternatives(std::string_view input, WritingLanguage language, SpellChecker& speller)
+{
+    const auto tokens = text::tokenize(input);
+    const auto misspellings = findMisspellings(tokens, language, speller);
+    std::vector<std::string> candidates;
+    for (std::size_t alternative = 0; alternative < 3; ++alternative)
+        if (auto text = corrected(tokens, misspellings, alternative))
+            candidates.push_back(std::move(*text));
+    return distinctAlternatives(input, std::move(candidates));
 }
 
 std::vector<std::string> distinctAlternatives(std::string_view original, std::vector<std::string> candidates)
@@ -340,12 +398,6 @@ std::vector<std::string> distinctAlternatives(std::string_view original, std::ve
             break;
     }
     return out;
-}
-
-std::vector<std::string> spellingAlternatives(std::string_view input, WritingLanguage language, SpellChecker& speller)
-{
-    return distinctAlternatives(input, {fixSpelling(input, language, speller, 0), fixSpelling(input, language, speller, 1),
-                                           fixSpelling(input, language, speller, 2)});
 }
 
 std::vector<std::string> grammarAlternatives(std::string_view input, WritingLanguage language, SpellChecker& speller)

@@ -29,10 +29,11 @@ struct GrammarOptions {
 // (optionally) the closing mark.
 std::string fixGrammar(std::string_view text, WritingLanguage language, GrammarOptions options = {});
 
-// Misspelled words replaced by the dictionary's candidates; `alternative` 0, 1, 2 picks which
-// candidate the first misspelled word takes (the others always take their first).
-std::string fixSpelling(std::string_view text, WritingLanguage language, SpellChecker& speller, int alternative = 0);
+// Misspelled words replaced by the dictionary's first candidates (at most sixteen words, and
+// only as many as the dictionary suggests for within 600 ms).
+std::string fixSpelling(std::string_view text, WritingLanguage language, SpellChecker& speller);
 
+// The alternatives differ in the candidate taken for the first misspelled word.
 std::vector<std::string> spellingAlternatives(std::string_view text, WritingLanguage language, SpellChecker& speller);
 std::vector<std::string> grammarAlternatives(std::string_view text, WritingLanguage language, SpellChecker& speller);
 std::vector<std::string> formalAlternatives(std::string_view text, WritingLanguage language);
