@@ -11,6 +11,8 @@
 #include <array>
 #include <cinttypes>
 
+#include <unistd.h>
+
 namespace lumetta {
 namespace {
 
@@ -113,9 +115,8 @@ void RequestLog::record(std::string_view method, std::string_view path, int stat
         static_cast<double>(duration.count()) / 1000.0);
     if (length <= 0)
         return;
-    std::lock_guard guard(lock_);
-    std::fwrite(line, 1, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1), out_);
-    std::fflush(out_);
+    // A lost log line is not worth failing a request for.
+    [[maybe_unused]] const auto written = ::write(fd_, line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
 }
 
 BackendServer::BackendServer(BackendServerOptions options, WritingAssistant& assistant, UserRegistry& users, RequestLog& log)

@@ -28,14 +28,14 @@ class UserRegistry;
 class WritingAssistant;
 
 // One line per request: method, path (never the query or the body), status and duration.
+// Each line is one write() on `fd`, so the server's threads never queue behind a lock to log.
 class RequestLog {
 public:
-    explicit RequestLog(std::FILE* out) : out_(out) {}
+    explicit RequestLog(int fd) : fd_(fd) {}
     void record(std::string_view method, std::string_view path, int status, std::chrono::microseconds duration);
 
 private:
-    std::mutex lock_;
-    std::FILE* out_;
+    int fd_;
 };
 
 struct BackendServerOptions {

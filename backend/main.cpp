@@ -9,6 +9,7 @@
 #include "platform/config/DeploymentSettings.h"
 
 #include <csignal>
+#include <unistd.h>
 #include <cstdio>
 #include <string_view>
 #include <thread>
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
     if (options->llmUrl)
         llm.emplace(LlmClient::Options{*options->llmUrl, options->llmModel, options->llmTimeout});
     WritingAssistant assistant(speller, llm ? &*llm : nullptr);
-    RequestLog log(stderr);
+    RequestLog log(STDERR_FILENO);
 
     BackendServerOptions serverOptions;
     serverOptions.httpsPort = options->httpsPort;
