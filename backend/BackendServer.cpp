@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cinttypes>
+#include <optional>
 
 #include <unistd.h>
 

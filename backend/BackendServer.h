@@ -10,10 +10,8 @@
 #include "backend/TlsMaterial.h"
 
 #include <chrono>
-#include <cstdio>
 #include <expected>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
