@@ -41,8 +41,9 @@ TEST_P(WritingFeatureTable, GivesTheAlternativesAndTheFirstChange)
     for (const auto& s : suggestions)
         responses.push_back(s.response);
     EXPECT_EQ(responses, c.expected);
-    if (!suggestions.empty())
+    if (!suggestions.empty()) {
         EXPECT_EQ(suggestions.front().match, c.firstMatch);
+    }
 }
 
 using enum WritingLanguage;
