@@ -22,7 +22,8 @@ std::string hostOf(std::string_view hostAndPort)
 {
     if (hostAndPort.starts_with('[')) {
         const auto close = hostAndPort.find(']');
-        return std::string(hostAndPort.substr(0, close == std::string_view::npos ? hostAndPort.size() : close + 1));
+        return std::string(
+            hostAndPort.substr(0, close == std::string_view::npos ? hostAndPort.size() : close + 1));
     }
     const auto colon = hostAndPort.find(':');
     if (colon != std::string_view::npos && hostAndPort.find(':', colon + 1) == std::string_view::npos)
@@ -30,7 +31,7 @@ std::string hostOf(std::string_view hostAndPort)
     return std::string(hostAndPort);
 }
 
-}  // namespace
+} // namespace
 
 BackendOptions BackendOptions::defaults(const DeploymentSettings& settings)
 {
@@ -45,7 +46,8 @@ BackendOptions BackendOptions::defaults(const DeploymentSettings& settings)
     return options;
 }
 
-std::expected<BackendOptions, std::string> BackendOptions::parse(std::span<const std::string_view> arguments, BackendOptions options)
+std::expected<BackendOptions, std::string> BackendOptions::parse(
+    std::span<const std::string_view> arguments, BackendOptions options)
 {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view name = arguments[i];
@@ -67,7 +69,8 @@ std::expected<BackendOptions, std::string> BackendOptions::parse(std::span<const
         const auto port = [&](int& target) -> std::expected<void, std::string> {
             const auto parsed = number(text, 0, 65535);
             if (!parsed)
-                return std::unexpected("Option " + std::string(name) + " takes a port from 0 to 65535, not " + text);
+                return std::unexpected(
+                    "Option " + std::string(name) + " takes a port from 0 to 65535, not " + text);
             target = static_cast<int>(*parsed);
             return {};
         };
@@ -115,18 +118,33 @@ std::string BackendOptions::usage(const BackendOptions& defaults)
 {
     return "Usage: lumetta-backend [options]\n"
            "The Lumetta reference backend and remote-configuration service, on loopback.\n\n"
-           "  --https-port N     HTTPS port (default " + std::to_string(defaults.httpsPort) + "; 0 picks a free one)\n"
-           "  --http-port N      plain HTTP port (default " + std::to_string(defaults.httpPort) + "; 0 picks a free one)\n"
-           "  --data-dir PATH    users database and TLS files (default " + defaults.dataDir.string() + ")\n"
-           "  --token TEXT       access token every API call must carry (default: the deployment's token)\n"
-           "  --host-name HOST   host in the URLs of the remote configuration (default " + defaults.hostName + ")\n"
-           "  --llm-url URL      OpenAI-compatible chat-completions endpoint asked first by rewriting features\n"
-           "  --llm-model NAME   model name sent to that endpoint (default " + defaults.llmModel + ")\n"
-           "  --llm-timeout MS   time-out of a model request (default " + std::to_string(defaults.llmTimeout.count()) + ")\n"
-           "  --threads N        worker threads per listener (default " + std::to_string(defaults.threads) + ")\n"
-           "  --help             this text\n\n"
-           "At start it prints one line: lumetta-backend: http=HOST:PORT https=HOST:PORT cert=PATH\n"
-           "where PATH is the certificate authority that clients trust (e.g. LUMETTA_CA_FILE).\n";
+           "  --https-port N     HTTPS port (default "
+        + std::to_string(defaults.httpsPort)
+        + "; 0 picks a free one)\n"
+          "  --http-port N      plain HTTP port (default "
+        + std::to_string(defaults.httpPort)
+        + "; 0 picks a free one)\n"
+          "  --data-dir PATH    users database and TLS files (default "
+        + defaults.dataDir.string()
+        + ")\n"
+          "  --token TEXT       access token every API call must carry (default: the deployment's token)\n"
+          "  --host-name HOST   host in the URLs of the remote configuration (default "
+        + defaults.hostName
+        + ")\n"
+          "  --llm-url URL      OpenAI-compatible chat-completions endpoint asked first by rewriting "
+          "features\n"
+          "  --llm-model NAME   model name sent to that endpoint (default "
+        + defaults.llmModel
+        + ")\n"
+          "  --llm-timeout MS   time-out of a model request (default "
+        + std::to_string(defaults.llmTimeout.count())
+        + ")\n"
+          "  --threads N        worker threads per listener (default "
+        + std::to_string(defaults.threads)
+        + ")\n"
+          "  --help             this text\n\n"
+          "At start it prints one line: lumetta-backend: http=HOST:PORT https=HOST:PORT cert=PATH\n"
+          "where PATH is the certificate authority that clients trust (e.g. LUMETTA_CA_FILE).\n";
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -6,12 +6,10 @@
 #include "backend/WritingAssistant.h"
 #include "backend/WritingFeature.h"
 
-#include <httplib.h>
-
 #include <array>
 #include <cinttypes>
+#include <httplib.h>
 #include <optional>
-
 #include <unistd.h>
 
 namespace lumetta {
@@ -38,13 +36,20 @@ void fail(httplib::Response& res, int status, std::string_view message)
 std::string_view statusMessage(int status)
 {
     switch (status) {
-    case 400: return "Bad request";
-    case 401: return "Missing or wrong access token";
-    case 404: return "Not found";
-    case 405: return "Method not allowed";
-    case 413: return "Request body is larger than 65536 bytes";
-    case 414: return "Request address is too long";
-    default: return status >= 500 ? "Internal server error" : "Request failed";
+    case 400:
+        return "Bad request";
+    case 401:
+        return "Missing or wrong access token";
+    case 404:
+        return "Not found";
+    case 405:
+        return "Method not allowed";
+    case 413:
+        return "Request body is larger than 65536 bytes";
+    case 414:
+        return "Request address is too long";
+    default:
+        return status >= 500 ? "Internal server error" : "Request failed";
     }
 }
 
@@ -53,7 +58,8 @@ bool sameSecret(std::string_view given, std::string_view expected)
 {
     unsigned difference = given.size() == expected.size() ? 0u : 1u;
     for (std::size_t i = 0; i < given.size(); ++i)
-        difference |= static_cast<unsigned char>(given[i]) ^ static_cast<unsigned char>(expected[i % std::max<std::size_t>(expected.size(), 1)]);
+        difference |= static_cast<unsigned char>(given[i])
+            ^ static_cast<unsigned char>(expected[i % std::max<std::size_t>(expected.size(), 1)]);
     return difference == 0 && !expected.empty();
 }
 
@@ -68,9 +74,13 @@ std::size_t characterCount(std::string_view text)
 std::string iconSvg(std::string_view glyph, std::string_view colour)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">"
-           "<circle cx=\"24\" cy=\"24\" r=\"22\" fill=\"#" + std::string(colour) + "\"/>"
-           "<text x=\"24\" y=\"31\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"20\" font-weight=\"bold\""
-           " text-anchor=\"middle\" fill=\"#FFFFFF\">" + std::string(glyph) + "</text></svg>";
+           "<circle cx=\"24\" cy=\"24\" r=\"22\" fill=\"#"
+        + std::string(colour)
+        + "\"/>"
+          "<text x=\"24\" y=\"31\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"20\" "
+          "font-weight=\"bold\""
+          " text-anchor=\"middle\" fill=\"#FFFFFF\">"
+        + std::string(glyph) + "</text></svg>";
 }
 
 std::optional<std::string> featureIcon(std::string_view identifier)
@@ -78,9 +88,9 @@ std::optional<std::string> featureIcon(std::string_view identifier)
     struct Icon {
         std::string_view feature, glyph, colour;
     };
-    constexpr std::array icons{Icon{"spelling", "Aa", "037AFF"}, Icon{"grammar", "\u00B6", "34C759"},
-        Icon{"formal", "\u00A7", "5856D6"}, Icon{"friendly", "\u263A", "FF9500"}, Icon{"shorter", "\u21E4", "FF2D55"},
-        Icon{"emojify", "\u2736", "AF52DE"}};
+    constexpr std::array icons { Icon { "spelling", "Aa", "037AFF" }, Icon { "grammar", "\u00B6", "34C759" },
+        Icon { "formal", "\u00A7", "5856D6" }, Icon { "friendly", "\u263A", "FF9500" },
+        Icon { "shorter", "\u21E4", "FF2D55" }, Icon { "emojify", "\u2736", "AF52DE" } };
     for (const auto& icon : icons)
         if (icon.feature == identifier)
             return iconSvg(icon.glyph, icon.colour);
@@ -89,33 +99,44 @@ std::optional<std::string> featureIcon(std::string_view identifier)
 
 std::string page(std::string_view title, std::string_view body)
 {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
-           "<title>" + std::string(title) + "</title><style>body{font-family:sans-serif;margin:1.5em;line-height:1.5}"
-           "</style></head><body><h1>" + std::string(title) + "</h1>" + std::string(body) + "</body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+           "content=\"width=device-width\">"
+           "<title>"
+        + std::string(title)
+        + "</title><style>body{font-family:sans-serif;margin:1.5em;line-height:1.5}"
+          "</style></head><body><h1>"
+        + std::string(title) + "</h1>" + std::string(body) + "</body></html>";
 }
 
 const std::string privacyPage = page("Privacy Policy",
-    "<p>Lumetta sends the text you ask it to improve, the chosen writing feature, your keyboard language and a "
-    "random installation identifier to this service. The text is used only to compute suggestions; it is neither "
+    "<p>Lumetta sends the text you ask it to improve, the chosen writing feature, your keyboard language and "
+    "a "
+    "random installation identifier to this service. The text is used only to compute suggestions; it is "
+    "neither "
     "stored nor logged.</p><p>The installation identifier is stored so that the service recognises the "
-    "installation. It is not linked to your name, your contacts or your device.</p><p>Nothing is sold or shared "
+    "installation. It is not linked to your name, your contacts or your device.</p><p>Nothing is sold or "
+    "shared "
     "with third parties.</p>");
 
 const std::string termsPage = page("Terms of Use",
-    "<p>Lumetta offers writing suggestions as they are, without any warranty. You decide which suggestion to use "
-    "and remain responsible for what you write.</p><p>Do not use the service to process texts you are not allowed "
+    "<p>Lumetta offers writing suggestions as they are, without any warranty. You decide which suggestion to "
+    "use "
+    "and remain responsible for what you write.</p><p>Do not use the service to process texts you are not "
+    "allowed "
     "to share.</p><p>These terms may change with new versions of the application.</p>");
 
-}  // namespace
+} // namespace
 
-RequestLog::RequestLog(int fd) : fd_(fd)
+RequestLog::RequestLog(int fd)
+    : fd_(fd)
 {
     writer_ = std::jthread([this](std::stop_token stop) {
         std::string lines;
         while (!stop.stop_requested()) {
             {
                 std::unique_lock guard(lock_);
-                wake_.wait_for(guard, stop, std::chrono::milliseconds(20), [this] { return pending_.size() > 64 * 1024; });
+                wake_.wait_for(guard, stop, std::chrono::milliseconds(20),
+                    [this] { return pending_.size() > 64 * 1024; });
                 lines.swap(pending_);
             }
             writeOut(lines);
@@ -136,18 +157,20 @@ void RequestLog::writeOut(std::string& lines)
     while (written < lines.size()) {
         const ssize_t n = ::write(fd_, lines.data() + written, lines.size() - written);
         if (n <= 0)
-            break;  // a lost log line is not worth stopping the server for
+            break; // a lost log line is not worth stopping the server for
         written += static_cast<std::size_t>(n);
     }
     lines.clear();
 }
 
-void RequestLog::record(std::string_view method, std::string_view path, int status, std::chrono::microseconds duration)
+void RequestLog::record(
+    std::string_view method, std::string_view path, int status, std::chrono::microseconds duration)
 {
     constexpr std::size_t backlogLimit = 8 * 1024 * 1024;
     char line[512];
-    const int length = std::snprintf(line, sizeof line, "%.*s %.*s %d %.3f ms\n", static_cast<int>(std::min<std::size_t>(method.size(), 16)),
-        method.data(), static_cast<int>(std::min<std::size_t>(path.size(), 256)), path.data(), status,
+    const int length = std::snprintf(line, sizeof line, "%.*s %.*s %d %.3f ms\n",
+        static_cast<int>(std::min<std::size_t>(method.size(), 16)), method.data(),
+        static_cast<int>(std::min<std::size_t>(path.size(), 256)), path.data(), status,
         static_cast<double>(duration.count()) / 1000.0);
     if (length <= 0)
         return;
@@ -156,12 +179,19 @@ void RequestLog::record(std::string_view method, std::string_view path, int stat
         pending_.append(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
 }
 
-BackendServer::BackendServer(BackendServerOptions options, WritingAssistant& assistant, UserRegistry& users, RequestLog& log)
-    : options_(std::move(options)), assistant_(assistant), users_(users), log_(log)
+BackendServer::BackendServer(
+    BackendServerOptions options, WritingAssistant& assistant, UserRegistry& users, RequestLog& log)
+    : options_(std::move(options))
+    , assistant_(assistant)
+    , users_(users)
+    , log_(log)
 {
 }
 
-BackendServer::~BackendServer() { stop(); }
+BackendServer::~BackendServer()
+{
+    stop();
+}
 
 void BackendServer::configure(httplib::Server& server, std::string scheme, const int& port)
 {
@@ -180,8 +210,9 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
     });
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         const auto now = Clock::now();
-        const auto duration = requestStart ? std::chrono::duration_cast<std::chrono::microseconds>(now - *requestStart)
-                                           : std::chrono::microseconds(0);
+        const auto duration = requestStart
+            ? std::chrono::duration_cast<std::chrono::microseconds>(now - *requestStart)
+            : std::chrono::microseconds(0);
         requestStart.reset();
         log_.record(req.method, req.path, res.status, duration);
     });
@@ -212,55 +243,60 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
         return std::move(*json);
     };
 
-    server.Post("/category", api([this, jsonBody, scheme, &port](const httplib::Request& req, httplib::Response& res) {
-        auto json = jsonBody(req, res);
-        if (!json)
-            return;
-        auto request = wire::CategoryRequest::decode(*json);
-        if (!request) {
-            fail(res, 400, "Bad request: " + request.error().description);
-            return;
-        }
-        const WritingLanguage language = writingLanguage(request->language);
-        const std::string iconBase = scheme + "://" + options_.hostName + ":" + std::to_string(port) + "/icons/";
-        Json items = Json::array();
-        for (const WritingFeature feature : allWritingFeatures) {
-            const std::string identifier(featureIdentifier(feature));
-            items.push_back(wire::CategoryItem{identifier, std::string(featureName(feature, language)),
-                iconBase + identifier + ".svg"}
-                                .encode());
-        }
-        answer(res, 200, wire::envelope(true, "Success", std::move(items)));
-    }));
+    server.Post("/category",
+        api([this, jsonBody, scheme, &port](const httplib::Request& req, httplib::Response& res) {
+            auto json = jsonBody(req, res);
+            if (!json)
+                return;
+            auto request = wire::CategoryRequest::decode(*json);
+            if (!request) {
+                fail(res, 400, "Bad request: " + request.error().description);
+                return;
+            }
+            const WritingLanguage language = writingLanguage(request->language);
+            const std::string iconBase
+                = scheme + "://" + options_.hostName + ":" + std::to_string(port) + "/icons/";
+            Json items = Json::array();
+            for (const WritingFeature feature : allWritingFeatures) {
+                const std::string identifier(featureIdentifier(feature));
+                items.push_back(wire::CategoryItem {
+                    identifier, std::string(featureName(feature, language)), iconBase + identifier + ".svg" }
+                                    .encode());
+            }
+            answer(res, 200, wire::envelope(true, "Success", std::move(items)));
+        }));
 
-    server.Post("/lustrel_result_v2", api([this, jsonBody](const httplib::Request& req, httplib::Response& res) {
-        auto json = jsonBody(req, res);
-        if (!json)
-            return;
-        auto request = wire::SuggestionRequest::decode(*json);
-        if (!request) {
-            fail(res, 400, "Bad request: " + request.error().description);
-            return;
-        }
-        const auto feature = findWritingFeature(request->category);
-        if (!feature) {
-            fail(res, 400, "Unknown category: " + request->category.substr(0, 64));
-            return;
-        }
-        if (!request->userId.empty() && !isCanonicalUserId(request->userId)) {
-            fail(res, 400, "Bad user_id: expected an upper-case UUID");
-            return;
-        }
-        if (characterCount(request->text) > maximumTextCharacters) {
-            fail(res, 400, "Text is longer than 10000 characters");
-            return;
-        }
-        const auto suggestions = assistant_.suggest(*feature, writingLanguage(request->language), request->text);
-        Json items = Json::array();
-        for (const auto& suggestion : suggestions)
-            items.push_back(wire::SuggestionItem{suggestion.response, suggestion.match}.encode());
-        answer(res, 200, wire::envelope(true, suggestions.empty() ? "No suggestions" : "Success", std::move(items)));
-    }));
+    server.Post(
+        "/lustrel_result_v2", api([this, jsonBody](const httplib::Request& req, httplib::Response& res) {
+            auto json = jsonBody(req, res);
+            if (!json)
+                return;
+            auto request = wire::SuggestionRequest::decode(*json);
+            if (!request) {
+                fail(res, 400, "Bad request: " + request.error().description);
+                return;
+            }
+            const auto feature = findWritingFeature(request->category);
+            if (!feature) {
+                fail(res, 400, "Unknown category: " + request->category.substr(0, 64));
+                return;
+            }
+            if (!request->userId.empty() && !isCanonicalUserId(request->userId)) {
+                fail(res, 400, "Bad user_id: expected an upper-case UUID");
+                return;
+            }
+            if (characterCount(request->text) > maximumTextCharacters) {
+                fail(res, 400, "Text is longer than 10000 characters");
+                return;
+            }
+            const auto suggestions
+                = assistant_.suggest(*feature, writingLanguage(request->language), request->text);
+            Json items = Json::array();
+            for (const auto& suggestion : suggestions)
+                items.push_back(wire::SuggestionItem { suggestion.response, suggestion.match }.encode());
+            answer(res, 200,
+                wire::envelope(true, suggestions.empty() ? "No suggestions" : "Success", std::move(items)));
+        }));
 
     server.Post("/user_creation", api([this](const httplib::Request& req, httplib::Response& res) {
         const std::string userId = req.get_param_value("user_id");
@@ -273,15 +309,20 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
             fail(res, 500, "Cannot register the user");
             return;
         }
-        answer(res, 200, wire::envelope(true, *registered ? "User created" : "User already registered", userId));
+        answer(
+            res, 200, wire::envelope(true, *registered ? "User created" : "User already registered", userId));
     }));
 
-    server.Post("/suggested_apps", api([this, scheme, &port](const httplib::Request&, httplib::Response& res) {
-        const std::string base = scheme + "://" + options_.hostName + ":" + std::to_string(port) + "/icons/";
-        Json apps = Json::array({wire::SuggestedApp{"Lumetta", "app.lumetta", base + "app.svg"}.encode(),
-            wire::SuggestedApp{"Lumetta Keyboard", "app.lumetta.keys", base + "keyboard.svg"}.encode()});
-        answer(res, 200, wire::envelope(true, "Success", std::move(apps)));
-    }));
+    server.Post(
+        "/suggested_apps", api([this, scheme, &port](const httplib::Request&, httplib::Response& res) {
+            const std::string base
+                = scheme + "://" + options_.hostName + ":" + std::to_string(port) + "/icons/";
+            Json apps
+                = Json::array({ wire::SuggestedApp { "Lumetta", "app.lumetta", base + "app.svg" }.encode(),
+                    wire::SuggestedApp { "Lumetta Keyboard", "app.lumetta.keys", base + "keyboard.svg" }
+                        .encode() });
+            answer(res, 200, wire::envelope(true, "Success", std::move(apps)));
+        }));
 
     server.Get("/remote_config", [this, scheme, &port](const httplib::Request&, httplib::Response& res) {
         // The table points back at the listener that served the document.
@@ -321,15 +362,16 @@ std::expected<void, std::string> BackendServer::start()
     configure(*http_, "http", httpPort_);
     configure(*https_, "https", httpsPort_);
 
-    const auto bind = [&](httplib::Server& server, int wanted, int& bound, std::string_view name) -> std::expected<void, std::string> {
+    const auto bind = [&](httplib::Server& server, int wanted, int& bound,
+                          std::string_view name) -> std::expected<void, std::string> {
         if (wanted == 0) {
             bound = server.bind_to_any_port(options_.bindAddress);
         } else {
             bound = server.bind_to_port(options_.bindAddress, wanted) ? wanted : -1;
         }
         if (bound <= 0)
-            return std::unexpected("Cannot listen for " + std::string(name) + " on " + options_.bindAddress + ":"
-                + std::to_string(wanted));
+            return std::unexpected("Cannot listen for " + std::string(name) + " on " + options_.bindAddress
+                + ":" + std::to_string(wanted));
         return {};
     };
     if (auto bound = bind(*https_, options_.httpsPort, httpsPort_, "HTTPS"); !bound)
@@ -357,4 +399,4 @@ void BackendServer::stop()
         httpsThread_.join();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

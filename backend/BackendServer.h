@@ -38,27 +38,28 @@ public:
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;
 
-    void record(std::string_view method, std::string_view path, int status, std::chrono::microseconds duration);
+    void record(
+        std::string_view method, std::string_view path, int status, std::chrono::microseconds duration);
 
 private:
     void writeOut(std::string& lines);
 
     int fd_;
-    std::mutex lock_;  // guards pending_
+    std::mutex lock_; // guards pending_
     std::condition_variable_any wake_;
     std::string pending_;
-    std::jthread writer_;  // last: stops and joins before the members above go
+    std::jthread writer_; // last: stops and joins before the members above go
 };
 
 struct BackendServerOptions {
     std::string bindAddress = "127.0.0.1";
-    int httpsPort = 0;  // 0: an ephemeral port
+    int httpsPort = 0; // 0: an ephemeral port
     int httpPort = 0;
     std::string tokenKey = "access-token";
     std::string accessToken;
     // Host in the URLs that the remote configuration hands out.
     std::string hostName = "127.0.0.1";
-    std::size_t threads = 96;  // per listener; each keep-alive connection holds one
+    std::size_t threads = 96; // per listener; each keep-alive connection holds one
     TlsFiles tls;
 };
 
@@ -67,7 +68,8 @@ inline constexpr std::size_t maximumTextCharacters = 10'000;
 
 class BackendServer {
 public:
-    BackendServer(BackendServerOptions options, WritingAssistant& assistant, UserRegistry& users, RequestLog& log);
+    BackendServer(
+        BackendServerOptions options, WritingAssistant& assistant, UserRegistry& users, RequestLog& log);
     ~BackendServer();
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
@@ -94,4 +96,4 @@ private:
     int httpsPort_ = 0;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -25,13 +25,13 @@ struct EmojiKeyword {
 };
 
 struct LanguageRules {
-    std::span<const Phrase> formal;    // contractions and informal words → formal
-    std::span<const Phrase> friendly;  // formal words → casual
-    std::span<const Phrase> shorter;   // wordy phrases → short, fillers → nothing
+    std::span<const Phrase> formal; // contractions and informal words → formal
+    std::span<const Phrase> friendly; // formal words → casual
+    std::span<const Phrase> shorter; // wordy phrases → short, fillers → nothing
     std::span<const EmojiKeyword> emoji;
-    std::span<const std::string_view> questionWords;   // a sentence starting so ends with "?"
-    std::span<const std::string_view> allowedDoubles;  // doubled words that are good grammar
-    std::span<const std::string_view> abbreviations;   // a "." after these ends no sentence
+    std::span<const std::string_view> questionWords; // a sentence starting so ends with "?"
+    std::span<const std::string_view> allowedDoubles; // doubled words that are good grammar
+    std::span<const std::string_view> abbreviations; // a "." after these ends no sentence
     std::string_view formalOpening;
     std::string_view formalClosing;
     std::string_view friendlyOpening;
@@ -44,4 +44,4 @@ struct LanguageRules {
 
 const LanguageRules& languageRules(WritingLanguage language);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include "platform/json/Json.h"
 
 #include <curl/curl.h>
-
 #include <memory>
 #include <mutex>
 
@@ -15,12 +14,18 @@ constexpr std::size_t maximumAnswerBytes = 1 << 20;
 std::string_view instruction(WritingFeature feature)
 {
     switch (feature) {
-    case WritingFeature::spelling: return "Correct the spelling mistakes of the text and change nothing else.";
-    case WritingFeature::grammar: return "Correct the grammar and punctuation of the text and change nothing else.";
-    case WritingFeature::formal: return "Rewrite the text in a more formal, polite tone.";
-    case WritingFeature::friendly: return "Rewrite the text in a warmer, more friendly and casual tone.";
-    case WritingFeature::shorter: return "Rewrite the text shorter, keeping its meaning.";
-    case WritingFeature::emojify: return "Rewrite the text adding fitting emoji.";
+    case WritingFeature::spelling:
+        return "Correct the spelling mistakes of the text and change nothing else.";
+    case WritingFeature::grammar:
+        return "Correct the grammar and punctuation of the text and change nothing else.";
+    case WritingFeature::formal:
+        return "Rewrite the text in a more formal, polite tone.";
+    case WritingFeature::friendly:
+        return "Rewrite the text in a warmer, more friendly and casual tone.";
+    case WritingFeature::shorter:
+        return "Rewrite the text shorter, keeping its meaning.";
+    case WritingFeature::emojify:
+        return "Rewrite the text adding fitting emoji.";
     }
     return "Improve the text.";
 }
@@ -28,11 +33,16 @@ std::string_view instruction(WritingFeature feature)
 std::string_view languageName(WritingLanguage language)
 {
     switch (language) {
-    case WritingLanguage::english: return "English";
-    case WritingLanguage::deutsch: return "German";
-    case WritingLanguage::franch: return "French";
-    case WritingLanguage::spanish: return "Spanish";
-    case WritingLanguage::portuguese: return "European Portuguese";
+    case WritingLanguage::english:
+        return "English";
+    case WritingLanguage::deutsch:
+        return "German";
+    case WritingLanguage::franch:
+        return "French";
+    case WritingLanguage::spanish:
+        return "Spanish";
+    case WritingLanguage::portuguese:
+        return "European Portuguese";
     }
     return "English";
 }
@@ -42,14 +52,15 @@ size_t collect(char* data, size_t size, size_t count, void* target)
     auto* body = static_cast<std::string*>(target);
     const size_t bytes = size * count;
     if (body->size() + bytes > maximumAnswerBytes)
-        return 0;  // makes curl stop with a write error
+        return 0; // makes curl stop with a write error
     body->append(data, bytes);
     return bytes;
 }
 
 std::string trimmedLine(std::string_view line)
 {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '-' || line.front() == '*'))
+    while (!line.empty()
+        && (line.front() == ' ' || line.front() == '\t' || line.front() == '-' || line.front() == '*'))
         line.remove_prefix(1);
     std::size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
@@ -58,19 +69,21 @@ std::string trimmedLine(std::string_view line)
         line.remove_prefix(digits + 1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '"'))
         line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '"' || line.back() == '\r' || line.back() == ','))
+    while (!line.empty()
+        && (line.back() == ' ' || line.back() == '"' || line.back() == '\r' || line.back() == ','))
         line.remove_suffix(1);
     return std::string(line);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> parseModelAlternatives(std::string_view content)
 {
     std::vector<std::string> out;
     // Models like to wrap JSON in a code fence.
     std::string_view body = content;
-    if (const auto open = body.find('['), close = body.rfind(']'); open != std::string_view::npos && close != std::string_view::npos && open < close) {
+    if (const auto open = body.find('['), close = body.rfind(']');
+        open != std::string_view::npos && close != std::string_view::npos && open < close) {
         if (auto parsed = decodeJson<std::vector<std::string>>(body.substr(open, close - open + 1))) {
             for (auto& text : *parsed)
                 if (!text.empty())
@@ -89,7 +102,9 @@ std::vector<std::string> parseModelAlternatives(std::string_view content)
     return out;
 }
 
-LlmClient::LlmClient(Options options) : options_(std::move(options)), endpoint_(options_.url)
+LlmClient::LlmClient(Options options)
+    : options_(std::move(options))
+    , endpoint_(options_.url)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -103,11 +118,15 @@ LlmClient::LlmClient(Options options) : options_(std::move(options)), endpoint_(
 std::expected<std::vector<std::string>, std::string> LlmClient::rewrite(
     WritingFeature feature, WritingLanguage language, std::string_view text) const
 {
-    const std::string system = std::string(instruction(feature)) + " The text is in " + std::string(languageName(language))
-        + "; answer in the same language. Answer only with a JSON array of one to three alternative versions of the"
+    const std::string system = std::string(instruction(feature)) + " The text is in "
+        + std::string(languageName(language))
+        + "; answer in the same language. Answer only with a JSON array of one to three alternative versions "
+          "of the"
           " whole text, best first.";
-    Json request{{"model", options_.model}, {"temperature", 0.4}, {"stream", false},
-        {"messages", Json::array({Json{{"role", "system"}, {"content", system}}, Json{{"role", "user"}, {"content", std::string(text)}}})}};
+    Json request { { "model", options_.model }, { "temperature", 0.4 }, { "stream", false },
+        { "messages",
+            Json::array({ Json { { "role", "system" }, { "content", system } },
+                Json { { "role", "user" }, { "content", std::string(text) } } }) } };
     const std::string payload = dumpJson(request);
 
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -156,4 +175,4 @@ std::expected<std::vector<std::string>, std::string> LlmClient::rewrite(
     return alternatives;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -17,9 +17,9 @@ namespace lumetta {
 class LlmClient {
 public:
     struct Options {
-        std::string url;  // the endpoint, or a server base to which "/v1/chat/completions" is added
+        std::string url; // the endpoint, or a server base to which "/v1/chat/completions" is added
         std::string model = "default";
-        std::chrono::milliseconds timeout{5000};
+        std::chrono::milliseconds timeout { 5000 };
     };
     explicit LlmClient(Options options);
 
@@ -39,4 +39,4 @@ private:
 // numbering and quotes removed). Exposed for tests.
 std::vector<std::string> parseModelAlternatives(std::string_view content);
 
-}  // namespace lumetta
+} // namespace lumetta

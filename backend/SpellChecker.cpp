@@ -6,9 +6,12 @@ namespace lumetta {
 namespace {
 constexpr std::size_t cacheLimit = 4096;
 constexpr std::size_t maximumSuggestions = 5;
-}  // namespace
+} // namespace
 
-SpellChecker::SpellChecker(std::filesystem::path dictionaryFolder) : folder_(std::move(dictionaryFolder)) {}
+SpellChecker::SpellChecker(std::filesystem::path dictionaryFolder)
+    : folder_(std::move(dictionaryFolder))
+{
+}
 
 SpellChecker::~SpellChecker() = default;
 
@@ -64,4 +67,4 @@ std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std
     return found;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

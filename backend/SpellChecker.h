@@ -36,7 +36,7 @@ private:
     struct Dictionary {
         std::once_flag loaded;
         std::mutex lock;
-        std::unique_ptr<Hunspell> hunspell;  // null when the files are missing
+        std::unique_ptr<Hunspell> hunspell; // null when the files are missing
         // A small cache of suggestions: hunspell's suggest is the slow part of a request.
         std::unordered_map<std::string, std::vector<std::string>> cache;
         std::list<std::string> order;
@@ -47,4 +47,4 @@ private:
     std::array<Dictionary, allWritingLanguages.size()> dictionaries_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -63,8 +63,8 @@ void appendCodePoint(std::string& out, char32_t cp)
 
 bool isEmoji(char32_t cp)
 {
-    return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) || (cp >= 0x2300 && cp <= 0x23FF)
-        || (cp >= 0x2B00 && cp <= 0x2BFF) || cp == 0xFE0F || cp == 0x200D;
+    return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF)
+        || (cp >= 0x2300 && cp <= 0x23FF) || (cp >= 0x2B00 && cp <= 0x2BFF) || cp == 0xFE0F || cp == 0x200D;
 }
 
 bool isSpace(char32_t cp)
@@ -73,7 +73,10 @@ bool isSpace(char32_t cp)
         || cp == 0x202F || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x3000;
 }
 
-bool isDigit(char32_t cp) { return cp >= '0' && cp <= '9'; }
+bool isDigit(char32_t cp)
+{
+    return cp >= '0' && cp <= '9';
+}
 
 bool isLetter(char32_t cp)
 {
@@ -128,8 +131,7 @@ char32_t toLower(char32_t cp)
 
 namespace {
 
-template <class Map>
-std::string mapped(std::string_view text, Map map)
+template <class Map> std::string mapped(std::string_view text, Map map)
 {
     std::string out;
     out.reserve(text.size());
@@ -138,9 +140,15 @@ std::string mapped(std::string_view text, Map map)
     return out;
 }
 
-bool isJoiner(char32_t cp) { return cp == '\'' || cp == 0x2019 || cp == '-' || cp == '.'; }
+bool isJoiner(char32_t cp)
+{
+    return cp == '\'' || cp == 0x2019 || cp == '-' || cp == '.';
+}
 
-bool isWordPart(char32_t cp) { return isLetter(cp) || isDigit(cp); }
+bool isWordPart(char32_t cp)
+{
+    return isLetter(cp) || isDigit(cp);
+}
 
 // Pieces that the rules must leave alone: links, e-mail addresses, mentions and hashtags.
 bool isVerbatim(std::string_view chunk)
@@ -156,7 +164,7 @@ bool isVerbatim(std::string_view chunk)
 void tokenizeChunk(std::string_view chunk, std::vector<Token>& out)
 {
     if (isVerbatim(chunk)) {
-        out.push_back({Token::Kind::mark, std::string(chunk)});
+        out.push_back({ Token::Kind::mark, std::string(chunk) });
         return;
     }
     std::size_t i = 0;
@@ -171,12 +179,12 @@ void tokenizeChunk(std::string_view chunk, std::vector<Token>& out)
                     std::size_t probe = end;
                     const char32_t next = nextCodePoint(chunk, probe);
                     if (!(next == 0xFE0F || next == 0x200D || (next >= 0x1F3FB && next <= 0x1F3FF)
-                          || (isEmoji(next) && chunk.substr(start, end - start).ends_with("\u200D"))))
+                            || (isEmoji(next) && chunk.substr(start, end - start).ends_with("\u200D"))))
                         break;
                     end = probe;
                 }
             }
-            out.push_back({Token::Kind::mark, std::string(chunk.substr(start, end - start))});
+            out.push_back({ Token::Kind::mark, std::string(chunk.substr(start, end - start)) });
             i = end;
             continue;
         }
@@ -194,8 +202,8 @@ void tokenizeChunk(std::string_view chunk, std::vector<Token>& out)
                 std::size_t after = probe;
                 const char32_t following = nextCodePoint(chunk, after);
                 // "e.g", "3.14", "U.S" stay one word; "end.Next" is a missing space.
-                const bool joins = next != '.' || isDigit(following) || isDigit(last) || toLower(following) == following
-                    || toUpper(last) == last;
+                const bool joins = next != '.' || isDigit(following) || isDigit(last)
+                    || toLower(following) == following || toUpper(last) == last;
                 if (isWordPart(following) && joins) {
                     end = probe;
                     continue;
@@ -203,7 +211,7 @@ void tokenizeChunk(std::string_view chunk, std::vector<Token>& out)
             }
             break;
         }
-        out.push_back({Token::Kind::word, std::string(chunk.substr(start, end - start))});
+        out.push_back({ Token::Kind::word, std::string(chunk.substr(start, end - start)) });
         i = end;
     }
 }
@@ -230,15 +238,21 @@ std::vector<Piece> pieces(std::string_view text)
                 break;
             i = probe;
         }
-        out.push_back({text.substr(start, i - start), start});
+        out.push_back({ text.substr(start, i - start), start });
     }
     return out;
 }
 
-}  // namespace
+} // namespace
 
-std::string lowercase(std::string_view text) { return mapped(text, toLower); }
-std::string uppercase(std::string_view text) { return mapped(text, toUpper); }
+std::string lowercase(std::string_view text)
+{
+    return mapped(text, toLower);
+}
+std::string uppercase(std::string_view text)
+{
+    return mapped(text, toUpper);
+}
 
 std::string capitalized(std::string_view text)
 {
@@ -305,7 +319,7 @@ std::vector<Token> tokenize(std::string_view text)
         }
         const std::string_view chunk = text.substr(start, i - start);
         if (space)
-            out.push_back({Token::Kind::space, std::string(chunk)});
+            out.push_back({ Token::Kind::space, std::string(chunk) });
         else
             tokenizeChunk(chunk, out);
     }
@@ -331,7 +345,7 @@ std::string changedPart(std::string_view original, std::string_view suggestion)
         return {};
     std::size_t suffix = 0;
     while (suffix < a.size() - prefix && suffix < b.size() - prefix
-           && a[a.size() - 1 - suffix].text == b[b.size() - 1 - suffix].text)
+        && a[a.size() - 1 - suffix].text == b[b.size() - 1 - suffix].text)
         ++suffix;
 
     // Longest common subsequence over the differing middle, bounded so a huge rewrite stays cheap.
@@ -340,9 +354,8 @@ std::string changedPart(std::string_view original, std::string_view suggestion)
     std::vector<std::vector<unsigned short>> lcs(n + 1, std::vector<unsigned short>(m + 1, 0));
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = m; j-- > 0;)
-            lcs[i][j] = a[prefix + i].text == b[prefix + j].text
-                ? lcs[i + 1][j + 1] + 1
-                : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+            lcs[i][j] = a[prefix + i].text == b[prefix + j].text ? lcs[i + 1][j + 1] + 1
+                                                                 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
 
     std::size_t i = 0, j = 0;
     while (i < n && j < m && a[prefix + i].text == b[prefix + j].text && lcs[i][j] == lcs[i + 1][j + 1] + 1) {
@@ -411,4 +424,4 @@ std::string tidySpaces(std::string_view text)
     return out.substr(lead);
 }
 
-}  // namespace lumetta::text
+} // namespace lumetta::text

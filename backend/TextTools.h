@@ -53,4 +53,4 @@ std::string changedPart(std::string_view original, std::string_view suggestion);
 // Collapses runs of spaces and tabs to one space and trims both ends (line breaks are kept).
 std::string tidySpaces(std::string_view text);
 
-}  // namespace lumetta::text
+} // namespace lumetta::text

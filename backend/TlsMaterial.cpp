@@ -1,17 +1,15 @@
 #include "backend/TlsMaterial.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace lumetta {
@@ -29,7 +27,10 @@ using Bio = std::unique_ptr<BIO, Free>;
 
 constexpr long day = 24L * 60 * 60;
 
-Key newKey() { return Key(EVP_EC_gen("P-256")); }
+Key newKey()
+{
+    return Key(EVP_EC_gen("P-256"));
+}
 
 std::string pemOf(auto write)
 {
@@ -43,7 +44,9 @@ std::string pemOf(auto write)
 
 std::string keyPem(EVP_PKEY* key)
 {
-    return pemOf([&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1; });
+    return pemOf([&](BIO* bio) {
+        return PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    });
 }
 
 std::string certificatePem(X509* cert)
@@ -111,8 +114,8 @@ std::string subjectAltNames(std::string_view hostName)
     return names;
 }
 
-Certificate issue(EVP_PKEY* subjectKey, std::string_view commonName, X509* issuer, EVP_PKEY* issuerKey, bool authority,
-    long validDays, std::string_view hostName)
+Certificate issue(EVP_PKEY* subjectKey, std::string_view commonName, X509* issuer, EVP_PKEY* issuerKey,
+    bool authority, long validDays, std::string_view hostName)
 {
     Certificate cert(X509_new());
     if (!cert)
@@ -127,9 +130,11 @@ Certificate issue(EVP_PKEY* subjectKey, std::string_view commonName, X509* issue
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), validDays * day);
     X509_set_pubkey(cert.get(), subjectKey);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Lumetta"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Lumetta"), -1, -1, 0);
     const std::string cn(commonName);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
     X509* signer = issuer ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
 
@@ -165,9 +170,10 @@ bool stillGood(X509* server, X509* authority, std::string_view hostName)
     return X509_check_host(server, host.c_str(), host.size(), 0, nullptr) == 1;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<TlsFiles, std::string> ensureTlsMaterial(const std::filesystem::path& folder, std::string_view hostName)
+std::expected<TlsFiles, std::string> ensureTlsMaterial(
+    const std::filesystem::path& folder, std::string_view hostName)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -175,7 +181,7 @@ std::expected<TlsFiles, std::string> ensureTlsMaterial(const std::filesystem::pa
         return std::unexpected("Cannot create " + folder.string() + ": " + error.message());
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
 
-    TlsFiles files{folder / "ca.pem", folder / "server.pem", folder / "server-key.pem"};
+    TlsFiles files { folder / "ca.pem", folder / "server.pem", folder / "server-key.pem" };
     const auto authorityKeyPath = folder / "ca-key.pem";
 
     Key authorityKey = readKey(authorityKeyPath);
@@ -184,7 +190,8 @@ std::expected<TlsFiles, std::string> ensureTlsMaterial(const std::filesystem::pa
         authorityKey = newKey();
         if (!authorityKey)
             return std::unexpected("Cannot make a key for the local certificate authority");
-        authority = issue(authorityKey.get(), "Lumetta local authority", nullptr, authorityKey.get(), true, 3650, {});
+        authority = issue(
+            authorityKey.get(), "Lumetta local authority", nullptr, authorityKey.get(), true, 3650, {});
         if (!authority)
             return std::unexpected("Cannot make the local certificate authority");
         if (!writeFile(authorityKeyPath, keyPem(authorityKey.get()), 0600)
@@ -206,9 +213,10 @@ std::expected<TlsFiles, std::string> ensureTlsMaterial(const std::filesystem::pa
     if (!server)
         return std::unexpected("Cannot make the server certificate");
     if (!writeFile(files.serverKey, keyPem(serverKey.get()), 0600)
-        || !writeFile(files.serverCertificate, certificatePem(server.get()) + certificatePem(authority.get()), 0644))
+        || !writeFile(
+            files.serverCertificate, certificatePem(server.get()) + certificatePem(authority.get()), 0644))
         return std::unexpected("Cannot write the server certificate into " + folder.string());
     return files;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

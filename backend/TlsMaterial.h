@@ -14,11 +14,12 @@
 namespace lumetta {
 
 struct TlsFiles {
-    std::filesystem::path authorityCertificate;  // ca.pem: what clients trust
-    std::filesystem::path serverCertificate;     // server.pem: server certificate, then the authority
-    std::filesystem::path serverKey;             // server-key.pem
+    std::filesystem::path authorityCertificate; // ca.pem: what clients trust
+    std::filesystem::path serverCertificate; // server.pem: server certificate, then the authority
+    std::filesystem::path serverKey; // server-key.pem
 };
 
-std::expected<TlsFiles, std::string> ensureTlsMaterial(const std::filesystem::path& folder, std::string_view hostName);
+std::expected<TlsFiles, std::string> ensureTlsMaterial(
+    const std::filesystem::path& folder, std::string_view hostName);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -15,7 +15,7 @@ std::string errorText(sqlite3* db, std::string_view what)
     return std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
 }
 
-}  // namespace
+} // namespace
 
 bool isCanonicalUserId(std::string_view userId)
 {
@@ -33,7 +33,8 @@ bool isCanonicalUserId(std::string_view userId)
     return true;
 }
 
-std::expected<std::unique_ptr<UserRegistry>, std::string> UserRegistry::open(const std::filesystem::path& file)
+std::expected<std::unique_ptr<UserRegistry>, std::string> UserRegistry::open(
+    const std::filesystem::path& file)
 {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -44,25 +45,32 @@ std::expected<std::unique_ptr<UserRegistry>, std::string> UserRegistry::open(con
     }
     std::unique_ptr<UserRegistry> registry(new UserRegistry(db));
     sqlite3_busy_timeout(db, 5000);
-    const char* schema =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE IF NOT EXISTS users ("
-        " user_id TEXT PRIMARY KEY NOT NULL,"
-        " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ','now')))";
+    const char* schema = "PRAGMA journal_mode=WAL;"
+                         "CREATE TABLE IF NOT EXISTS users ("
+                         " user_id TEXT PRIMARY KEY NOT NULL,"
+                         " created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ','now')))";
     if (sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return std::unexpected(errorText(db, "Cannot prepare " + file.string()));
     return registry;
 }
 
-UserRegistry::UserRegistry(sqlite3* db) : db_(db) {}
+UserRegistry::UserRegistry(sqlite3* db)
+    : db_(db)
+{
+}
 
-UserRegistry::~UserRegistry() { sqlite3_close(db_); }
+UserRegistry::~UserRegistry()
+{
+    sqlite3_close(db_);
+}
 
 std::expected<bool, std::string> UserRegistry::registerUser(std::string_view userId)
 {
     std::lock_guard guard(lock_);
     Statement insert;
-    if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO users (user_id) VALUES (?1)", -1, &insert.handle, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(
+            db_, "INSERT OR IGNORE INTO users (user_id) VALUES (?1)", -1, &insert.handle, nullptr)
+        != SQLITE_OK)
         return std::unexpected(errorText(db_, "Cannot register user"));
     sqlite3_bind_text(insert.handle, 1, userId.data(), static_cast<int>(userId.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(insert.handle) != SQLITE_DONE)
@@ -74,7 +82,8 @@ std::expected<bool, std::string> UserRegistry::contains(std::string_view userId)
 {
     std::lock_guard guard(lock_);
     Statement select;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM users WHERE user_id = ?1", -1, &select.handle, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM users WHERE user_id = ?1", -1, &select.handle, nullptr)
+        != SQLITE_OK)
         return std::unexpected(errorText(db_, "Cannot look user up"));
     sqlite3_bind_text(select.handle, 1, userId.data(), static_cast<int>(userId.size()), SQLITE_TRANSIENT);
     const int step = sqlite3_step(select.handle);
@@ -85,4 +94,4 @@ std::expected<bool, std::string> UserRegistry::contains(std::string_view userId)
     return std::unexpected(errorText(db_, "Cannot look user up"));
 }
 
-}  // namespace lumetta
+} // namespace lumetta

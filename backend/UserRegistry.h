@@ -36,4 +36,4 @@ private:
     sqlite3* db_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -16,22 +16,21 @@ Json envelope(bool result, std::string_view responseMessage, Json data)
 
 Json CategoryItem::encode() const
 {
-    return Json{{"feature", feature}, {"name", name}, {"iconURL", iconURL}};
+    return Json { { "feature", feature }, { "name", name }, { "iconURL", iconURL } };
 }
 
 Json SuggestionItem::encode() const
 {
-    return Json{{"response", response}, {"match", match}};
+    return Json { { "response", response }, { "match", match } };
 }
 
 Json SuggestedApp::encode() const
 {
-    return Json{{"name", name}, {"bundleId", bundleId}, {"iconURL", iconURL}};
+    return Json { { "name", name }, { "bundleId", bundleId }, { "iconURL", iconURL } };
 }
 
 namespace {
-template <class T>
-Decoded<T> withDefault(const Json& json, std::string_view key, T fallback)
+template <class T> Decoded<T> withDefault(const Json& json, std::string_view key, T fallback)
 {
     auto value = optionalMember<T>(json, key);
     if (!value)
@@ -41,9 +40,9 @@ Decoded<T> withDefault(const Json& json, std::string_view key, T fallback)
 
 DecodingError notAnObject(const Json& json)
 {
-    return DecodingError{"Expected a JSON object but found " + jsonKindName(json) + "."};
+    return DecodingError { "Expected a JSON object but found " + jsonKindName(json) + "." };
 }
-}  // namespace
+} // namespace
 
 Decoded<CategoryRequest> CategoryRequest::decode(const Json& json)
 {
@@ -52,7 +51,7 @@ Decoded<CategoryRequest> CategoryRequest::decode(const Json& json)
     auto language = withDefault<std::string>(json, languageKey, "en");
     if (!language)
         return std::unexpected(language.error());
-    return CategoryRequest{*language};
+    return CategoryRequest { *language };
 }
 
 Decoded<SuggestionRequest> SuggestionRequest::decode(const Json& json)
@@ -71,22 +70,23 @@ Decoded<SuggestionRequest> SuggestionRequest::decode(const Json& json)
     auto userId = withDefault<std::string>(json, userIdKey, "");
     if (!userId)
         return std::unexpected(userId.error());
-    return SuggestionRequest{*language, *category, *text, *userId};
+    return SuggestionRequest { *language, *category, *text, *userId };
 }
 
 Json endpointTable(std::string_view baseUrl, std::string_view tokenKey, std::string_view token)
 {
     // Coded keys: the suggestion operation travels as "textLustrel".
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> rows{{
-        {"textLustrel", "/lustrel_result_v2"},
-        {"category", "/category"},
-        {"userCreation", "/user_creation"},
-        {"suggestedApps", "/suggested_apps"},
-    }};
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> rows { {
+        { "textLustrel", "/lustrel_result_v2" },
+        { "category", "/category" },
+        { "userCreation", "/user_creation" },
+        { "suggestedApps", "/suggested_apps" },
+    } };
     Json table = Json::array();
     for (const auto& [key, path] : rows) {
-        table.push_back(Json{{"key", std::string(key)}, {"url", std::string(baseUrl) + std::string(path)},
-            {"tokenKey", std::string(tokenKey)}, {"token", std::string(token)}});
+        table.push_back(
+            Json { { "key", std::string(key) }, { "url", std::string(baseUrl) + std::string(path) },
+                { "tokenKey", std::string(tokenKey) }, { "token", std::string(token) } });
     }
     return table;
 }
@@ -127,7 +127,7 @@ Json keyboardColors()
     dark["keyboardOpenKeyboardButtonShadowColor"] = "000000";
     dark["keyboardSuggestionTextColor"] = "FFFFFF";
     dark["keyboardSuggestionTextHighlightedColor"] = "0A84FF";
-    return Json{{"light", light}, {"dark", dark}};
+    return Json { { "light", light }, { "dark", dark } };
 }
 
 Json remoteConfigDocument(std::string_view baseUrl, std::string_view tokenKey, std::string_view token)
@@ -135,7 +135,7 @@ Json remoteConfigDocument(std::string_view baseUrl, std::string_view tokenKey, s
     Json parameters = Json::object();
     parameters["api_info"] = dumpJson(endpointTable(baseUrl, tokenKey, token));
     parameters["keyboard_colors"] = dumpJson(keyboardColors());
-    return Json{{"parameters", parameters}};
+    return Json { { "parameters", parameters } };
 }
 
-}  // namespace lumetta::wire
+} // namespace lumetta::wire

@@ -37,7 +37,7 @@ struct SuggestedApp {
 
 // POST /category
 struct CategoryRequest {
-    std::string language = "en";  // absent means English
+    std::string language = "en"; // absent means English
     static Decoded<CategoryRequest> decode(const Json& json);
 };
 
@@ -46,7 +46,7 @@ struct SuggestionRequest {
     std::string language = "en";
     std::string category;
     std::string text;
-    std::string userId;  // "user_id"; the empty text when the device has none yet
+    std::string userId; // "user_id"; the empty text when the device has none yet
     static Decoded<SuggestionRequest> decode(const Json& json);
 };
 
@@ -64,4 +64,4 @@ Json keyboardColors();
 // {"parameters": {"api_info": "<table as JSON text>", "keyboard_colors": "<colours as JSON text>"}}
 Json remoteConfigDocument(std::string_view baseUrl, std::string_view tokenKey, std::string_view token);
 
-}  // namespace lumetta::wire
+} // namespace lumetta::wire

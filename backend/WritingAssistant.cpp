@@ -6,18 +6,28 @@
 
 namespace lumetta {
 
-WritingAssistant::WritingAssistant(SpellChecker& speller, const LlmClient* llm) : speller_(speller), llm_(llm) {}
+WritingAssistant::WritingAssistant(SpellChecker& speller, const LlmClient* llm)
+    : speller_(speller)
+    , llm_(llm)
+{
+}
 
 std::vector<std::string> WritingAssistant::ruleAlternatives(
     WritingFeature feature, WritingLanguage language, std::string_view text) const
 {
     switch (feature) {
-    case WritingFeature::spelling: return rules::spellingAlternatives(text, language, speller_);
-    case WritingFeature::grammar: return rules::grammarAlternatives(text, language, speller_);
-    case WritingFeature::formal: return rules::formalAlternatives(text, language);
-    case WritingFeature::friendly: return rules::friendlyAlternatives(text, language);
-    case WritingFeature::shorter: return rules::shorterAlternatives(text, language);
-    case WritingFeature::emojify: return rules::emojifyAlternatives(text, language);
+    case WritingFeature::spelling:
+        return rules::spellingAlternatives(text, language, speller_);
+    case WritingFeature::grammar:
+        return rules::grammarAlternatives(text, language, speller_);
+    case WritingFeature::formal:
+        return rules::formalAlternatives(text, language);
+    case WritingFeature::friendly:
+        return rules::friendlyAlternatives(text, language);
+    case WritingFeature::shorter:
+        return rules::shorterAlternatives(text, language);
+    case WritingFeature::emojify:
+        return rules::emojifyAlternatives(text, language);
     }
     return {};
 }
@@ -39,9 +49,9 @@ std::vector<WritingSuggestion> WritingAssistant::suggest(
     out.reserve(alternatives.size());
     for (auto& alternative : alternatives) {
         std::string match = text::changedPart(text, alternative);
-        out.push_back({std::move(alternative), std::move(match)});
+        out.push_back({ std::move(alternative), std::move(match) });
     }
     return out;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -27,13 +27,15 @@ public:
     WritingAssistant(SpellChecker& speller, const LlmClient* llm = nullptr);
 
     // At most three distinct suggestions that differ from `text`; empty when nothing changes.
-    std::vector<WritingSuggestion> suggest(WritingFeature feature, WritingLanguage language, std::string_view text) const;
+    std::vector<WritingSuggestion> suggest(
+        WritingFeature feature, WritingLanguage language, std::string_view text) const;
 
 private:
-    std::vector<std::string> ruleAlternatives(WritingFeature feature, WritingLanguage language, std::string_view text) const;
+    std::vector<std::string> ruleAlternatives(
+        WritingFeature feature, WritingLanguage language, std::string_view text) const;
 
     SpellChecker& speller_;
     const LlmClient* llm_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -8,22 +8,22 @@ namespace {
 struct FeatureText {
     WritingFeature feature;
     std::string_view identifier;
-    std::array<std::string_view, 5> names;  // in the order of allWritingLanguages
+    std::array<std::string_view, 5> names; // in the order of allWritingLanguages
 };
 
-constexpr std::array featureTexts{
-    FeatureText{WritingFeature::spelling, "spelling",
-        {"Fix Spelling", "Rechtschreibung", "Orthographe", "Ortografía", "Ortografia"}},
-    FeatureText{WritingFeature::grammar, "grammar",
-        {"Fix Grammar", "Grammatik", "Grammaire", "Gramática", "Gramática"}},
-    FeatureText{WritingFeature::formal, "formal",
-        {"More Formal", "Förmlicher", "Plus formel", "Más formal", "Mais formal"}},
-    FeatureText{WritingFeature::friendly, "friendly",
-        {"More Friendly", "Freundlicher", "Plus amical", "Más amigable", "Mais amigável"}},
-    FeatureText{WritingFeature::shorter, "shorter",
-        {"Shorter", "Kürzer", "Plus court", "Más corto", "Mais curto"}},
-    FeatureText{WritingFeature::emojify, "emojify",
-        {"Emojify", "Mit Emojis", "Émojis", "Con emojis", "Com emojis"}},
+constexpr std::array featureTexts {
+    FeatureText { WritingFeature::spelling, "spelling",
+        { "Fix Spelling", "Rechtschreibung", "Orthographe", "Ortografía", "Ortografia" } },
+    FeatureText { WritingFeature::grammar, "grammar",
+        { "Fix Grammar", "Grammatik", "Grammaire", "Gramática", "Gramática" } },
+    FeatureText { WritingFeature::formal, "formal",
+        { "More Formal", "Förmlicher", "Plus formel", "Más formal", "Mais formal" } },
+    FeatureText { WritingFeature::friendly, "friendly",
+        { "More Friendly", "Freundlicher", "Plus amical", "Más amigable", "Mais amigável" } },
+    FeatureText { WritingFeature::shorter, "shorter",
+        { "Shorter", "Kürzer", "Plus court", "Más corto", "Mais curto" } },
+    FeatureText { WritingFeature::emojify, "emojify",
+        { "Emojify", "Mit Emojis", "Émojis", "Con emojis", "Com emojis" } },
 };
 
 std::string_view trimmed(std::string_view text)
@@ -35,7 +35,7 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 WritingLanguage writingLanguage(std::string_view code)
 {
@@ -55,11 +55,16 @@ WritingLanguage writingLanguage(std::string_view code)
 std::string_view languageCode(WritingLanguage language)
 {
     switch (language) {
-    case WritingLanguage::english: return "en";
-    case WritingLanguage::deutsch: return "de";
-    case WritingLanguage::franch: return "fr";
-    case WritingLanguage::spanish: return "es";
-    case WritingLanguage::portuguese: return "pt_PT";
+    case WritingLanguage::english:
+        return "en";
+    case WritingLanguage::deutsch:
+        return "de";
+    case WritingLanguage::franch:
+        return "fr";
+    case WritingLanguage::spanish:
+        return "es";
+    case WritingLanguage::portuguese:
+        return "pt_PT";
     }
     return "en";
 }
@@ -67,11 +72,16 @@ std::string_view languageCode(WritingLanguage language)
 std::string_view dictionaryName(WritingLanguage language)
 {
     switch (language) {
-    case WritingLanguage::english: return "en_US";
-    case WritingLanguage::deutsch: return "de_DE";
-    case WritingLanguage::franch: return "fr";
-    case WritingLanguage::spanish: return "es_ES";
-    case WritingLanguage::portuguese: return "pt_PT";
+    case WritingLanguage::english:
+        return "en_US";
+    case WritingLanguage::deutsch:
+        return "de_DE";
+    case WritingLanguage::franch:
+        return "fr";
+    case WritingLanguage::spanish:
+        return "es_ES";
+    case WritingLanguage::portuguese:
+        return "pt_PT";
     }
     return "en_US";
 }
@@ -107,4 +117,4 @@ bool isRewriting(WritingFeature feature)
         || feature == WritingFeature::shorter || feature == WritingFeature::emojify;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

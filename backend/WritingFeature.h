@@ -12,8 +12,8 @@ namespace lumetta {
 
 enum class WritingLanguage { english, deutsch, franch, spanish, portuguese };
 
-inline constexpr std::array allWritingLanguages{WritingLanguage::english, WritingLanguage::deutsch,
-    WritingLanguage::franch, WritingLanguage::spanish, WritingLanguage::portuguese};
+inline constexpr std::array allWritingLanguages { WritingLanguage::english, WritingLanguage::deutsch,
+    WritingLanguage::franch, WritingLanguage::spanish, WritingLanguage::portuguese };
 
 // "en", "de", "fr", "es", "pt_PT" (also "de_DE", "pt-PT", "EN"...); anything else is English.
 WritingLanguage writingLanguage(std::string_view code);
@@ -24,8 +24,8 @@ std::string_view dictionaryName(WritingLanguage language);
 
 enum class WritingFeature { spelling, grammar, formal, friendly, shorter, emojify };
 
-inline constexpr std::array allWritingFeatures{WritingFeature::spelling, WritingFeature::grammar,
-    WritingFeature::formal, WritingFeature::friendly, WritingFeature::shorter, WritingFeature::emojify};
+inline constexpr std::array allWritingFeatures { WritingFeature::spelling, WritingFeature::grammar,
+    WritingFeature::formal, WritingFeature::friendly, WritingFeature::shorter, WritingFeature::emojify };
 
 // The `feature` value on the wire, also the icon's file name: "spelling", "grammar", ...
 std::string_view featureIdentifier(WritingFeature feature);
@@ -36,4 +36,4 @@ std::optional<WritingFeature> findWritingFeature(std::string_view featureOrName)
 // Whether the feature rewrites the text freely (and may ask a language model first).
 bool isRewriting(WritingFeature feature);
 
-}  // namespace lumetta
+} // namespace lumetta

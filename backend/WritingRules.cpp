@@ -22,16 +22,34 @@ std::string normalized(std::string_view word)
     return out;
 }
 
-bool isSpaceToken(const Token& token) { return token.kind == Kind::space; }
-bool isLineBreak(const Token& token) { return token.kind == Kind::space && token.text.find('\n') != std::string::npos; }
-bool isInlineSpace(const Token& token) { return isSpaceToken(token) && !isLineBreak(token); }
-bool isMark(const Token& token, std::string_view mark) { return token.kind == Kind::mark && token.text == mark; }
+bool isSpaceToken(const Token& token)
+{
+    return token.kind == Kind::space;
+}
+bool isLineBreak(const Token& token)
+{
+    return token.kind == Kind::space && token.text.find('\n') != std::string::npos;
+}
+bool isInlineSpace(const Token& token)
+{
+    return isSpaceToken(token) && !isLineBreak(token);
+}
+bool isMark(const Token& token, std::string_view mark)
+{
+    return token.kind == Kind::mark && token.text == mark;
+}
 bool isTerminator(const Token& token)
 {
     return isMark(token, ".") || isMark(token, "!") || isMark(token, "?") || isMark(token, "\u2026");
 }
-bool startsWithDigit(std::string_view word) { return !word.empty() && word[0] >= '0' && word[0] <= '9'; }
-bool hasDigit(std::string_view word) { return std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; }); }
+bool startsWithDigit(std::string_view word)
+{
+    return !word.empty() && word[0] >= '0' && word[0] <= '9';
+}
+bool hasDigit(std::string_view word)
+{
+    return std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; });
+}
 bool hasLetter(std::string_view word)
 {
     for (std::size_t i = 0; i < word.size();)
@@ -40,8 +58,7 @@ bool hasLetter(std::string_view word)
     return false;
 }
 
-template <class Range>
-bool contains(const Range& range, std::string_view value)
+template <class Range> bool contains(const Range& range, std::string_view value)
 {
     return std::ranges::find(range, value) != std::ranges::end(range);
 }
@@ -83,8 +100,9 @@ bool isQuestion(const std::vector<Token>& tokens, const LanguageRules& rules)
     const auto comma = sentence.rfind(", ");
     const std::string clause = comma == std::string::npos ? std::string() : sentence.substr(comma + 2);
     for (const auto word : rules.questionWords) {
-        for (const std::string& part : {sentence, clause}) {
-            if (part.starts_with(word) && (part.size() == word.size() || part[word.size()] == ' ' || part[word.size()] == ','))
+        for (const std::string& part : { sentence, clause }) {
+            if (part.starts_with(word)
+                && (part.size() == word.size() || part[word.size()] == ' ' || part[word.size()] == ','))
                 return true;
         }
     }
@@ -110,9 +128,10 @@ std::string exclaimed(std::string text, WritingLanguage language)
         while (start < tokens.size() && isSpaceToken(tokens[start]))
             ++start;
         if (start < tokens.size() && tokens[start].kind == Kind::word)
-            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(start), Token{Kind::mark, "\u00A1"});
+            tokens.insert(
+                tokens.begin() + static_cast<std::ptrdiff_t>(start), Token { Kind::mark, "\u00A1" });
     }
-    tokens.push_back({Kind::mark, language == WritingLanguage::franch ? " !" : "!"});
+    tokens.push_back({ Kind::mark, language == WritingLanguage::franch ? " !" : "!" });
     return text::join(tokens);
 }
 
@@ -124,7 +143,7 @@ std::string firstWord(std::string_view value)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
 {
@@ -135,7 +154,7 @@ std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
     std::vector<Compiled> phrases;
     phrases.reserve(table.size());
     for (const auto& phrase : table)
-        phrases.push_back({split(phrase.from), phrase.to});
+        phrases.push_back({ split(phrase.from), phrase.to });
 
     const auto tokens = text::tokenize(input);
     std::vector<std::string> norms(tokens.size());
@@ -163,7 +182,8 @@ std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
                     matched = pos < tokens.size() && isInlineSpace(tokens[pos]);
                     ++pos;
                 }
-                matched = matched && pos < tokens.size() && tokens[pos].kind == Kind::word && norms[pos] == phrase.words[k];
+                matched = matched && pos < tokens.size() && tokens[pos].kind == Kind::word
+                    && norms[pos] == phrase.words[k];
                 ++pos;
             }
             if (matched && (!best || phrase.words.size() > best->words.size())) {
@@ -173,7 +193,10 @@ std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
         }
         if (!best) {
             Token copy = token;
-            if (capitalizeNext && text::isLetter([&] { std::size_t o = 0; return text::nextCodePoint(copy.text, o); }()))
+            if (capitalizeNext && text::isLetter([&] {
+                    std::size_t o = 0;
+                    return text::nextCodePoint(copy.text, o);
+                }()))
                 copy.text = text::capitalized(copy.text);
             capitalizeNext = false;
             out.push_back(std::move(copy));
@@ -185,7 +208,7 @@ std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
             if (capitalizeNext)
                 replacement = text::capitalized(replacement);
             capitalizeNext = false;
-            out.push_back({Kind::word, std::move(replacement)});
+            out.push_back({ Kind::word, std::move(replacement) });
             i = bestEnd;
             continue;
         }
@@ -200,7 +223,8 @@ std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
             // At the end of a clause: the space and comma before the phrase go too ("tired, in fact.").
             if (!out.empty() && isInlineSpace(out.back()))
                 out.pop_back();
-            if (!out.empty() && isMark(out.back(), ",") && (i >= tokens.size() || tokens[i].kind != Kind::word))
+            if (!out.empty() && isMark(out.back(), ",")
+                && (i >= tokens.size() || tokens[i].kind != Kind::word))
                 out.pop_back();
         }
     }
@@ -215,7 +239,8 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         return isMark(t, ",") || isMark(t, ".") || isMark(t, ";") || isMark(t, ":") || isMark(t, "!")
             || isMark(t, "?") || isMark(t, "\u2026") || isMark(t, ")");
     };
-    const auto isHigh = [](const Token& t) { return isMark(t, ";") || isMark(t, ":") || isMark(t, "!") || isMark(t, "?"); };
+    const auto isHigh
+        = [](const Token& t) { return isMark(t, ";") || isMark(t, ":") || isMark(t, "!") || isMark(t, "?"); };
     const auto between = [&](std::size_t i, auto predicate) {
         return i > 0 && i + 1 < tokens.size() && predicate(tokens[i - 1]) && predicate(tokens[i + 1]);
     };
@@ -232,14 +257,14 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
             const bool frenchSpace = rules.spaceBeforeHighPunctuation && isHigh(token);
             if (frenchSpace) {
                 if (!out.empty() && out.back().kind == Kind::word)
-                    out.push_back({Kind::space, " "});
+                    out.push_back({ Kind::space, " " });
             } else if (out.size() >= 2 && isInlineSpace(out.back()) && !isLineBreak(out[out.size() - 2])) {
                 out.pop_back();
             }
             out.push_back(token);
             const bool wordFollows = i + 1 < tokens.size() && tokens[i + 1].kind == Kind::word;
             if (wordFollows && !isMark(token, "\u2026") && !isMark(token, ":"))
-                out.push_back({Kind::space, " "});
+                out.push_back({ Kind::space, " " });
             continue;
         }
         out.push_back(token);
@@ -252,7 +277,8 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         if (out[i].kind == Kind::word && undoubled.size() >= 2 && isInlineSpace(undoubled.back())
             && undoubled[undoubled.size() - 2].kind == Kind::word && hasLetter(out[i].text)) {
             const std::string word = normalized(out[i].text);
-            if (word == normalized(undoubled[undoubled.size() - 2].text) && !contains(rules.allowedDoubles, word)) {
+            if (word == normalized(undoubled[undoubled.size() - 2].text)
+                && !contains(rules.allowedDoubles, word)) {
                 undoubled.pop_back();
                 continue;
             }
@@ -266,7 +292,8 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         Token& token = undoubled[i];
         if (token.kind == Kind::word) {
             const std::string word = normalized(token.text);
-            if (rules.capitalPronounI && (word == "i" || word == "i'm" || word == "i've" || word == "i'll" || word == "i'd"))
+            if (rules.capitalPronounI
+                && (word == "i" || word == "i'm" || word == "i've" || word == "i'll" || word == "i'd"))
                 token.text = text::capitalized(token.text);
             std::size_t offset = 0;
             if (capitalizeNext && text::isLetter(text::nextCodePoint(token.text, offset)))
@@ -276,22 +303,25 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
             capitalizeNext = true;
         } else if (isTerminator(token)) {
             const bool afterAbbreviation = isMark(token, ".") && i > 0
-                && ((undoubled[i - 1].kind == Kind::word && contains(rules.abbreviations, normalized(undoubled[i - 1].text)))
+                && ((undoubled[i - 1].kind == Kind::word
+                        && contains(rules.abbreviations, normalized(undoubled[i - 1].text)))
                     || isMark(undoubled[i - 1], "."));
-            const bool ellipsis = isMark(token, "\u2026") || (i + 1 < undoubled.size() && isMark(undoubled[i + 1], "."));
+            const bool ellipsis
+                = isMark(token, "\u2026") || (i + 1 < undoubled.size() && isMark(undoubled[i + 1], "."));
             capitalizeNext = !afterAbbreviation && !ellipsis;
         } else if (token.kind == Kind::mark && token.text.size() > 4) {
-            capitalizeNext = false;  // a link or an address
+            capitalizeNext = false; // a link or an address
         }
     }
 
     if (options.closeLastSentence) {
-        auto last = std::find_if(undoubled.rbegin(), undoubled.rend(), [](const Token& t) { return !isSpaceToken(t); });
+        auto last = std::find_if(
+            undoubled.rbegin(), undoubled.rend(), [](const Token& t) { return !isSpaceToken(t); });
         if (last != undoubled.rend() && last->kind == Kind::word) {
             const bool question = isQuestion(undoubled, rules);
             if (rules.spaceBeforeHighPunctuation && question)
-                undoubled.push_back({Kind::space, " "});
-            undoubled.push_back({Kind::mark, question ? "?" : "."});
+                undoubled.push_back({ Kind::space, " " });
+            undoubled.push_back({ Kind::mark, question ? "?" : "." });
         }
     }
     return text::join(undoubled);
@@ -306,7 +336,8 @@ struct Misspelling {
 
 // The misspelled words of `tokens` with their candidates. Bounded per request: hunspell's suggest
 // costs up to a few hundred milliseconds per word in the larger dictionaries.
-std::vector<Misspelling> findMisspellings(const std::vector<Token>& tokens, WritingLanguage language, SpellChecker& speller)
+std::vector<Misspelling> findMisspellings(
+    const std::vector<Token>& tokens, WritingLanguage language, SpellChecker& speller)
 {
     constexpr std::size_t maximumCorrections = 16;
     constexpr auto budget = std::chrono::milliseconds(600);
@@ -329,7 +360,8 @@ std::vector<Misspelling> findMisspellings(const std::vector<Token>& tokens, Writ
             std::string spaced = word;
             std::ranges::replace(spaced, '-', ' ');
             const auto parts = split(spaced);
-            if (std::ranges::all_of(parts, [&](const std::string& part) { return speller.isCorrect(language, part); }))
+            if (std::ranges::all_of(
+                    parts, [&](const std::string& part) { return speller.isCorrect(language, part); }))
                 continue;
         }
         if (std::chrono::steady_clock::now() > deadline)
@@ -337,20 +369,22 @@ std::vector<Misspelling> findMisspellings(const std::vector<Token>& tokens, Writ
         auto candidates = speller.suggestions(language, word);
         // A split into pieces is only a fix when the pieces spell the word ("alot" → "a lot").
         std::erase_if(candidates, [&](const std::string& candidate) {
-            if (candidate.find_first_of(" -") == std::string::npos || word.find_first_of(" -") != std::string::npos)
+            if (candidate.find_first_of(" -") == std::string::npos
+                || word.find_first_of(" -") != std::string::npos)
                 return false;
             std::string joined = candidate;
             std::erase_if(joined, [](char c) { return c == ' ' || c == '-'; });
             return normalized(joined) != normalized(word);
         });
         if (!candidates.empty())
-            found.push_back({index, std::move(candidates)});
+            found.push_back({ index, std::move(candidates) });
     }
     return found;
 }
 
 // The text with every misspelling replaced; `alternative` picks the first one's candidate.
-std::optional<std::string> corrected(std::vector<Token> tokens, const std::vector<Misspelling>& misspellings, std::size_t alternative)
+std::optional<std::string> corrected(
+    std::vector<Token> tokens, const std::vector<Misspelling>& misspellings, std::size_t alternative)
 {
     if (misspellings.empty() || alternative >= misspellings.front().candidates.size())
         return std::nullopt;
@@ -366,7 +400,7 @@ std::optional<std::string> corrected(std::vector<Token> tokens, const std::vecto
     return text::join(tokens);
 }
 
-}  // namespace
+} // namespace
 
 std::string fixSpelling(std::string_view input, WritingLanguage language, SpellChecker& speller)
 {
@@ -374,7 +408,8 @@ std::string fixSpelling(std::string_view input, WritingLanguage language, SpellC
     return corrected(tokens, findMisspellings(tokens, language, speller), 0).value_or(std::string(input));
 }
 
-std::vector<std::string> spellingAlternatives(std::string_view input, WritingLanguage language, SpellChecker& speller)
+std::vector<std::string> spellingAlternatives(
+    std::string_view input, WritingLanguage language, SpellChecker& speller)
 {
     const auto tokens = text::tokenize(input);
     const auto misspellings = findMisspellings(tokens, language, speller);
@@ -400,11 +435,13 @@ std::vector<std::string> distinctAlternatives(std::string_view original, std::ve
     return out;
 }
 
-std::vector<std::string> grammarAlternatives(std::string_view input, WritingLanguage language, SpellChecker& speller)
+std::vector<std::string> grammarAlternatives(
+    std::string_view input, WritingLanguage language, SpellChecker& speller)
 {
     const std::string full = fixGrammar(input, language);
-    return distinctAlternatives(input, {full, fixGrammar(fixSpelling(input, language, speller), language),
-                                           fixGrammar(input, language, {.closeLastSentence = false})});
+    return distinctAlternatives(input,
+        { full, fixGrammar(fixSpelling(input, language, speller), language),
+            fixGrammar(input, language, { .closeLastSentence = false }) });
 }
 
 std::vector<std::string> formalAlternatives(std::string_view input, WritingLanguage language)
@@ -413,7 +450,7 @@ std::vector<std::string> formalAlternatives(std::string_view input, WritingLangu
     const std::string base = fixGrammar(applyPhrases(input, rules.formal), language);
     if (trimmed(base).empty())
         return {};
-    std::vector<std::string> candidates{base};
+    std::vector<std::string> candidates { base };
     if (!base.ends_with(rules.formalClosing))
         candidates.push_back(base + "\n" + std::string(rules.formalClosing));
     if (firstWord(base) != firstWord(rules.formalOpening))
@@ -424,11 +461,11 @@ std::vector<std::string> formalAlternatives(std::string_view input, WritingLangu
 std::vector<std::string> friendlyAlternatives(std::string_view input, WritingLanguage language)
 {
     const LanguageRules& rules = languageRules(language);
-    const std::string casual
-        = exclaimed(fixGrammar(applyPhrases(input, rules.friendly), language, {.closeLastSentence = false}), language);
+    const std::string casual = exclaimed(
+        fixGrammar(applyPhrases(input, rules.friendly), language, { .closeLastSentence = false }), language);
     if (trimmed(casual).empty())
         return {};
-    std::vector<std::string> candidates{casual};
+    std::vector<std::string> candidates { casual };
     if (firstWord(casual) != firstWord(rules.friendlyOpening))
         candidates.push_back(std::string(rules.friendlyOpening) + " " + casual);
     candidates.push_back(casual + " " + std::string(rules.friendlyEmoji));
@@ -440,7 +477,7 @@ std::vector<std::string> shorterAlternatives(std::string_view input, WritingLang
     const LanguageRules& rules = languageRules(language);
     const std::string original = trimmed(input);
     const std::string shortened = trimmed(applyPhrases(original, rules.shorter));
-    std::vector<std::string> candidates{shortened};
+    std::vector<std::string> candidates { shortened };
 
     // The first sentence alone, when there are more.
     const auto tokens = text::tokenize(shortened);
@@ -449,7 +486,8 @@ std::vector<std::string> shorterAlternatives(std::string_view input, WritingLang
             const bool more = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.end(),
                 [](const Token& t) { return t.kind == Kind::word; });
             if (more)
-                candidates.push_back(text::join({tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(i + 1)}));
+                candidates.push_back(
+                    text::join({ tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(i + 1) }));
             break;
         }
     }
@@ -458,7 +496,8 @@ std::vector<std::string> shorterAlternatives(std::string_view input, WritingLang
         if (const auto close = shortened.find(')', open); close != std::string::npos)
             candidates.push_back(trimmed(shortened.substr(0, open) + shortened.substr(close + 1)));
     }
-    std::erase_if(candidates, [&](const std::string& c) { return c.size() >= original.size() || trimmed(c).empty(); });
+    std::erase_if(
+        candidates, [&](const std::string& c) { return c.size() >= original.size() || trimmed(c).empty(); });
     return distinctAlternatives(input, std::move(candidates));
 }
 
@@ -471,7 +510,8 @@ std::vector<std::string> emojifyAlternatives(std::string_view input, WritingLang
     const auto emojiFor = [&](const std::string& word) -> std::string_view {
         for (const auto& keyword : rules.emoji) {
             const bool prefix = keyword.stem.ends_with('*');
-            const std::string_view stem = prefix ? keyword.stem.substr(0, keyword.stem.size() - 1) : keyword.stem;
+            const std::string_view stem
+                = prefix ? keyword.stem.substr(0, keyword.stem.size() - 1) : keyword.stem;
             if (prefix ? std::string_view(word).starts_with(stem) : word == stem)
                 return keyword.emoji;
         }
@@ -482,24 +522,28 @@ std::vector<std::string> emojifyAlternatives(std::string_view input, WritingLang
     std::vector<Token> inline_, replaced;
     std::vector<std::string_view> found;
     for (const auto& token : tokens) {
-        const std::string_view emoji = token.kind == Kind::word ? emojiFor(normalized(token.text)) : std::string_view{};
-        const bool fresh = !emoji.empty() && std::ranges::find(found, emoji) == found.end() && found.size() < 5;
+        const std::string_view emoji
+            = token.kind == Kind::word ? emojiFor(normalized(token.text)) : std::string_view {};
+        const bool fresh
+            = !emoji.empty() && std::ranges::find(found, emoji) == found.end() && found.size() < 5;
         inline_.push_back(token);
-        replaced.push_back(fresh ? Token{Kind::mark, std::string(emoji)} : token);
+        replaced.push_back(fresh ? Token { Kind::mark, std::string(emoji) } : token);
         if (fresh) {
-            inline_.push_back({Kind::space, " "});
-            inline_.push_back({Kind::mark, std::string(emoji)});
+            inline_.push_back({ Kind::space, " " });
+            inline_.push_back({ Kind::mark, std::string(emoji) });
             found.push_back(emoji);
         }
     }
     if (found.empty()) {
-        const std::string_view tone = original.ends_with("!") ? "🎉" : original.ends_with("?") ? "🤔" : rules.friendlyEmoji;
-        return distinctAlternatives(input, {original + " " + std::string(tone), "✨ " + original + " ✨"});
+        const std::string_view tone = original.ends_with("!") ? "🎉"
+            : original.ends_with("?")                         ? "🤔"
+                                                              : rules.friendlyEmoji;
+        return distinctAlternatives(input, { original + " " + std::string(tone), "✨ " + original + " ✨" });
     }
     std::string trailing = original;
     for (std::size_t i = 0; i < found.size() && i < 3; ++i)
         trailing += (i == 0 ? " " : "") + std::string(found[i]);
-    return distinctAlternatives(input, {text::join(inline_), trailing, text::join(replaced)});
+    return distinctAlternatives(input, { text::join(inline_), trailing, text::join(replaced) });
 }
 
-}  // namespace lumetta::rules
+} // namespace lumetta::rules

@@ -23,7 +23,7 @@ namespace rules {
 std::string applyPhrases(std::string_view text, std::span<const Phrase> table);
 
 struct GrammarOptions {
-    bool closeLastSentence = true;  // add "." (or "?" for a question) after a final word
+    bool closeLastSentence = true; // add "." (or "?" for a question) after a final word
 };
 // Spaces, punctuation spacing, doubled words, the English pronoun "I", sentence capitals and
 // (optionally) the closing mark.
@@ -34,8 +34,10 @@ std::string fixGrammar(std::string_view text, WritingLanguage language, GrammarO
 std::string fixSpelling(std::string_view text, WritingLanguage language, SpellChecker& speller);
 
 // The alternatives differ in the candidate taken for the first misspelled word.
-std::vector<std::string> spellingAlternatives(std::string_view text, WritingLanguage language, SpellChecker& speller);
-std::vector<std::string> grammarAlternatives(std::string_view text, WritingLanguage language, SpellChecker& speller);
+std::vector<std::string> spellingAlternatives(
+    std::string_view text, WritingLanguage language, SpellChecker& speller);
+std::vector<std::string> grammarAlternatives(
+    std::string_view text, WritingLanguage language, SpellChecker& speller);
 std::vector<std::string> formalAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> friendlyAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> shorterAlternatives(std::string_view text, WritingLanguage language);
@@ -44,5 +46,5 @@ std::vector<std::string> emojifyAlternatives(std::string_view text, WritingLangu
 // Keeps the first three distinct, non-empty candidates that differ from `original`.
 std::vector<std::string> distinctAlternatives(std::string_view original, std::vector<std::string> candidates);
 
-}  // namespace rules
-}  // namespace lumetta
+} // namespace rules
+} // namespace lumetta

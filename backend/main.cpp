@@ -9,10 +9,10 @@
 #include "platform/config/DeploymentSettings.h"
 
 #include <csignal>
-#include <unistd.h>
 #include <cstdio>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,7 +24,7 @@ std::string tlsHost(std::string hostName)
     return hostName;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(options->dataDir, error);
     if (error) {
-        std::fprintf(stderr, "lumetta-backend: cannot create %s: %s\n", options->dataDir.c_str(), error.message().c_str());
+        std::fprintf(stderr, "lumetta-backend: cannot create %s: %s\n", options->dataDir.c_str(),
+            error.message().c_str());
         return 1;
     }
     std::filesystem::permissions(options->dataDir, std::filesystem::perms::owner_all, error);
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     });
     std::optional<LlmClient> llm;
     if (options->llmUrl)
-        llm.emplace(LlmClient::Options{*options->llmUrl, options->llmModel, options->llmTimeout});
+        llm.emplace(LlmClient::Options { *options->llmUrl, options->llmModel, options->llmTimeout });
     WritingAssistant assistant(speller, llm ? &*llm : nullptr);
     RequestLog log(STDERR_FILENO);
 
@@ -93,8 +94,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lumetta-backend: %s\n", started.error().c_str());
         return 1;
     }
-    std::printf("lumetta-backend: http=%s:%d https=%s:%d cert=%s\n", serverOptions.bindAddress.c_str(), server.httpPort(),
-        serverOptions.bindAddress.c_str(), server.httpsPort(), tls->authorityCertificate.c_str());
+    std::printf("lumetta-backend: http=%s:%d https=%s:%d cert=%s\n", serverOptions.bindAddress.c_str(),
+        server.httpPort(), serverOptions.bindAddress.c_str(), server.httpsPort(),
+        tls->authorityCertificate.c_str());
     if (llm)
         std::printf("lumetta-backend: rewriting asks %s first\n", llm->endpoint().c_str());
     std::fflush(stdout);

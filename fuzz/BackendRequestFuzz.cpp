@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text::join(text::tokenize(input)) != input)
         std::abort();
     const std::vector<std::string> outputs[] = {
-        {rules::fixGrammar(input, language)},
+        { rules::fixGrammar(input, language) },
         rules::formalAlternatives(input, language),
         rules::friendlyAlternatives(input, language),
         rules::shorterAlternatives(input, language),

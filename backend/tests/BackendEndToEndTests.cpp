@@ -1,24 +1,21 @@
 // lumetta-backend as a process, spoken to by a real HTTP(S) client on loopback.
-#include "backend/tests/BackendProcess.h"
-
 #include "backend/UserRegistry.h"
+#include "backend/tests/BackendProcess.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/json/Json.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
 #include <regex>
 #include <sstream>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace lumetta {
 namespace {
@@ -50,8 +47,8 @@ protected:
 
     void startBackend(std::vector<std::string> extra = {})
     {
-        std::vector<std::string> arguments{"--http-port", "0", "--https-port", "0", "--data-dir", dataDir().string(),
-            "--token", token};
+        std::vector<std::string> arguments { "--http-port", "0", "--https-port", "0", "--data-dir",
+            dataDir().string(), "--token", token };
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         auto started = BackendProcess::start(arguments, logFile());
         ASSERT_TRUE(started.has_value()) << started.error() << "\n" << readFile(logFile());
@@ -82,10 +79,11 @@ protected:
 
 TEST_F(BackendEndToEnd, CategoriesAreLocalizedAndTheirIconsServedHere)
 {
-    const std::pair<std::string, std::string> languages[] = {{"en", "Fix Spelling"}, {"de", "Rechtschreibung"},
-        {"fr", "Orthographe"}, {"es", "Ortografía"}, {"pt_PT", "Ortografia"}, {"it", "Fix Spelling"}};
+    const std::pair<std::string, std::string> languages[]
+        = { { "en", "Fix Spelling" }, { "de", "Rechtschreibung" }, { "fr", "Orthographe" },
+              { "es", "Ortografía" }, { "pt_PT", "Ortografia" }, { "it", "Fix Spelling" } };
     for (const auto& [language, firstName] : languages) {
-        const auto result = post("/category", {{"language", language}});
+        const auto result = post("/category", { { "language", language } });
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 200);
         const Json body = bodyOf(result);
@@ -113,9 +111,11 @@ TEST_F(BackendEndToEnd, CategoriesAreLocalizedAndTheirIconsServedHere)
 TEST_F(BackendEndToEnd, SuggestionsComeForAFeatureByIdentifierOrByName)
 {
     const Json byIdentifier = bodyOf(post("/lustrel_result_v2",
-        {{"language", "en"}, {"category", "formal"}, {"text", "hey, i can't come"}, {"user_id", userId}}));
+        { { "language", "en" }, { "category", "formal" }, { "text", "hey, i can't come" },
+            { "user_id", userId } }));
     const Json byName = bodyOf(post("/lustrel_result_v2",
-        {{"language", "en"}, {"category", "More Formal"}, {"text", "hey, i can't come"}, {"user_id", ""}}));
+        { { "language", "en" }, { "category", "More Formal" }, { "text", "hey, i can't come" },
+            { "user_id", "" } }));
     EXPECT_EQ(byIdentifier["result"], true);
     ASSERT_TRUE(byIdentifier["data"].is_array());
     ASSERT_FALSE(byIdentifier["data"].empty());
@@ -125,22 +125,23 @@ TEST_F(BackendEndToEnd, SuggestionsComeForAFeatureByIdentifierOrByName)
     EXPECT_EQ(byIdentifier["data"][0]["match"], "Hello, I cannot come.");
 
     const Json german = bodyOf(post("/lustrel_result_v2",
-        {{"language", "de"}, {"category", "Rechtschreibung"}, {"text", "Ich habe einen Huntd."}, {"user_id", ""}}));
+        { { "language", "de" }, { "category", "Rechtschreibung" }, { "text", "Ich habe einen Huntd." },
+            { "user_id", "" } }));
     EXPECT_EQ(german["data"][0]["response"], "Ich habe einen Hund.");
 
     const Json nothing = bodyOf(post("/lustrel_result_v2",
-        {{"language", "en"}, {"category", "spelling"}, {"text", "All is well."}, {"user_id", ""}}));
+        { { "language", "en" }, { "category", "spelling" }, { "text", "All is well." }, { "user_id", "" } }));
     EXPECT_EQ(nothing["result"], true);
     EXPECT_EQ(nothing["data"], Json::array());
 }
 
 TEST_F(BackendEndToEnd, EveryApiCallNeedsTheAccessToken)
 {
-    const std::pair<std::string, Json> calls[] = {{"/category", {{"language", "en"}}},
-        {"/lustrel_result_v2", {{"category", "formal"}, {"text", "hi"}}}, {"/user_creation?user_id=" + std::string(userId), {}},
-        {"/suggested_apps", Json::object()}};
+    const std::pair<std::string, Json> calls[] = { { "/category", { { "language", "en" } } },
+        { "/lustrel_result_v2", { { "category", "formal" }, { "text", "hi" } } },
+        { "/user_creation?user_id=" + std::string(userId), {} }, { "/suggested_apps", Json::object() } };
     for (const auto& [path, body] : calls) {
-        for (const char* given : {static_cast<const char*>(nullptr), "wrong", "e2e-token-5d1", ""}) {
+        for (const char* given : { static_cast<const char*>(nullptr), "wrong", "e2e-token-5d1", "" }) {
             const auto result = post(path, body, given);
             ASSERT_TRUE(result);
             EXPECT_EQ(result->status, 401) << path << " with " << (given ? given : "(none)");
@@ -151,7 +152,7 @@ TEST_F(BackendEndToEnd, EveryApiCallNeedsTheAccessToken)
     }
     EXPECT_EQ(bodyOf(post("/suggested_apps", Json::object()))["data"].size(), 2u);
     // The configuration, icons and pages are public: the token travels inside the configuration.
-    for (const char* path : {"/remote_config", "/privacy", "/terms", "/icons/formal.svg"})
+    for (const char* path : { "/remote_config", "/privacy", "/terms", "/icons/formal.svg" })
         EXPECT_EQ(client()->Get(path)->status, 200) << path;
     EXPECT_EQ(client()->Get("/privacy")->get_header_value("Content-Type"), "text/html; charset=utf-8");
 }
@@ -165,27 +166,29 @@ TEST_F(BackendEndToEnd, BadInputGetsAnEnvelopeThatSaysWhatIsWrong)
         std::string messagePart;
     };
     const std::string tooLongText = R"({"category":"formal","text":")" + std::string(10'001, 'a') + R"("})";
-    const std::string exactlyLongEnough = R"({"category":"shorter","text":")" + std::string(10'000, 'a') + R"("})";
+    const std::string exactlyLongEnough
+        = R"({"category":"shorter","text":")" + std::string(10'000, 'a') + R"("})";
     const std::string tooLargeBody = R"({"category":"formal","text":")" + std::string(70'000, 'a') + R"("})";
     const Case cases[] = {
-        {"/category", "{not json", 400, "Malformed JSON"},
-        {"/category", R"({"language": 5})", 400, "language"},
-        {"/lustrel_result_v2", R"({"category":"formal","text":5})", 400, "text"},
-        {"/lustrel_result_v2", R"({"category":"formal"})", 400, "\"text\""},
-        {"/lustrel_result_v2", R"({"text":"x"})", 400, "\"category\""},
-        {"/lustrel_result_v2", R"([1,2])", 400, "JSON object"},
-        {"/lustrel_result_v2", R"({"category":"translate","text":"x"})", 400, "Unknown category: translate"},
-        {"/lustrel_result_v2", R"({"category":"formal","text":"x","user_id":"abc"})", 400, "user_id"},
-        {"/lustrel_result_v2", tooLongText, 400, "longer than 10000 characters"},
-        {"/lustrel_result_v2", exactlyLongEnough, 200, "No suggestions"},
-        {"/lustrel_result_v2", tooLargeBody, 413, "larger than 65536 bytes"},
-        {"/user_creation", "", 400, "Missing user_id"},
-        {"/user_creation?user_id=3f2504e0-4f89-41d3-9a0c-0305e82c3301", "", 400, "Bad user_id"},
-        {"/user_creation?user_id=x%27%3B%20DROP%20TABLE%20users", "", 400, "Bad user_id"},
-        {"/nothing_here", "{}", 404, "Not found"},
+        { "/category", "{not json", 400, "Malformed JSON" },
+        { "/category", R"({"language": 5})", 400, "language" },
+        { "/lustrel_result_v2", R"({"category":"formal","text":5})", 400, "text" },
+        { "/lustrel_result_v2", R"({"category":"formal"})", 400, "\"text\"" },
+        { "/lustrel_result_v2", R"({"text":"x"})", 400, "\"category\"" },
+        { "/lustrel_result_v2", R"([1,2])", 400, "JSON object" },
+        { "/lustrel_result_v2", R"({"category":"translate","text":"x"})", 400,
+            "Unknown category: translate" },
+        { "/lustrel_result_v2", R"({"category":"formal","text":"x","user_id":"abc"})", 400, "user_id" },
+        { "/lustrel_result_v2", tooLongText, 400, "longer than 10000 characters" },
+        { "/lustrel_result_v2", exactlyLongEnough, 200, "No suggestions" },
+        { "/lustrel_result_v2", tooLargeBody, 413, "larger than 65536 bytes" },
+        { "/user_creation", "", 400, "Missing user_id" },
+        { "/user_creation?user_id=3f2504e0-4f89-41d3-9a0c-0305e82c3301", "", 400, "Bad user_id" },
+        { "/user_creation?user_id=x%27%3B%20DROP%20TABLE%20users", "", 400, "Bad user_id" },
+        { "/nothing_here", "{}", 404, "Not found" },
     };
     for (const auto& c : cases) {
-        const auto result = client()->Post(c.path, {{"access-token", token}}, c.body, "application/json");
+        const auto result = client()->Post(c.path, { { "access-token", token } }, c.body, "application/json");
         ASSERT_TRUE(result) << c.path;
         EXPECT_EQ(result->status, c.status) << c.path << " " << c.body.substr(0, 60);
         const Json body = bodyOf(result);
@@ -201,7 +204,7 @@ TEST_F(BackendEndToEnd, BadInputGetsAnEnvelopeThatSaysWhatIsWrong)
 TEST_F(BackendEndToEnd, RegisteredUsersSurviveARestart)
 {
     const std::string path = "/user_creation?user_id=" + std::string(userId);
-    const Json first = bodyOf(client()->Post(path, {{"access-token", token}}, "", "application/json"));
+    const Json first = bodyOf(client()->Post(path, { { "access-token", token } }, "", "application/json"));
     EXPECT_EQ(first["result"], true);
     EXPECT_EQ(first["data"], userId);
     EXPECT_EQ(first["responseMessage"], "User created");
@@ -214,11 +217,11 @@ TEST_F(BackendEndToEnd, RegisteredUsersSurviveARestart)
     registry->reset();
 
     startBackend();
-    const Json again = bodyOf(client()->Post(path, {{"access-token", token}}, "", "application/json"));
+    const Json again = bodyOf(client()->Post(path, { { "access-token", token } }, "", "application/json"));
     EXPECT_EQ(again["result"], true);
     EXPECT_EQ(again["data"], userId);
     EXPECT_EQ(again["responseMessage"], "User already registered");
-    EXPECT_EQ(readFile(backend->certificate()), certificate);  // clients keep trusting the same file
+    EXPECT_EQ(readFile(backend->certificate()), certificate); // clients keep trusting the same file
 }
 
 TEST_F(BackendEndToEnd, HttpsWorksWithTheAnnouncedCertificateOnly)
@@ -227,7 +230,8 @@ TEST_F(BackendEndToEnd, HttpsWorksWithTheAnnouncedCertificateOnly)
     httplib::SSLClient trusting("127.0.0.1", backend->httpsPort());
     trusting.set_ca_cert_path(backend->certificate().c_str());
     trusting.enable_server_certificate_verification(true);
-    const auto result = trusting.Post("/category", {{"access-token", token}}, R"({"language":"fr"})", "application/json");
+    const auto result = trusting.Post(
+        "/category", { { "access-token", token } }, R"({"language":"fr"})", "application/json");
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(bodyOf(result)["data"][2]["name"], "Plus formel");
     EXPECT_TRUE(bodyOf(result)["data"][0]["iconURL"].get<std::string>().starts_with(
@@ -257,7 +261,8 @@ TEST_F(BackendEndToEnd, RemoteConfigurationPointsAtTheListenerThatServedIt)
     // A client that follows the table reaches the operation with the table's header.
     const Json row = (*table)[0];
     const std::string url = row["url"];
-    const auto result = client()->Post(url.substr(base.size()), {{row["tokenKey"].get<std::string>(), row["token"].get<std::string>()}},
+    const auto result = client()->Post(url.substr(base.size()),
+        { { row["tokenKey"].get<std::string>(), row["token"].get<std::string>() } },
         R"({"language":"en","category":"grammar","text":"hello world","user_id":""})", "application/json");
     ASSERT_TRUE(result);
     EXPECT_EQ(bodyOf(result)["data"][0]["response"], "Hello world.");
@@ -266,15 +271,17 @@ TEST_F(BackendEndToEnd, RemoteConfigurationPointsAtTheListenerThatServedIt)
     secure.set_ca_cert_path(backend->certificate().c_str());
     const Json overTls = bodyOf(secure.Get("/remote_config"));
     const auto secureTable = parseJson(overTls["parameters"]["api_info"].get<std::string>());
-    EXPECT_EQ((*secureTable)[1]["url"], "https://127.0.0.1:" + std::to_string(backend->httpsPort()) + "/category");
+    EXPECT_EQ(
+        (*secureTable)[1]["url"], "https://127.0.0.1:" + std::to_string(backend->httpsPort()) + "/category");
 }
 
 TEST_F(BackendEndToEnd, TheLogHasOneLinePerRequestAndNeverTheText)
 {
     const std::string secret = "PurpleElephant42 wants privacy";
-    post("/lustrel_result_v2", {{"category", "grammar"}, {"text", secret}, {"user_id", userId}});
-    client()->Post("/user_creation?user_id=" + std::string(userId), {{"access-token", token}}, "", "text/plain");
-    post("/category", {{"language", "en"}}, "wrong");
+    post("/lustrel_result_v2", { { "category", "grammar" }, { "text", secret }, { "user_id", userId } });
+    client()->Post(
+        "/user_creation?user_id=" + std::string(userId), { { "access-token", token } }, "", "text/plain");
+    post("/category", { { "language", "en" } }, "wrong");
     client()->Get("/remote_config");
     EXPECT_EQ(backend->stop(), 0);
 
@@ -293,8 +300,8 @@ TEST_F(BackendEndToEnd, TheLogHasOneLinePerRequestAndNeverTheText)
         requests.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str());
     }
     // Each line is written once its answer went out, so two quick requests may log in either order.
-    std::vector<std::string> expected{"POST /lustrel_result_v2 200", "POST /user_creation 200", "POST /category 401",
-        "GET /remote_config 200"};
+    std::vector<std::string> expected { "POST /lustrel_result_v2 200", "POST /user_creation 200",
+        "POST /category 401", "GET /remote_config 200" };
     std::ranges::sort(requests);
     std::ranges::sort(expected);
     EXPECT_EQ(requests, expected);
@@ -309,9 +316,11 @@ TEST_F(BackendEndToEnd, ManyKeepAliveClientsAtOnceAllGetAnswers)
             httplib::Client c("127.0.0.1", backend->httpPort());
             c.set_keep_alive(true);
             for (int i = 0; i < 25; ++i) {
-                const std::string body = i % 2 ? R"({"language":"de"})"
-                                               : R"({"category":"emojify","text":"I love coffee )" + std::to_string(t) + R"("})";
-                const auto r = c.Post(i % 2 ? "/category" : "/lustrel_result_v2", {{"access-token", token}}, body, "application/json");
+                const std::string body = i % 2
+                    ? R"({"language":"de"})"
+                    : R"({"category":"emojify","text":"I love coffee )" + std::to_string(t) + R"("})";
+                const auto r = c.Post(i % 2 ? "/category" : "/lustrel_result_v2",
+                    { { "access-token", token } }, body, "application/json");
                 if (r && r->status == 200)
                     ++ok;
             }
@@ -331,11 +340,12 @@ public:
             ++calls;
             const auto json = parseJson(req.body);
             lastUserText = json ? (*json)["messages"][1]["content"].get<std::string>() : "";
-            res.set_content(R"({"choices":[{"message":{"role":"assistant","content":"[\"Model one.\", \"Model two.\"]"}}]})",
+            res.set_content(
+                R"({"choices":[{"message":{"role":"assistant","content":"[\"Model one.\", \"Model two.\"]"}}]})",
                 "application/json");
         });
         server.Post("/slow/v1/chat/completions", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the scripted delay
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the scripted delay
             res.set_content(R"({"choices":[{"message":{"content":"[\"Too late.\"]"}}]})", "application/json");
         });
         server.Post("/broken/v1/chat/completions", [](const httplib::Request&, httplib::Response& res) {
@@ -364,15 +374,16 @@ public:
 TEST_F(BackendEndToEnd, RewritingAsksTheModelFirstAndFallsBackToTheRules)
 {
     FakeModel model;
-    const Json request{{"language", "en"}, {"category", "formal"}, {"text", "hey, i can't come"}, {"user_id", ""}};
+    const Json request { { "language", "en" }, { "category", "formal" }, { "text", "hey, i can't come" },
+        { "user_id", "" } };
     const struct {
         std::string path;
         std::string firstResponse;
-    } cases[] = {{"", "Model one."}, {"/slow", "Hello, I cannot come."}, {"/broken", "Hello, I cannot come."},
-        {"/missing", "Hello, I cannot come."}};
+    } cases[] = { { "", "Model one." }, { "/slow", "Hello, I cannot come." },
+        { "/broken", "Hello, I cannot come." }, { "/missing", "Hello, I cannot come." } };
     for (const auto& c : cases) {
         backend->stop();
-        startBackend({"--llm-url", model.base() + c.path, "--llm-timeout", "300"});
+        startBackend({ "--llm-url", model.base() + c.path, "--llm-timeout", "300" });
         const auto started = std::chrono::steady_clock::now();
         const Json body = bodyOf(post("/lustrel_result_v2", request));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400)) << c.path;
@@ -384,25 +395,26 @@ TEST_F(BackendEndToEnd, RewritingAsksTheModelFirstAndFallsBackToTheRules)
     // Spelling and grammar stay with the dictionary rules.
     const int before = model.calls;
     backend->stop();
-    startBackend({"--llm-url", model.base()});
-    post("/lustrel_result_v2", {{"category", "grammar"}, {"text", "hello world"}});
+    startBackend({ "--llm-url", model.base() });
+    post("/lustrel_result_v2", { { "category", "grammar" }, { "text", "hello world" } });
     EXPECT_EQ(model.calls, before);
 }
 
 TEST(BackendCommandLine, HelpListsTheOptionsAndBadOptionsAreRefused)
 {
-    const auto [status, output] = BackendProcess::run({"--help"});
+    const auto [status, output] = BackendProcess::run({ "--help" });
     EXPECT_EQ(status, 0);
-    for (const char* option : {"--https-port", "--http-port", "--data-dir", "--token", "--host-name", "--llm-url"})
+    for (const char* option :
+        { "--https-port", "--http-port", "--data-dir", "--token", "--host-name", "--llm-url" })
         EXPECT_NE(output.find(option), std::string::npos) << option;
-    EXPECT_EQ(BackendProcess::run({"--bogus"}).first, 2);
-    EXPECT_EQ(BackendProcess::run({"--http-port", "70000"}).first, 2);
+    EXPECT_EQ(BackendProcess::run({ "--bogus" }).first, 2);
+    EXPECT_EQ(BackendProcess::run({ "--http-port", "70000" }).first, 2);
 }
 
 int freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -418,8 +430,8 @@ TEST(BackendCommandLine, StartsWithNoArgumentsOnAFreshMachine)
     const int httpsPort = freePort();
     const int httpPort = freePort();
     auto backend = BackendProcess::start({}, home.path() / "log",
-        {"LUMETTA_HOME=" + home.path().string(), "LUMETTA_BACKEND_HTTPS_PORT=" + std::to_string(httpsPort),
-            "LUMETTA_BACKEND_HTTP_PORT=" + std::to_string(httpPort)});
+        { "LUMETTA_HOME=" + home.path().string(), "LUMETTA_BACKEND_HTTPS_PORT=" + std::to_string(httpsPort),
+            "LUMETTA_BACKEND_HTTP_PORT=" + std::to_string(httpPort) });
     ASSERT_TRUE(backend.has_value()) << backend.error();
     EXPECT_EQ((*backend)->httpsPort(), httpsPort);
     EXPECT_EQ((*backend)->httpPort(), httpPort);
@@ -428,10 +440,11 @@ TEST(BackendCommandLine, StartsWithNoArgumentsOnAFreshMachine)
 
     httplib::SSLClient secure("127.0.0.1", httpsPort);
     secure.set_ca_cert_path((*backend)->certificate().c_str());
-    const auto result = secure.Post("/category", {{"access-token", DeploymentSettings::current().accessToken}}, "{}", "application/json");
+    const auto result = secure.Post("/category",
+        { { "access-token", DeploymentSettings::current().accessToken } }, "{}", "application/json");
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 200);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,16 +1,15 @@
 #include "backend/tests/BackendProcess.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <regex>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -28,8 +27,8 @@ struct Spawned {
     int output = -1;
 };
 
-std::expected<Spawned, std::string> spawn(const std::vector<std::string>& arguments, const std::string& logFile,
-    const std::vector<std::string>& environment)
+std::expected<Spawned, std::string> spawn(const std::vector<std::string>& arguments,
+    const std::string& logFile, const std::vector<std::string>& environment)
 {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -39,7 +38,7 @@ std::expected<Spawned, std::string> spawn(const std::vector<std::string>& argume
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
 
-    std::vector<std::string> argv{binary()};
+    std::vector<std::string> argv { binary() };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
     for (auto& a : argv)
@@ -62,7 +61,7 @@ std::expected<Spawned, std::string> spawn(const std::vector<std::string>& argume
         ::close(pipeFds[0]);
         return std::unexpected("cannot start " + argv[0]);
     }
-    return Spawned{pid, pipeFds[0]};
+    return Spawned { pid, pipeFds[0] };
 }
 
 // Reads until `stop` is seen or the output ends, waiting at most `timeout` in all.
@@ -71,10 +70,11 @@ std::string readOutput(int fd, std::chrono::milliseconds timeout, bool stopAtLin
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!(stopAtLine && out.find('\n') != std::string::npos)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
             break;
         char buffer[4096];
@@ -101,7 +101,7 @@ int waitFor(pid_t pid, std::chrono::milliseconds timeout)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 std::expected<std::unique_ptr<BackendProcess>, std::string> BackendProcess::start(
     const std::vector<std::string>& arguments, const std::filesystem::path& logFile,
@@ -115,7 +115,8 @@ std::expected<std::unique_ptr<BackendProcess>, std::string> BackendProcess::star
     const std::string line = readOutput(spawned->output, std::chrono::seconds(30), true);
     ::close(spawned->output);
     process->announcement_ = line.substr(0, line.find('\n'));
-    static const std::regex pattern(R"(^lumetta-backend: http=127\.0\.0\.1:(\d+) https=127\.0\.0\.1:(\d+) cert=(\S+)$)");
+    static const std::regex pattern(
+        R"(^lumetta-backend: http=127\.0\.0\.1:(\d+) https=127\.0\.0\.1:(\d+) cert=(\S+)$)");
     std::smatch match;
     if (!std::regex_match(process->announcement_, match, pattern))
         return std::unexpected("unexpected first line: " + process->announcement_);
@@ -125,7 +126,10 @@ std::expected<std::unique_ptr<BackendProcess>, std::string> BackendProcess::star
     return process;
 }
 
-BackendProcess::~BackendProcess() { stop(); }
+BackendProcess::~BackendProcess()
+{
+    stop();
+}
 
 int BackendProcess::stop()
 {
@@ -141,10 +145,10 @@ std::pair<int, std::string> BackendProcess::run(const std::vector<std::string>& 
 {
     auto spawned = spawn(arguments, "/dev/null", {});
     if (!spawned)
-        return {-1, spawned.error()};
+        return { -1, spawned.error() };
     std::string out = readOutput(spawned->output, std::chrono::seconds(30), false);
     ::close(spawned->output);
-    return {waitFor(spawned->pid, std::chrono::seconds(15)), out};
+    return { waitFor(spawned->pid, std::chrono::seconds(15)), out };
 }
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

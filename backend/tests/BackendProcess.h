@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
-
 #include <sys/types.h>
+#include <vector>
 
 namespace lumetta::testing {
 
@@ -45,4 +44,4 @@ private:
     std::string announcement_;
 };
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

@@ -11,16 +11,16 @@ TEST(ChangedPart, IsTheFirstRunOfChangedPiecesInTheSuggestion)
         std::string original, suggestion, match;
     };
     const Case cases[] = {
-        {"teh cat sat on teh mat", "the cat sat on the mat", "the"},
-        {"i has a dog", "I have a dog", "I have"},
-        {"hello world", "hello world.", "world."},
-        {"I just really want it", "I want it", "I want"},  // removal: both sides of the gap
-        {"Basically I want it", "I want it", "I"},          // removal at the start
-        {"I want it now", "I want it", "it"},               // removal at the end
-        {"same text", "same text", ""},
-        {"a b c", "x a b c", "x"},
-        {"Ich bin müde", "Ich bin sehr müde", "sehr"},
-        {"I love pizza", "I ❤️ 🍕", "❤️ 🍕"},
+        { "teh cat sat on teh mat", "the cat sat on the mat", "the" },
+        { "i has a dog", "I have a dog", "I have" },
+        { "hello world", "hello world.", "world." },
+        { "I just really want it", "I want it", "I want" }, // removal: both sides of the gap
+        { "Basically I want it", "I want it", "I" }, // removal at the start
+        { "I want it now", "I want it", "it" }, // removal at the end
+        { "same text", "same text", "" },
+        { "a b c", "x a b c", "x" },
+        { "Ich bin müde", "Ich bin sehr müde", "sehr" },
+        { "I love pizza", "I ❤️ 🍕", "❤️ 🍕" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(changedPart(c.original, c.suggestion), c.match) << c.original << " → " << c.suggestion;
@@ -45,8 +45,8 @@ TEST(Tokenize, KeepsLinksAddressesAndInnerPunctuationTogether)
     for (const auto& t : tokens)
         if (t.kind != Token::Kind::space)
             texts.push_back(t.text);
-    const std::vector<std::string> expected{"Mail", "me@example.com", "or", "see", "https://x.org/a,", "don’t", "e.g",
-        ".", "3.14", "end", ".", "Next"};
+    const std::vector<std::string> expected { "Mail", "me@example.com", "or", "see", "https://x.org/a,",
+        "don’t", "e.g", ".", "3.14", "end", ".", "Next" };
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(join(tokens), "Mail me@example.com or see https://x.org/a, don’t e.g. 3.14 end.Next");
 }
@@ -57,7 +57,7 @@ TEST(Case, MapsTheLatinLettersOfTheFiveLanguages)
     EXPECT_EQ(lowercase("ÇA ÉTÉ ÜBER AÑO"), "ça été über año");
     EXPECT_EQ(capitalized("élan"), "Élan");
     EXPECT_EQ(capitalized("¿qué"), "¿Qué");
-    EXPECT_EQ(uppercase("straße"), "STRAßE");  // no single upper-case ß
+    EXPECT_EQ(uppercase("straße"), "STRAßE"); // no single upper-case ß
     EXPECT_EQ(withCaseOf("Hey", "hello"), "Hello");
     EXPECT_EQ(withCaseOf("ASAP", "as soon as possible"), "AS SOON AS POSSIBLE");
     EXPECT_EQ(withCaseOf("hey", "hello"), "hello");
@@ -82,5 +82,5 @@ TEST(TidySpaces, CollapsesRunsAndTrimsButKeepsLines)
     EXPECT_EQ(tidySpaces("first  \n  second"), "first\nsecond");
 }
 
-}  // namespace
-}  // namespace lumetta::text
+} // namespace
+} // namespace lumetta::text

@@ -1,13 +1,11 @@
 #include "backend/TlsMaterial.h"
-
 #include "testing/TemporaryHome.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
-
-#include <fstream>
 #include <sstream>
 
 namespace lumetta {
@@ -49,7 +47,7 @@ TEST(TlsMaterial, MakesAnAuthorityAndAServerCertificateThatClientsVerify)
     testing::TemporaryHome home;
     auto files = ensureTlsMaterial(home.path() / "tls", "backend.test");
     ASSERT_TRUE(files.has_value()) << files.error();
-    for (const char* host : {"127.0.0.1", "localhost", "backend.test", "::1"})
+    for (const char* host : { "127.0.0.1", "localhost", "backend.test", "::1" })
         EXPECT_TRUE(verifies(*files, host)) << host;
     EXPECT_FALSE(verifies(*files, "other.test"));
     const auto keyPermissions = std::filesystem::status(files->serverKey).permissions();
@@ -72,7 +70,7 @@ TEST(TlsMaterial, ReusesTheFilesAndReissuesOnlyForANewHostName)
 
     auto renamed = ensureTlsMaterial(folder, "new.test");
     ASSERT_TRUE(renamed.has_value());
-    EXPECT_EQ(contents(renamed->authorityCertificate), authority);  // clients keep trusting it
+    EXPECT_EQ(contents(renamed->authorityCertificate), authority); // clients keep trusting it
     EXPECT_NE(contents(renamed->serverCertificate), server);
     EXPECT_TRUE(verifies(*renamed, "new.test"));
 }
@@ -88,5 +86,5 @@ TEST(TlsMaterial, ADamagedAuthorityIsMadeAgain)
     EXPECT_TRUE(verifies(*files, "localhost"));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

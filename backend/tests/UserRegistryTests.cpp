@@ -1,5 +1,4 @@
 #include "backend/UserRegistry.h"
-
 #include "testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -45,5 +44,5 @@ TEST(UserRegistry, OnlyCanonicalUpperCaseUuidsAreUserIds)
     EXPECT_FALSE(isCanonicalUserId(""));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta
