@@ -1,0 +1,41 @@
+#pragma once
+
+// Suggestions for one text in one writing feature: the rule-based features, or for rewriting
+// features a language model first when one is configured (falling back to the rules on any
+// failure). Each suggestion carries the part of it that changed first. Thread-safe.
+
+#include "backend/WritingFeature.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumetta {
+
+class LlmClient;
+class SpellChecker;
+
+struct WritingSuggestion {
+    std::string response;
+    std::string match;
+    bool operator==(const WritingSuggestion&) const = default;
+};
+
+class WritingAssistant {
+public:
+    // `llm` may be null (rules only); both must outlive the assistant.
+    WritingAssistant(SpellChecker& speller, const LlmClient* llm = nullptr);
+
+    // At most three distinct suggestions that differ from `text`; empty when nothing changes.
+    std::vector<WritingSuggestion> suggest(
+        WritingFeature feature, WritingLanguage language, std::string_view text) const;
+
+private:
+    std::vector<std::string> ruleAlternatives(
+        WritingFeature feature, WritingLanguage language, std::string_view text) const;
+
+    SpellChecker& speller_;
+    const LlmClient* llm_;
+};
+
+} // namespace lumetta

@@ -1,0 +1,109 @@
+// lumetta-backend: the reference backend and remote-configuration service.
+#include "backend/BackendOptions.h"
+#include "backend/BackendServer.h"
+#include "backend/LlmClient.h"
+#include "backend/SpellChecker.h"
+#include "backend/TlsMaterial.h"
+#include "backend/UserRegistry.h"
+#include "backend/WritingAssistant.h"
+#include "platform/config/DeploymentSettings.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string tlsHost(std::string hostName)
+{
+    if (hostName.starts_with('[') && hostName.ends_with(']'))
+        return hostName.substr(1, hostName.size() - 2);
+    return hostName;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace lumetta;
+    const BackendOptions defaults = BackendOptions::defaults(DeploymentSettings::current());
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    auto options = BackendOptions::parse(arguments, defaults);
+    if (!options) {
+        std::fprintf(stderr, "lumetta-backend: %s\n", options.error().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(BackendOptions::usage(defaults).c_str(), stdout);
+        return 0;
+    }
+
+    // Signals are taken by sigwait below; block them before any thread starts.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::error_code error;
+    std::filesystem::create_directories(options->dataDir, error);
+    if (error) {
+        std::fprintf(stderr, "lumetta-backend: cannot create %s: %s\n", options->dataDir.c_str(),
+            error.message().c_str());
+        return 1;
+    }
+    std::filesystem::permissions(options->dataDir, std::filesystem::perms::owner_all, error);
+
+    auto users = UserRegistry::open(options->dataDir / "users.db");
+    if (!users) {
+        std::fprintf(stderr, "lumetta-backend: %s\n", users.error().c_str());
+        return 1;
+    }
+    auto tls = ensureTlsMaterial(options->dataDir / "tls", tlsHost(options->hostName));
+    if (!tls) {
+        std::fprintf(stderr, "lumetta-backend: %s\n", tls.error().c_str());
+        return 1;
+    }
+
+    SpellChecker speller;
+    // Loading the dictionaries takes a second; do it now rather than in the first request.
+    std::jthread preload([&speller] {
+        for (const WritingLanguage language : allWritingLanguages)
+            (void)speller.isAvailable(language);
+    });
+    std::optional<LlmClient> llm;
+    if (options->llmUrl)
+        llm.emplace(LlmClient::Options { *options->llmUrl, options->llmModel, options->llmTimeout });
+    WritingAssistant assistant(speller, llm ? &*llm : nullptr);
+    RequestLog log(STDERR_FILENO);
+
+    BackendServerOptions serverOptions;
+    serverOptions.httpsPort = options->httpsPort;
+    serverOptions.httpPort = options->httpPort;
+    serverOptions.accessToken = options->token;
+    serverOptions.hostName = options->hostName;
+    serverOptions.threads = options->threads;
+    serverOptions.tls = *tls;
+    BackendServer server(serverOptions, assistant, **users, log);
+    if (auto started = server.start(); !started) {
+        std::fprintf(stderr, "lumetta-backend: %s\n", started.error().c_str());
+        return 1;
+    }
+    std::printf("lumetta-backend: http=%s:%d https=%s:%d cert=%s\n", serverOptions.bindAddress.c_str(),
+        server.httpPort(), serverOptions.bindAddress.c_str(), server.httpsPort(),
+        tls->authorityCertificate.c_str());
+    if (llm)
+        std::printf("lumetta-backend: rewriting asks %s first\n", llm->endpoint().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::fprintf(stderr, "lumetta-backend: stopping (signal %d)\n", received);
+    server.stop();
+    return 0;
+}

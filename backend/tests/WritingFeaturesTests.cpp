@@ -1,0 +1,260 @@
+#include "backend/LlmClient.h"
+#include "backend/SpellChecker.h"
+#include "backend/WritingAssistant.h"
+#include "backend/WritingRules.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetta {
+namespace {
+
+using Alternatives = std::vector<std::string>;
+
+// The installed dictionaries; one instance for the whole binary, as in the server.
+SpellChecker& speller()
+{
+    static SpellChecker instance;
+    return instance;
+}
+
+struct FeatureCase {
+    WritingLanguage language;
+    WritingFeature feature;
+    std::string input;
+    Alternatives expected; // every alternative, best first
+    std::string firstMatch;
+};
+
+void PrintTo(const FeatureCase& c, std::ostream* out)
+{
+    *out << languageCode(c.language) << "/" << featureIdentifier(c.feature) << ": " << c.input;
+}
+
+class WritingFeatureTable : public ::testing::TestWithParam<FeatureCase> { };
+
+TEST_P(WritingFeatureTable, GivesTheAlternativesAndTheFirstChange)
+{
+    const FeatureCase& c = GetParam();
+    WritingAssistant assistant(speller());
+    const auto suggestions = assistant.suggest(c.feature, c.language, c.input);
+    Alternatives responses;
+    for (const auto& s : suggestions)
+        responses.push_back(s.response);
+    EXPECT_EQ(responses, c.expected);
+    if (!suggestions.empty()) {
+        EXPECT_EQ(suggestions.front().match, c.firstMatch);
+    }
+}
+
+using enum WritingLanguage;
+using enum WritingFeature;
+
+INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
+    ::testing::Values(FeatureCase { english, spelling, "I recieve teh letter tomorow",
+                          { "I receive the letter tomorrow", "I relieve the letter tomorrow",
+                              "I reverie the letter tomorrow" },
+                          "receive the" },
+        FeatureCase { english, spelling, "Everything is fine here.", {}, "" },
+        FeatureCase { deutsch, spelling, "Ich habe einen Huntd.", { "Ich habe einen Hund." }, "Hund." },
+        FeatureCase { franch, spelling, "Je suis tres content.",
+            { "Je suis très content.", "Je suis tees content.", "Je suis tes content." }, "très" },
+        FeatureCase { spanish, spelling, "Voy con mis amigso.",
+            { "Voy con mis amigos.", "Voy con mis amigo." }, "amigos." },
+        FeatureCase { portuguese, spelling, "Vamos com os amigoss.",
+            { "Vamos com os amigos.", "Vamos com os amigaços.", "Vamos com os amigo." }, "amigos." }));
+
+INSTANTIATE_TEST_SUITE_P(Grammar, WritingFeatureTable,
+    ::testing::Values(FeatureCase { english, grammar, "i think  the the meeting is tomorrow , can you come",
+                          { "I think the meeting is tomorrow, can you come?",
+                              "I think the meeting is tomorrow, can you come" },
+                          "I" },
+        FeatureCase { english, grammar, "Hello world.", {}, "" },
+        FeatureCase { deutsch, grammar, "ich komme morgen , bist du da",
+            { "Ich komme morgen, bist du da?", "Ich komme morgen, bist du da" }, "Ich" },
+        FeatureCase { franch, grammar, "je pense que c'est bien! tu viens",
+            { "Je pense que c'est bien ! Tu viens.", "Je pense que c'est bien ! Tu viens" }, "Je" },
+        FeatureCase { spanish, grammar, "hola , mañana vamos a la playa",
+            { "Hola, mañana vamos a la playa.", "Hola, mañana vamos a la playa" }, "Hola," },
+        FeatureCase { portuguese, grammar, "olá , amanhã vamos à praia",
+            { "Olá, amanhã vamos à praia.", "Olá, amanhã vamos à praia" }, "Olá," }));
+
+INSTANTIATE_TEST_SUITE_P(Formal, WritingFeatureTable,
+    ::testing::Values(
+        FeatureCase { english, formal, "hey guys, i'm gonna send the stuff asap",
+            { "Hello everyone, I am going to send the things as soon as possible.",
+                "Hello everyone, I am going to send the things as soon as possible.\nKind regards." },
+            "Hello everyone, I am going to" },
+        FeatureCase { english, formal, "We will send it.",
+            { "We will send it.\nKind regards.", "Hello,\nWe will send it." }, "Kind regards." },
+        FeatureCase { deutsch, formal, "hallo, kannst du mir das schicken? danke",
+            { "Guten Tag, könnten Sie mir das schicken? Vielen Dank.",
+                "Guten Tag, könnten Sie mir das schicken? Vielen Dank.\nMit freundlichen Grüßen" },
+            "Guten Tag, könnten Sie" },
+        FeatureCase { franch, formal, "salut, tu peux m'envoyer ça ? merci",
+            { "Bonjour, pourriez-vous m'envoyer cela ? Merci beaucoup.",
+                "Bonjour, pourriez-vous m'envoyer cela ? Merci beaucoup.\nCordialement." },
+            "Bonjour, pourriez-vous" },
+        FeatureCase { spanish, formal, "hola, porfa envíame eso. gracias",
+            { "Buenos días, por favor envíame eso. Muchas gracias.",
+                "Buenos días, por favor envíame eso. Muchas gracias.\nSaludos cordiales." },
+            "Buenos días, por favor" },
+        FeatureCase { portuguese, formal, "olá, podes enviar isso pra mim? obrigado",
+            { "Bom dia, poderia enviar isso para mim? Muito obrigado.",
+                "Bom dia, poderia enviar isso para mim? Muito obrigado.\nCom os melhores cumprimentos." },
+            "Bom dia, poderia" }));
+
+INSTANTIATE_TEST_SUITE_P(Friendly, WritingFeatureTable,
+    ::testing::Values(
+        FeatureCase { english, friendly, "Hello, I cannot attend the meeting. Kind regards",
+            { "Hi, I can't attend the meeting. Cheers!", "Hey! Hi, I can't attend the meeting. Cheers!",
+                "Hi, I can't attend the meeting. Cheers! 😊" },
+            "Hi," },
+        FeatureCase { deutsch, friendly, "Guten Tag, vielen Dank für die Nachricht.",
+            { "Hallo, danke für die Nachricht!", "Hey! Hallo, danke für die Nachricht!",
+                "Hallo, danke für die Nachricht! 😊" },
+            "Hallo, danke" },
+        FeatureCase { franch, friendly, "Bonjour, merci pour votre message.",
+            { "Salut, merci pour votre message !", "Coucou ! Salut, merci pour votre message !",
+                "Salut, merci pour votre message ! 😊" },
+            "Salut," },
+        FeatureCase { spanish, friendly, "Buenos días, muchas gracias por el mensaje.",
+            { "¡Hola, gracias por el mensaje!", "¡Hola, gracias por el mensaje! 😊" }, "¡Hola," },
+        FeatureCase { portuguese, friendly, "Bom dia, muito obrigado pela mensagem.",
+            { "Olá, obrigado pela mensagem!", "Olá, obrigado pela mensagem! 😊" }, "Olá," }));
+
+INSTANTIATE_TEST_SUITE_P(Shorter, WritingFeatureTable,
+    ::testing::Values(
+        FeatureCase { english, shorter,
+            "Basically, I just really want to go home in order to sleep. It was a long day.",
+            { "I want to go home to sleep. It was a long day.", "I want to go home to sleep." }, "I" },
+        FeatureCase { english, shorter, "Go now.", {}, "" },
+        FeatureCase {
+            deutsch, shorter, "Ich bin eigentlich wirklich sehr müde.", { "Ich bin müde." }, "bin müde." },
+        FeatureCase {
+            franch, shorter, "Je suis vraiment très fatigué, en fait.", { "Je suis fatigué." }, "fatigué." },
+        FeatureCase { spanish, shorter, "Realmente estoy muy cansado. Quiero dormir.",
+            { "Estoy cansado. Quiero dormir.", "Estoy cansado." }, "Estoy" },
+        FeatureCase { portuguese, shorter, "Estou realmente muito cansado (hoje).",
+            { "Estou cansado (hoje).", "Estou cansado." }, "Estou cansado" }));
+
+INSTANTIATE_TEST_SUITE_P(Emojify, WritingFeatureTable,
+    ::testing::Values(FeatureCase { english, emojify, "I love pizza and coffee",
+                          { "I love ❤️ pizza 🍕 and coffee ☕",
+                              "I love pizza and coffee ❤️🍕☕", "I ❤️ 🍕 and ☕" },
+                          "❤️" },
+        FeatureCase { english, emojify, "See you soon", { "See you soon 😊", "✨ See you soon ✨" }, "😊" },
+        FeatureCase { deutsch, emojify, "Ich trinke Kaffee mit meinem Hund",
+            { "Ich trinke Kaffee ☕ mit meinem Hund 🐶", "Ich trinke Kaffee mit meinem Hund ☕🐶",
+                "Ich trinke ☕ mit meinem 🐶" },
+            "☕" },
+        FeatureCase { franch, emojify, "J'aime le café au soleil",
+            { "J'aime le café ☕ au soleil ☀️", "J'aime le café au soleil ☕☀️",
+                "J'aime le ☕ au ☀️" },
+            "☕" },
+        FeatureCase { spanish, emojify, "Vamos a la playa con el perro",
+            { "Vamos a la playa 🏖️ con el perro 🐶", "Vamos a la playa con el perro 🏖️🐶",
+                "Vamos a la 🏖️ con el 🐶" },
+            "🏖️" },
+        FeatureCase { portuguese, emojify, "Vamos à praia com o cão",
+            { "Vamos à praia 🏖️ com o cão 🐶", "Vamos à praia com o cão 🏖️🐶",
+                "Vamos à 🏖️ com o 🐶" },
+            "🏖️" }));
+
+TEST(GrammarRules, LeaveWhatIsAlreadyRightAlone)
+{
+    struct Case {
+        WritingLanguage language;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        { english, "pi is 3.14 and we meet at 12:30", "Pi is 3.14 and we meet at 12:30." },
+        { english, "see https://example.org/a,b now", "See https://example.org/a,b now." },
+        { english, "e.g. this one... and that", "E.g. this one... and that." },
+        { english, "that that is is fine", "That that is is fine." }, // allowed doubles
+        { franch, "nous nous voyons demain", "Nous nous voyons demain." },
+        { deutsch, "ich weiß, dass die die Besten sind", "Ich weiß, dass die die Besten sind." },
+        { english, "first line\nsecond line", "First line\nSecond line." },
+        { english, "i'm sure i'd like it", "I'm sure I'd like it." },
+        { english, "word ( aside ) here", "Word (aside) here." },
+        { spanish, "¿qué tal", "¿Qué tal?" },
+        { english, "great 😊", "Great 😊" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rules::fixGrammar(c.input, c.language), c.expected) << c.input;
+}
+
+TEST(PhraseRules, KeepCapitalizationAndCleanUpAroundRemovals)
+{
+    const Phrase table[]
+        = { { "thanks", "thank you" }, { "kind of", "" }, { "really", "" }, { "in order to", "to" } };
+    EXPECT_EQ(rules::applyPhrases("Thanks, THANKS and thanks", table), "Thank you, THANK YOU and thank you");
+    EXPECT_EQ(rules::applyPhrases("Really, it is kind of late", table), "It is late");
+    EXPECT_EQ(rules::applyPhrases("It is late, really.", table), "It is late.");
+    EXPECT_EQ(rules::applyPhrases("go In Order To win", table), "go To win");
+    EXPECT_EQ(rules::applyPhrases("thanksgiving is kind\nof fun", table), "thanksgiving is kind\nof fun");
+}
+
+// Whatever the text, every feature in every language keeps its promises.
+TEST(WritingFeatures, AlternativesAreDistinctChangedAndMatchInsideThem)
+{
+    const std::string texts[] = { "hello", "i has a beautifull dgo and teh cat , it's really very nice",
+        "Ça va très bien, merci! À demain", "  ", "¿dónde estás? llámame porfa", "😊😊", "123 456",
+        "Vielen Dank für Ihre Nachricht. Mit freundlichen Grüßen", std::string(3000, 'a') };
+    WritingAssistant assistant(speller());
+    for (const auto language : allWritingLanguages) {
+        for (const auto feature : allWritingFeatures) {
+            for (const auto& text : texts) {
+                const auto suggestions = assistant.suggest(feature, language, text);
+                EXPECT_LE(suggestions.size(), 3u);
+                for (std::size_t i = 0; i < suggestions.size(); ++i) {
+                    const auto& s = suggestions[i];
+                    EXPECT_NE(s.response, text);
+                    EXPECT_FALSE(s.match.empty()) << s.response;
+                    EXPECT_NE(s.response.find(s.match), std::string::npos) << s.match << " in " << s.response;
+                    for (std::size_t j = 0; j < i; ++j)
+                        EXPECT_NE(suggestions[j].response, s.response);
+                }
+            }
+        }
+    }
+}
+
+TEST(WritingFeatures, FeaturesAreFoundByIdentifierOrByAnyLanguagesName)
+{
+    EXPECT_EQ(findWritingFeature("formal"), formal);
+    EXPECT_EQ(findWritingFeature("More Formal"), formal);
+    EXPECT_EQ(findWritingFeature(" förmlicher "), formal);
+    EXPECT_EQ(findWritingFeature("Plus court"), shorter);
+    EXPECT_EQ(findWritingFeature("Gramática"), grammar);
+    EXPECT_EQ(findWritingFeature("Com emojis"), emojify);
+    EXPECT_EQ(findWritingFeature("translate"), std::nullopt);
+    EXPECT_EQ(findWritingFeature(""), std::nullopt);
+    EXPECT_EQ(writingLanguage("pt_PT"), portuguese);
+    EXPECT_EQ(writingLanguage("pt-BR"), portuguese);
+    EXPECT_EQ(writingLanguage("de_DE"), deutsch);
+    EXPECT_EQ(writingLanguage("FR"), franch);
+    EXPECT_EQ(writingLanguage("it"), english);
+    EXPECT_EQ(writingLanguage(""), english);
+}
+
+TEST(ModelAnswers, AreReadAsAJsonListOrOneAlternativePerLine)
+{
+    EXPECT_EQ(parseModelAlternatives(R"(["One.", "Two."])"), (Alternatives { "One.", "Two." }));
+    EXPECT_EQ(parseModelAlternatives("```json\n[\"One.\"]\n```"), (Alternatives { "One." }));
+    EXPECT_EQ(parseModelAlternatives("1. \"First\"\n2) Second\n\n- Third"),
+        (Alternatives { "First", "Second", "Third" }));
+    EXPECT_TRUE(parseModelAlternatives("").empty());
+}
+
+TEST(SpellChecker, MissingDictionariesMakeEveryWordCorrect)
+{
+    SpellChecker none("/nonexistent");
+    EXPECT_FALSE(none.isAvailable(english));
+    EXPECT_TRUE(none.isCorrect(english, "teh"));
+    EXPECT_TRUE(none.suggestions(english, "teh").empty());
+    EXPECT_TRUE(speller().isAvailable(english));
+    EXPECT_FALSE(speller().isCorrect(english, "teh"));
+}
+
+} // namespace
+} // namespace lumetta
