@@ -1,0 +1,356 @@
+#include "platform/remoteconfig/RemoteConfig.h"
+
+#include "testing/TemporaryHome.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace lumetta {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::system_clock;
+
+const std::string goodDocument = R"({"parameters":{"api_info":"[]","keyboard_colors":"{}"}})";
+
+// Serves GET /remote_config on an ephemeral loopback port with a scripted status and body, and
+// counts the requests. `hold()` makes answers wait until `release()` (or five seconds).
+class ConfigServer {
+public:
+    ConfigServer()
+    {
+        server_.set_tcp_nodelay(true);
+        server_.Get("/remote_config", [this](const httplib::Request&, httplib::Response& response) {
+            ++hits_;
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, 5s, [this] { return !held_; });
+            response.status = status_;
+            response.set_content(body_, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() before the accept loop runs would be lost and the join would hang.
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    ~ConfigServer()
+    {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/remote_config"; }
+    void answer(int status, std::string body)
+    {
+        std::lock_guard lock(mutex_);
+        status_ = status;
+        body_ = std::move(body);
+    }
+    void hold()
+    {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    int hits() const { return hits_; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::atomic<int> hits_{0};
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    int status_ = 200;
+    std::string body_ = goodDocument;
+    std::thread thread_;
+};
+
+struct FetchOutcome {
+    RemoteConfigFetchStatus status;
+    std::optional<RemoteConfigError> error;
+    std::thread::id thread;
+};
+
+struct ActivateOutcome {
+    bool changed;
+    std::optional<RemoteConfigError> error;
+};
+
+// The client calls back on its own thread; the test waits for it, bounded.
+FetchOutcome fetchAndWait(RemoteConfig& client)
+{
+    std::promise<FetchOutcome> done;
+    auto outcome = done.get_future();
+    client.fetch([&done](RemoteConfigFetchStatus status, std::optional<RemoteConfigError> error) {
+        done.set_value({status, std::move(error), std::this_thread::get_id()});
+    });
+    if (outcome.wait_for(10s) != std::future_status::ready)
+        throw std::runtime_error("fetch never completed");
+    return outcome.get();
+}
+
+ActivateOutcome activateAndWait(RemoteConfig& client)
+{
+    std::promise<ActivateOutcome> done;
+    auto outcome = done.get_future();
+    client.activate([&done](bool changed, std::optional<RemoteConfigError> error) {
+        done.set_value({changed, std::move(error)});
+    });
+    if (outcome.wait_for(10s) != std::future_status::ready)
+        throw std::runtime_error("activate never completed");
+    return outcome.get();
+}
+
+class RemoteConfigTest : public ::testing::Test {
+protected:
+    RemoteConfigOptions options(std::string url)
+    {
+        RemoteConfigOptions o;
+        o.url = std::move(url);
+        o.folder = home.path() / "RemoteConfig" / "app.lumetta";
+        o.clock = [this] { return Clock::time_point(std::chrono::seconds(now.load())); };
+        o.requestTimeout = Seconds(5);
+        return o;
+    }
+
+    testing::TemporaryHome home;
+    std::atomic<long long> now{1'800'000'000};  // seconds since the epoch, moved by the tests
+    ConfigServer server;
+};
+
+TEST_F(RemoteConfigTest, FetchedParametersBecomeActiveOnlyOnActivate)
+{
+    RemoteConfig client(options(server.url()));
+    server.answer(200, R"({"parameters":{"api_info":"[{\"url\":\"u\"}]","other":"x"}})");
+
+    const auto fetched = fetchAndWait(client);
+    EXPECT_EQ(fetched.status, RemoteConfigFetchStatus::success);
+    EXPECT_FALSE(fetched.error);
+    EXPECT_NE(fetched.thread, std::this_thread::get_id());
+    EXPECT_EQ(client.lastFetchTime(), Clock::time_point(std::chrono::seconds(now.load())));
+    EXPECT_FALSE(client.configValue("api_info"));
+
+    const auto first = activateAndWait(client);
+    EXPECT_TRUE(first.changed);
+    EXPECT_FALSE(first.error);
+    EXPECT_EQ(client.configValue("api_info"), R"([{"url":"u"}])");
+    EXPECT_EQ(client.configValue("other"), "x");
+    EXPECT_FALSE(client.configValue("keyboard_colors"));
+
+    const auto again = activateAndWait(client);
+    EXPECT_FALSE(again.changed);
+    EXPECT_FALSE(again.error);
+}
+
+TEST_F(RemoteConfigTest, ActivatingBeforeAnyFetchChangesNothing)
+{
+    RemoteConfig client(options(server.url()));
+    const auto outcome = activateAndWait(client);
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_TRUE(client.activeParameters().empty());
+}
+
+TEST_F(RemoteConfigTest, FailedFetchesLeaveBothSetsAndTheIntervalAlone)
+{
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        RemoteConfigError::Code code;
+        std::string inDescription;
+    };
+    const Case cases[] = {
+        {"http 500", 500, goodDocument, RemoteConfigError::Code::httpStatus, "HTTP status 500"},
+        {"http 404", 404, "", RemoteConfigError::Code::httpStatus, "HTTP status 404"},
+        {"not json", 200, "<html>", RemoteConfigError::Code::malformedDocument, "not valid JSON"},
+        {"no parameters", 200, R"({"params":{}})", RemoteConfigError::Code::malformedDocument, "\"parameters\""},
+        {"number parameter", 200, R"({"parameters":{"api_info":1}})", RemoteConfigError::Code::malformedDocument,
+         "api_info"},
+        {"array document", 200, "[]", RemoteConfigError::Code::malformedDocument, "malformed"},
+    };
+    RemoteConfig client(options(server.url()));
+    client.setConfigSettings({Seconds(86400)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer(c.status, c.body);
+        const int hitsBefore = server.hits();
+        const auto outcome = fetchAndWait(client);
+        EXPECT_EQ(outcome.status, RemoteConfigFetchStatus::failure);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, c.code);
+        EXPECT_NE(outcome.error->localizedDescription.find(c.inDescription), std::string::npos)
+            << outcome.error->localizedDescription;
+        // A failure does not start the interval: every case above reached the server.
+        EXPECT_EQ(server.hits(), hitsBefore + 1);
+        EXPECT_FALSE(client.lastFetchTime());
+        EXPECT_FALSE(activateAndWait(client).changed);
+    }
+}
+
+TEST_F(RemoteConfigTest, AServerThatIsDownIsANetworkFailure)
+{
+    std::string url;
+    {
+        ConfigServer gone;
+        url = gone.url();
+    }
+    RemoteConfig client(options(url));
+    const auto outcome = fetchAndWait(client);
+    EXPECT_EQ(outcome.status, RemoteConfigFetchStatus::failure);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, RemoteConfigError::Code::network);
+    EXPECT_NE(outcome.error->localizedDescription.find("could not be fetched"), std::string::npos);
+}
+
+TEST_F(RemoteConfigTest, AServerThatNeverAnswersTimesOut)
+{
+    auto o = options(server.url());
+    o.requestTimeout = Seconds(0.3);
+    RemoteConfig client(std::move(o));
+    server.hold();
+    const auto outcome = fetchAndWait(client);
+    server.release();
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, RemoteConfigError::Code::network);
+    EXPECT_NE(outcome.error->localizedDescription.find("imed out"), std::string::npos)
+        << outcome.error->localizedDescription;
+}
+
+TEST_F(RemoteConfigTest, WithinTheMinimumIntervalAFetchIsThrottledWithoutARequest)
+{
+    RemoteConfig client(options(server.url()));
+    client.setConfigSettings({Seconds(86400)});
+    ASSERT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
+    EXPECT_EQ(server.hits(), 1);
+
+    now += 86399;
+    const auto throttled = fetchAndWait(client);
+    EXPECT_EQ(throttled.status, RemoteConfigFetchStatus::failure);
+    ASSERT_TRUE(throttled.error);
+    EXPECT_EQ(throttled.error->code, RemoteConfigError::Code::throttled);
+    EXPECT_EQ(throttled.error->localizedDescription,
+              "Fetch throttled: the last successful fetch was 86399 seconds ago and the minimum fetch "
+              "interval is 86400 seconds.");
+    EXPECT_EQ(server.hits(), 1);
+
+    now += 1;
+    EXPECT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
+    EXPECT_EQ(server.hits(), 2);
+
+    // A clock set back before the last fetch does not lock the client out.
+    now -= 10 * 86400;
+    EXPECT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
+    EXPECT_EQ(server.hits(), 3);
+
+    client.setConfigSettings({Seconds(0)});
+    EXPECT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
+    EXPECT_EQ(server.hits(), 4);
+}
+
+TEST_F(RemoteConfigTest, SetsAndFetchTimeSurviveANewInstance)
+{
+    {
+        RemoteConfig first(options(server.url()));
+        server.answer(200, R"({"parameters":{"api_info":"one"}})");
+        ASSERT_EQ(fetchAndWait(first).status, RemoteConfigFetchStatus::success);
+        ASSERT_TRUE(activateAndWait(first).changed);
+        now += 86400;
+        server.answer(200, R"({"parameters":{"api_info":"two"}})");
+        ASSERT_EQ(fetchAndWait(first).status, RemoteConfigFetchStatus::success);  // fetched, not activated
+    }
+    RemoteConfig second(options(server.url()));
+    EXPECT_EQ(second.configValue("api_info"), "one");
+    EXPECT_EQ(second.lastFetchTime(), Clock::time_point(std::chrono::seconds(now.load())));
+
+    second.setConfigSettings({Seconds(86400)});
+    now += 60;
+    EXPECT_EQ(fetchAndWait(second).error->code, RemoteConfigError::Code::throttled);
+
+    EXPECT_TRUE(activateAndWait(second).changed);
+    EXPECT_EQ(second.configValue("api_info"), "two");
+}
+
+TEST_F(RemoteConfigTest, UnreadableFilesOnDiskCountAsNeverFetched)
+{
+    const auto o = options(server.url());
+    std::filesystem::create_directories(o.folder);
+    std::ofstream(o.folder / "fetched.json") << "{\"fetchTime\":";
+    std::ofstream(o.folder / "active.json") << "[1,2]";
+    RemoteConfig client(o);
+    EXPECT_FALSE(client.lastFetchTime());
+    EXPECT_TRUE(client.activeParameters().empty());
+    client.setConfigSettings({Seconds(86400)});
+    EXPECT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
+}
+
+TEST_F(RemoteConfigTest, AnActiveSetThatCannotBeSavedIsAnActivationErrorAndStaysAsItWas)
+{
+    const auto o = options(server.url());
+    RemoteConfig client(o);
+    ASSERT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
+    // A non-empty folder where the file goes: the rename over it fails, even for root.
+    std::filesystem::create_directories(o.folder / "active.json" / "blocker");
+
+    const auto outcome = activateAndWait(client);
+    EXPECT_FALSE(outcome.changed);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, RemoteConfigError::Code::storage);
+    EXPECT_FALSE(client.configValue("api_info"));
+    // No temporary file is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(o.folder))
+        EXPECT_EQ(entry.path().filename().string().rfind(".", 0), std::string::npos) << entry.path();
+}
+
+TEST_F(RemoteConfigTest, DestroyingTheClientCancelsARequestInProgressAndCompletesEverything)
+{
+    server.hold();
+    std::promise<std::optional<RemoteConfigError>> first;
+    std::promise<std::optional<RemoteConfigError>> second;
+    {
+        RemoteConfig client(options(server.url()));
+        client.fetch([&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) { first.set_value(e); });
+        client.fetch([&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) { second.set_value(e); });
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (server.hits() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(server.hits(), 1);
+    }
+    auto a = first.get_future();
+    auto b = second.get_future();
+    ASSERT_EQ(a.wait_for(0s), std::future_status::ready);
+    ASSERT_EQ(b.wait_for(0s), std::future_status::ready);
+    EXPECT_EQ(a.get()->code, RemoteConfigError::Code::cancelled);
+    EXPECT_EQ(b.get()->code, RemoteConfigError::Code::cancelled);
+}
+
+TEST(RemoteConfigDocumentTest, RoundTripsAndRejectsNonStringValues)
+{
+    const RemoteConfigParameters parameters{{"api_info", "[]"}, {"keyboard_colors", "{\"light\":{}}"}};
+    auto back = decodeRemoteConfigDocument(encodeRemoteConfigDocument(parameters));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, parameters);
+    EXPECT_FALSE(decodeRemoteConfigDocument(R"({"parameters":{"a":null}})"));
+    EXPECT_FALSE(decodeRemoteConfigDocument(R"({"parameters":[]})"));
+    EXPECT_FALSE(decodeRemoteConfigDocument(""));
+}
+
+}  // namespace
+}  // namespace lumetta
