@@ -1,8 +1,7 @@
 #include "platform/remoteconfig/RemoteConfig.h"
 
+#include "platform/remoteconfig/tests/ConfigServer.h"
 #include "testing/TemporaryHome.h"
-
-#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -17,70 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::system_clock;
-
-const std::string goodDocument = R"({"parameters":{"api_info":"[]","keyboard_colors":"{}"}})";
-
-// Serves GET /remote_config on an ephemeral loopback port with a scripted status and body, and
-// counts the requests. `hold()` makes answers wait until `release()` (or five seconds).
-class ConfigServer {
-public:
-    ConfigServer()
-    {
-        server_.set_tcp_nodelay(true);
-        server_.Get("/remote_config", [this](const httplib::Request&, httplib::Response& response) {
-            ++hits_;
-            std::unique_lock lock(mutex_);
-            released_.wait_for(lock, 5s, [this] { return !held_; });
-            response.status = status_;
-            response.set_content(body_, "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost and the join would hang.
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-    }
-    ~ConfigServer()
-    {
-        release();
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/remote_config"; }
-    void answer(int status, std::string body)
-    {
-        std::lock_guard lock(mutex_);
-        status_ = status;
-        body_ = std::move(body);
-    }
-    void hold()
-    {
-        std::lock_guard lock(mutex_);
-        held_ = true;
-    }
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            held_ = false;
-        }
-        released_.notify_all();
-    }
-    int hits() const { return hits_; }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::atomic<int> hits_{0};
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool held_ = false;
-    int status_ = 200;
-    std::string body_ = goodDocument;
-    std::thread thread_;
-};
+using testing::ConfigServer;
+using testing::goodDocument;
 
 struct FetchOutcome {
     RemoteConfigFetchStatus status;
