@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -93,6 +94,14 @@ protected:
         return console;
     }
 
+    // The failure closure runs before the console line is written, on the client's thread.
+    std::vector<std::string> waitForLines(std::size_t count)
+    {
+        std::unique_lock lock(consoleMutex);
+        consoleChanged.wait_for(lock, 10s, [&] { return console.size() >= count; });
+        return console;
+    }
+
     testing::TemporaryHome home;
     ConfigServer server;
     std::atomic<long long> now{1'800'000'000};
@@ -101,10 +110,14 @@ protected:
     const RemoteConfigData defaultRecord = RemoteConfigData::builtInDefault("backend:1", "token");
 
     mutable std::mutex consoleMutex;
+    std::condition_variable consoleChanged;
     std::vector<std::string> console;
     Console::ScopedSink sink{[this](const std::string& line) {
-        std::lock_guard lock(consoleMutex);
-        console.push_back(line);
+        {
+            std::lock_guard lock(consoleMutex);
+            console.push_back(line);
+        }
+        consoleChanged.notify_all();
     }};
 };
 
@@ -122,10 +135,11 @@ TEST_F(RemoteConfigManagerTest, FirstLaunchWithoutNetworkStoresTheDefaultAndRepo
 
     EXPECT_EQ(fetch(), Ran::failure);
     EXPECT_EQ(store.get(), defaultRecord);
-    ASSERT_EQ(lines().size(), 1u);
+    const auto written = waitForLines(1);
+    ASSERT_EQ(written.size(), 1u);
     const std::string prefix = "\"Remote Config verileri alınamadı. Hata: The remote configuration could not be fetched: ";
-    EXPECT_EQ(lines()[0].rfind(prefix, 0), 0u) << lines()[0];
-    EXPECT_EQ(lines()[0].back(), '"');
+    EXPECT_EQ(written[0].rfind(prefix, 0), 0u) << written[0];
+    EXPECT_EQ(written[0].back(), '"');
 }
 
 TEST_F(RemoteConfigManagerTest, AServiceErrorRunsFailureWithTheExactConsoleLineAndKeepsTheRecord)
@@ -137,7 +151,7 @@ TEST_F(RemoteConfigManagerTest, AServiceErrorRunsFailureWithTheExactConsoleLineA
     EXPECT_EQ(fetch(), Ran::failure);
     EXPECT_EQ(store.get(), previous);
     EXPECT_EQ(store.writes(), 1);  // the existing record is not replaced by the default
-    EXPECT_EQ(lines(), std::vector<std::string>{
+    EXPECT_EQ(waitForLines(1), std::vector<std::string>{
                            "\"Remote Config verileri alınamadı. Hata: The remote configuration service answered "
                            "with HTTP status 500.\""});
 }
@@ -238,8 +252,9 @@ TEST_F(RemoteConfigManagerTest, ASecondFetchWithinADayIsThrottledAndKeepsTheReco
     EXPECT_EQ(fetch(), Ran::failure);
     EXPECT_EQ(store.get(), stored);
     EXPECT_EQ(server.hits(), 1);
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_NE(lines()[0].find("Hata: Fetch throttled"), std::string::npos) << lines()[0];
+    const auto written = waitForLines(1);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("Hata: Fetch throttled"), std::string::npos) << written[0];
 
     now += 86400;
     EXPECT_EQ(fetch(), Ran::completion);
