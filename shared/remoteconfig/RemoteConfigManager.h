@@ -28,8 +28,10 @@ public:
 
     RemoteConfigManager(RemoteConfig& client, RemoteConfigRecordStore store, RemoteConfigData defaultRecord);
 
-    // The process's manager, created once on first use: the default client, the shared settings
-    // store and the built-in record of DeploymentSettings::current().
+    // The process's manager, created once on first use: the default client (in the folder of
+    // UserDefaultsUtility::currentBundleId()), the shared settings store's "remoteConfigData" and
+    // the built-in record of DeploymentSettings::current(). Defined only in builds that have the
+    // settings store (RemoteConfigManagerShared.cpp).
     static RemoteConfigManager& shared();
 
     // Returns at once. On a failed fetch `failure` runs and the console gets
