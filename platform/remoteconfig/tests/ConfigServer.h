@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,7 +22,17 @@ inline const std::string goodDocument = R"({"parameters":{"api_info":"[]","keybo
 // counts the requests. `hold()` makes answers wait until `release()` (or five seconds).
 class ConfigServer {
 public:
-    ConfigServer()
+    struct Tls {
+        std::filesystem::path certificate;
+        std::filesystem::path privateKey;
+    };
+
+    // Plain HTTP, or HTTPS with the given certificate chain and key.
+    explicit ConfigServer(std::optional<Tls> tls = std::nullopt)
+        : tls_(tls.has_value()),
+          serverPtr_(tls ? std::make_unique<httplib::SSLServer>(tls->certificate.c_str(), tls->privateKey.c_str())
+                         : std::make_unique<httplib::Server>()),
+          server_(*serverPtr_)
     {
         server_.set_tcp_nodelay(true);
         server_.Get("/remote_config", [this](const httplib::Request&, httplib::Response& response) {
@@ -43,7 +56,7 @@ public:
         thread_.join();
     }
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/remote_config"; }
+    std::string url() const { return (tls_ ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) + "/remote_config"; }
     void answer(int status, std::string body)
     {
         std::lock_guard lock(mutex_);
@@ -66,7 +79,9 @@ public:
     int hits() const { return hits_; }
 
 private:
-    httplib::Server server_;
+    bool tls_;
+    std::unique_ptr<httplib::Server> serverPtr_;
+    httplib::Server& server_;
     int port_ = 0;
     std::atomic<int> hits_{0};
     std::mutex mutex_;

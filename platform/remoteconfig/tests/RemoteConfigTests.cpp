@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -276,6 +278,47 @@ TEST_F(RemoteConfigTest, DestroyingTheClientCancelsARequestInProgressAndComplete
     ASSERT_EQ(b.wait_for(0s), std::future_status::ready);
     EXPECT_EQ(a.get()->code, RemoteConfigError::Code::cancelled);
     EXPECT_EQ(b.get()->code, RemoteConfigError::Code::cancelled);
+}
+
+// A throw-away CA and a server certificate for 127.0.0.1 signed by it, made with the openssl tool.
+ConfigServer::Tls makeCertificates(const std::filesystem::path& dir)
+{
+    const std::string d = dir.string();
+    const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    std::ofstream(dir / "san.ext") << "subjectAltName=IP:127.0.0.1\n";
+    const std::string script =
+        "cd '" + d + "' && openssl req -x509" + ec + " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Lumetta Test CA'"
+        + " && openssl req" + ec + " -keyout server.key -out server.csr -subj '/CN=127.0.0.1'"
+        + " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2"
+        + " -extfile san.ext";
+    if (std::system(("(" + script + ") >/dev/null 2>&1").c_str()) != 0)
+        throw std::runtime_error("openssl could not make the test certificates");
+    return {dir / "server.pem", dir / "server.key"};
+}
+
+TEST_F(RemoteConfigTest, HttpsTrustsTheConfiguredCaAndRefusesAnUnknownOne)
+{
+    const auto tls = makeCertificates(home.path());
+    ConfigServer secure(tls);
+
+    auto withCa = options(secure.url());
+    withCa.caFile = home.path() / "ca.pem";
+    withCa.folder = home.path() / "with-ca";
+    RemoteConfig trusting(std::move(withCa));
+    const auto trusted = fetchAndWait(trusting);
+    EXPECT_EQ(trusted.status, RemoteConfigFetchStatus::success)
+        << (trusted.error ? trusted.error->localizedDescription : "");
+
+    auto withoutCa = options(secure.url());
+    withoutCa.folder = home.path() / "without-ca";
+    RemoteConfig verifying(std::move(withoutCa));
+    const auto refused = fetchAndWait(verifying);
+    EXPECT_EQ(refused.status, RemoteConfigFetchStatus::failure);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, RemoteConfigError::Code::network);
+    EXPECT_NE(refused.error->localizedDescription.find("certificate"), std::string::npos)
+        << refused.error->localizedDescription;
+    EXPECT_EQ(secure.hits(), 1);
 }
 
 TEST(RemoteConfigDocumentTest, RoundTripsAndRejectsNonStringValues)
