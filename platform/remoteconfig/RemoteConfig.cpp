@@ -237,9 +237,19 @@ std::mutex defaultInstanceMutex;
 std::string defaultBundleIdentifier;  // guarded by defaultInstanceMutex
 bool defaultInstanceBuilt = false;    // guarded by defaultInstanceMutex
 
+RemoteConfigOptions withDefaults(RemoteConfigOptions options)
+{
+    if (!options.clock)
+        options.clock = Clock::now;
+    // Zero would mean "no time-out" to libcurl: a fetch must never hang.
+    if (!(options.requestTimeout > Seconds(0)))
+        options.requestTimeout = RemoteConfigOptions{}.requestTimeout;
+    return options;
+}
+
 }  // namespace
 
-RemoteConfig::RemoteConfig(RemoteConfigOptions options) : options_(std::move(options))
+RemoteConfig::RemoteConfig(RemoteConfigOptions options) : options_(withDefaults(std::move(options)))
 {
     if (auto fetched = loadFetchedFile(options_.folder / fetchedFileName)) {
         fetched_ = std::move(fetched->parameters);

@@ -34,14 +34,15 @@ struct RemoteConfigSettings {
     Seconds minimumFetchInterval{43200};
 };
 
-// Everything a client is built from. The clock is wall time: the last fetch time outlives the
+// Everything a client is built from (an empty clock means the system clock, a time-out that is not
+// positive the default one). The clock is wall time: the last fetch time outlives the
 // process, so it must be comparable across runs.
 struct RemoteConfigOptions {
     std::string url;                              // the parameters document, http or https
     std::filesystem::path folder;                 // fetched.json and active.json live here
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
     std::optional<std::filesystem::path> caFile;  // trusted besides the system store
-    Seconds requestTimeout{30};                   // whole request, connect included
+    Seconds requestTimeout{30};                   // whole request, connect included; > 0
 };
 
 // The remote-configuration client: fetches a document of string parameters from its URL into a
