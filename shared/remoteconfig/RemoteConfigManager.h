@@ -30,8 +30,7 @@ public:
 
     // The process's manager, created once on first use: the default client (in the folder of
     // UserDefaultsUtility::currentBundleId()), the shared settings store's "remoteConfigData" and
-    // the built-in record of DeploymentSettings::current(). Defined only in builds that have the
-    // settings store (RemoteConfigManagerShared.cpp).
+    // the built-in record of DeploymentSettings::current().
     static RemoteConfigManager& shared();
 
     // Returns at once. On a failed fetch `failure` runs and the console gets

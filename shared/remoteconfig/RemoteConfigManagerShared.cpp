@@ -1,4 +1,4 @@
-// The process's manager, over the shared settings store. Built only together with that store.
+// The process's manager, over the shared settings store.
 #include "shared/remoteconfig/RemoteConfigManager.h"
 
 #include "platform/config/DeploymentSettings.h"
