@@ -5,16 +5,15 @@
 
 #include <optional>
 
-namespace lumetta {
+namespace lumetta::keyboard {
 
-// The host field's keyboard appearance as the text proxy reports it; raw values as the phone's.
-// A value outside these three (a newer kind of appearance) is passed through as it comes.
+// The host field's keyboard appearance as the theme choice sees it; raw values as the phone's.
+// A value outside these three (a newer kind of appearance) is passed through as it comes. Kept in
+// this namespace, apart from the UI layer's own appearance and style types, which map onto these.
 enum class KeyboardAppearance : int { defaultAppearance = 0, dark = 1, light = 2 };
 
-// The keyboard view's interface style.
+// The keyboard view's interface style as the theme choice sees it.
 enum class UserInterfaceStyle { unspecified, light, dark };
-
-namespace keyboard {
 
 // The keyboard extension's fifteen theme colours, type-level state only (no instances). Each
 // starts white until configure() applies a theme. All platform colours except the two toolbar
@@ -56,5 +55,4 @@ private:
     static void applyDefaults(bool dark);
 };
 
-}  // namespace keyboard
-}  // namespace lumetta
+}  // namespace lumetta::keyboard
