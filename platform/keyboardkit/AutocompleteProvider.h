@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/keyboardkit/KeyboardLocale.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Hunspell;
+
+namespace lumetta {
+
+// Word suggestions for the word being typed. Main thread.
+class AutocompleteProvider {
+public:
+    virtual ~AutocompleteProvider() = default;
+    // Up to three suggestions for `word` (the letters before the cursor), best first: the word
+    // itself when it is spelled right, then completions, then corrections.
+    virtual std::vector<QString> suggestions(const QString& word, const KeyboardLocale& locale) = 0;
+    // The correction to apply to a finished word, or nullopt when it is fine (or unknown to us).
+    virtual std::optional<QString> autocorrection(const QString& word, const KeyboardLocale& locale) = 0;
+};
+
+// Suggestions from the installed hunspell dictionaries (<folder>/<lang>_<REGION>.aff/.dic, e.g.
+// /usr/share/hunspell/de_DE.dic). A locale without a dictionary gets no suggestions. A dictionary
+// is loaded on first use of its locale (a few tens of milliseconds) and kept.
+class HunspellAutocompleteProvider final : public AutocompleteProvider {
+public:
+    explicit HunspellAutocompleteProvider(std::filesystem::path folder = "/usr/share/hunspell");
+    ~HunspellAutocompleteProvider() override;
+
+    std::vector<QString> suggestions(const QString& word, const KeyboardLocale& locale) override;
+    std::optional<QString> autocorrection(const QString& word, const KeyboardLocale& locale) override;
+
+    // The dictionary file stem used for a locale ("en_US" for "en"), if one is installed.
+    std::optional<std::string> dictionaryName(const KeyboardLocale& locale) const;
+
+private:
+    struct Dictionary;
+    Dictionary* dictionary(const KeyboardLocale& locale);
+
+    std::filesystem::path folder_;
+    std::map<std::string, std::unique_ptr<Dictionary>> dictionaries_;  // by locale identifier; null: none
+};
+
+}  // namespace lumetta
