@@ -48,7 +48,6 @@ void KeyboardActionHandler::handlePress(const KeyboardAction& action)
         });
         break;
     case Kind::space:
-        spacePressed_ = true;
         spaceLongPressed_ = false;
         longPressTimer_ = Timer::scheduled(longPressDelay, false, [this](Timer&) {
             longPressTimer_.reset();
@@ -81,7 +80,7 @@ void KeyboardActionHandler::handleRelease(const KeyboardAction& action)
         tapShift();
         break;
     case Kind::space:
-        if (std::exchange(spacePressed_, false) && spaceLongPressed_)
+        if (std::exchange(spaceLongPressed_, false))
             break;  // the hold opened the language menu
         space();
         break;
@@ -105,7 +104,6 @@ void KeyboardActionHandler::handleRelease(const KeyboardAction& action)
 void KeyboardActionHandler::handleCancel()
 {
     stopTimers();
-    spacePressed_ = false;
 }
 
 void KeyboardActionHandler::handleTap(const KeyboardAction& action)

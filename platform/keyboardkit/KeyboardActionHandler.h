@@ -32,7 +32,8 @@ public:
     // A key went down / came up (inside the key). Release without press is a whole tap.
     void handlePress(const KeyboardAction& action);
     void handleRelease(const KeyboardAction& action);
-    // The finger left the key: end repeats and long presses without acting.
+    // The key came up, inside or outside: end repeats and pending long presses. (A release inside
+    // the key is followed by handleRelease.)
     void handleCancel();
     // A tap = press then release.
     void handleTap(const KeyboardAction& action);
@@ -61,7 +62,6 @@ private:
     std::shared_ptr<Timer> repeatTimer_;
     std::shared_ptr<Timer> longPressTimer_;
     bool spaceLongPressed_ = false;
-    bool spacePressed_ = false;
     Seconds lastShiftTap_{-1e9};
 };
 

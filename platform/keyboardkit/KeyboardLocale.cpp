@@ -14,17 +14,13 @@ QString KeyboardLocale::languageCode() const
 
 QString KeyboardLocale::localizedName(const QLocale& presentation) const
 {
-    // QLocale names languages only in their own language; for the presentation language we map
-    // through the language enumeration, which Qt names in English, when the two differ.
-    QString name = presentation.language() == locale_.language() ? locale_.nativeLanguageName()
-                                                                 : QLocale::languageToString(locale_.language());
-    if (presentation.language() != QLocale::English && presentation.language() != locale_.language()) {
-        // Qt has no translated language names: fall back to the language's own name, which
-        // a reader of any language recognises in a language menu.
-        name = locale_.nativeLanguageName();
-    }
+    // Qt names a language in English or in the language itself only. English menus and English
+    // itself use the English name (the native name of "en" would be "American English"); other
+    // languages are shown by their own names, which a reader of any language recognises.
+    const bool english = presentation.language() == QLocale::English || locale_.language() == QLocale::English;
+    QString name = english ? QLocale::languageToString(locale_.language()) : locale_.nativeLanguageName();
     if (!name.isEmpty())
-        name[0] = presentation.toUpper(name.left(1)).at(0);
+        name[0] = name.at(0).toUpper();
     return name;
 }
 

@@ -65,9 +65,16 @@ std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() co
         before = longer;
     if (queryWithArgument(host, Qt::ImTextAfterCursor, longer) && longer.isValid())
         after = longer;
-    s.before = before.toString();
-    s.after = after.toString();
-    s.selection = event.value(Qt::ImCurrentSelection).toString();
+    // Rich-text widgets separate paragraphs with U+2029; the keyboard sees plain line breaks
+    // (one unit each, so deletion counts stay right).
+    auto plain = [](QString text) {
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return text;
+    };
+    s.before = plain(before.toString());
+    s.after = plain(after.toString());
+    s.selection = plain(event.value(Qt::ImCurrentSelection).toString());
     s.cursorAtSelectionEnd = event.value(Qt::ImCursorPosition).toInt() >= event.value(Qt::ImAnchorPosition).toInt();
     s.multiLine = (Qt::InputMethodHints(event.value(Qt::ImHints).toInt()) & Qt::ImhMultiLine) != 0;
 

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -49,19 +50,31 @@ UrlRouter& UrlRouter::shared()
     return *router;
 }
 
-UrlRouter::Route UrlRouter::route(const QUrl& url)
+namespace {
+
+// The scheme of a URL text in lower case, or empty when the text has none.
+QString schemeOf(const QString& url)
 {
-    if (!url.isValid() || url.scheme().isEmpty())
+    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const auto match = pattern.match(url);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+}  // namespace
+
+UrlRouter::Route UrlRouter::route(const QString& url)
+{
+    const QString scheme = schemeOf(url);
+    if (scheme.isEmpty())
         return Route::none;
-    const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("zyldeeplink"))
         return Route::deepLink;
-    if (url.toString() == openSettingsUrlString() || scheme == QLatin1String("app-settings"))
+    if (scheme == QLatin1String("app-settings"))
         return Route::phoneSettings;
     return Route::desktop;
 }
 
-void UrlRouter::open(const QUrl& url, Completion completion)
+void UrlRouter::open(const QString& url, Completion completion)
 {
     auto once = std::make_shared<OnceCompletion>(OnceCompletion{std::move(completion)});
     auto finish = [once](bool opened) { (*once)(opened); };
@@ -87,7 +100,7 @@ void UrlRouter::open(const QUrl& url, Completion completion)
     }
 }
 
-void UrlRouter::openOnDevice(const QUrl& url, std::function<void(bool)> done)
+void UrlRouter::openOnDevice(const QString& url, std::function<void(bool)> done)
 {
     auto* socket = new QLocalSocket(this);
     auto finished = std::make_shared<bool>(false);
@@ -104,7 +117,7 @@ void UrlRouter::openOnDevice(const QUrl& url, std::function<void(bool)> done)
     connect(timer, &QTimer::timeout, socket, [end] { end(false); });
     connect(socket, &QLocalSocket::errorOccurred, socket, [end](QLocalSocket::LocalSocketError) { end(false); });
     connect(socket, &QLocalSocket::connected, socket, [this, socket, url] {
-        Json line{{"open", url.toString(QUrl::FullyEncoded).toStdString()},
+        Json line{{"open", url.toStdString()},
                   {"from", options_.bundleId.toStdString()}};
         socket->write(QByteArray::fromStdString(dumpJson(line)) + '\n');
     });
@@ -123,7 +136,7 @@ void UrlRouter::openOnDevice(const QUrl& url, std::function<void(bool)> done)
     socket->connectToServer(options_.deviceSocketName);
 }
 
-void UrlRouter::openOnDesktop(const QUrl& url, Completion completion)
+void UrlRouter::openOnDesktop(const QString& url, Completion completion)
 {
     const QString mime = QStandardPaths::findExecutable(options_.xdgMime);
     const QString opener = QStandardPaths::findExecutable(options_.xdgOpen);
@@ -133,17 +146,18 @@ void UrlRouter::openOnDesktop(const QUrl& url, Completion completion)
     }
     // xdg-open waits for some handlers to exit and falls back to a browser for unknown schemes,
     // so ask xdg-mime whether a handler exists and start the opener detached.
-    const QString type = url.isLocalFile() ? QString() : QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
-    if (type.isEmpty()) {
-        completion(QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)}));
+    const QString scheme = schemeOf(url);
+    if (scheme == QLatin1String("file")) {
+        completion(QProcess::startDetached(opener, {url}));
         return;
     }
+    const QString type = QStringLiteral("x-scheme-handler/") + scheme;
     auto* query = new QProcess(this);
     connect(query, &QProcess::finished, this, [query, opener, url, completion](int code, QProcess::ExitStatus status) {
         const bool handled = status == QProcess::NormalExit && code == 0 &&
                              !query->readAllStandardOutput().trimmed().isEmpty();
         query->deleteLater();
-        completion(handled && QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)}));
+        completion(handled && QProcess::startDetached(opener, {url}));
     });
     connect(query, &QProcess::errorOccurred, this, [query, completion](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
@@ -154,7 +168,7 @@ void UrlRouter::openOnDesktop(const QUrl& url, Completion completion)
     query->start(mime, {QStringLiteral("query"), QStringLiteral("default"), type});
 }
 
-bool UrlRouter::canOpen(const QUrl& url)
+bool UrlRouter::canOpen(const QString& url)
 {
     const Route r = route(url);
     if (r == Route::none)
@@ -172,11 +186,10 @@ bool UrlRouter::canOpen(const QUrl& url)
     const QString mime = QStandardPaths::findExecutable(options_.xdgMime);
     if (mime.isEmpty() || QStandardPaths::findExecutable(options_.xdgOpen).isEmpty())
         return false;
-    if (url.isLocalFile())
+    if (schemeOf(url) == QLatin1String("file"))
         return true;
     QProcess query;
-    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
-                       QStringLiteral("x-scheme-handler/") + url.scheme().toLower()});
+    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + schemeOf(url)});
     return query.waitForFinished(options_.deviceTimeoutMs) && query.exitCode() == 0 &&
            !query.readAllStandardOutput().trimmed().isEmpty();
 }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
@@ -19,6 +18,9 @@ namespace lumetta {
 // default, overridable with LUMETTA_DEVICE_SOCKET); the router writes one JSON line
 // {"open": "<url>", "from": "<bundle id>"} and the device answers one line {"opened": true|false}.
 // No answer within the time-out counts as not opened.
+//
+// URLs are taken as text: the deep links' authority ("open=settings") is not a host name QUrl
+// accepts, and the text must reach the companion application unchanged.
 //
 // Every open() completes exactly once, on the main thread, never inside the call; a URL nothing
 // can open completes with false and shows nothing to the user. Main thread.
@@ -44,9 +46,9 @@ public:
     explicit UrlRouter(Options options, QObject* parent = nullptr);
     UrlRouter();
 
-    void open(const QUrl& url, Completion completion = {});
+    void open(const QString& url, Completion completion = {});
     // Synchronous check used before offering a link (bounded by the device time-out).
-    bool canOpen(const QUrl& url);
+    bool canOpen(const QString& url);
 
     const Options& options() const { return options_; }
 
@@ -55,9 +57,9 @@ public:
 
 private:
     enum class Route { deepLink, phoneSettings, desktop, none };
-    static Route route(const QUrl& url);
-    void openOnDevice(const QUrl& url, std::function<void(bool)> done);
-    void openOnDesktop(const QUrl& url, Completion completion);
+    static Route route(const QString& url);
+    void openOnDevice(const QString& url, std::function<void(bool)> done);
+    void openOnDesktop(const QString& url, Completion completion);
 
     Options options_;
 };
@@ -66,7 +68,10 @@ private:
 class ExtensionContext {
 public:
     explicit ExtensionContext(UrlRouter& router) : router_(&router) {}
-    void open(const QUrl& url, UrlRouter::Completion completion = {}) const { router_->open(url, std::move(completion)); }
+    void open(const QString& url, UrlRouter::Completion completion = {}) const
+    {
+        router_->open(url, std::move(completion));
+    }
 
 private:
     UrlRouter* router_;
