@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/keyboardkit/AutocompleteProvider.h"
 #include "platform/keyboardkit/KeyboardActionHandler.h"
 #include "platform/keyboardkit/KeyboardInputViewController.h"
 #include "platform/keyboardkit/QtTextDocumentProxy.h"
@@ -38,6 +39,9 @@ protected:
         KeyboardInputViewController::Environment e;
         e.deviceHome = home.path().toStdString();
         e.bundleId = "app.lumetta.keys";
+        // Loading a dictionary takes a moment; the tests share one provider.
+        static auto provider = std::make_shared<HunspellAutocompleteProvider>();
+        e.autocompleteProvider = provider;
         return e;
     }
 
