@@ -37,44 +37,68 @@ std::optional<std::string> HunspellAutocompleteProvider::dictionaryName(const Ke
     return std::nullopt;
 }
 
+namespace {
+
+std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(std::filesystem::path aff,
+                                                                         std::filesystem::path dic);
+
+}  // namespace
+
+void HunspellAutocompleteProvider::prepare(const KeyboardLocale& locale)
+{
+    if (dictionaries_.contains(locale.identifier()))
+        return;
+    auto name = dictionaryName(locale);
+    if (!name) {
+        std::promise<std::shared_ptr<Dictionary>> none;
+        none.set_value(nullptr);
+        dictionaries_.emplace(locale.identifier(), none.get_future().share());
+        return;
+    }
+    dictionaries_.emplace(locale.identifier(),
+                          std::async(std::launch::async, loadDictionary, folder_ / (*name + ".aff"),
+                                     folder_ / (*name + ".dic"))
+                              .share());
+}
+
 HunspellAutocompleteProvider::Dictionary* HunspellAutocompleteProvider::dictionary(const KeyboardLocale& locale)
 {
-    auto found = dictionaries_.find(locale.identifier());
-    if (found != dictionaries_.end())
-        return found->second.get();
-    std::unique_ptr<Dictionary> loaded;
-    if (auto name = dictionaryName(locale)) {
-        const auto aff = (folder_ / (*name + ".aff")).string();
-        const auto dic = (folder_ / (*name + ".dic")).string();
-        loaded = std::make_unique<Dictionary>();
-        loaded->speller = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
-        std::ifstream in(dic);
-        std::string line;
-        std::getline(in, line);  // the word count
-        while (std::getline(in, line)) {
-            // "word/FLAGS" (a '\/' is an escaped slash in the word); morphology after a tab.
-            std::string word;
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '/') {
-                    word += '/';
-                    ++i;
-                } else if (line[i] == '/' || line[i] == '\t' || line[i] == ' ') {
-                    break;
-                } else {
-                    word += line[i];
-                }
-            }
-            if (word.size() > 1)
-                loaded->words.push_back(QString::fromStdString(word));
-        }
-        std::ranges::sort(loaded->words, [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-    }
-    auto* raw = loaded.get();
-    dictionaries_.emplace(locale.identifier(), std::move(loaded));
-    return raw;
+    prepare(locale);
+    return dictionaries_.at(locale.identifier()).get().get();
 }
+
+namespace {
+
+std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(std::filesystem::path aff,
+                                                                         std::filesystem::path dic)
+{
+    auto loaded = std::make_shared<HunspellAutocompleteProvider::Dictionary>();
+    loaded->speller = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+    std::ifstream in(dic);
+    std::string line;
+    std::getline(in, line);  // the word count
+    while (std::getline(in, line)) {
+        // "word/FLAGS" (a '\/' is an escaped slash in the word); morphology after a tab.
+        std::string word;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '/') {
+                word += '/';
+                ++i;
+            } else if (line[i] == '/' || line[i] == '\t' || line[i] == ' ') {
+                break;
+            } else {
+                word += line[i];
+            }
+        }
+        if (word.size() > 1)
+            loaded->words.push_back(QString::fromStdString(word));
+    }
+    std::ranges::sort(loaded->words,
+                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return loaded;
+}
+
+}  // namespace
 
 namespace {
 

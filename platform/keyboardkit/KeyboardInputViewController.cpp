@@ -35,6 +35,10 @@ KeyboardInputViewController::KeyboardInputViewController(Environment environment
                                          : std::make_shared<HunspellAutocompleteProvider>();
     services_.feedbackHandler = std::make_shared<FeedbackHandler>(environment_.deviceHome, environment_.bundleId);
     actionHandler_ = std::make_unique<KeyboardActionHandler>(*this);
+    connect(&keyboardContext_, &KeyboardContext::changed, this, [this] {
+        if (presented_ && services_.autocompleteProvider)
+            services_.autocompleteProvider->prepare(keyboardContext_.locale());
+    });
 }
 
 KeyboardInputViewController::~KeyboardInputViewController()
@@ -92,6 +96,8 @@ void KeyboardInputViewController::present()
     }
     viewWillAppear();
     presented_ = true;
+    if (services_.autocompleteProvider)
+        services_.autocompleteProvider->prepare(keyboardContext_.locale());
     actionHandler_->refreshSuggestions();
     viewDidAppear();
     Q_EMIT presented();

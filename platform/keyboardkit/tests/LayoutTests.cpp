@@ -142,3 +142,39 @@ TEST(KeyboardContextTest, NextLocaleWrapsAndPublishesThePrimaryLanguage)
 
 }  // namespace
 }  // namespace lumetta
+
+#include "platform/keyboardkit/AutocompleteProvider.h"
+
+namespace lumetta {
+namespace {
+
+TEST(HunspellAutocompleteProviderTest, LocalesWithoutADictionaryGetNothing)
+{
+    HunspellAutocompleteProvider empty("/nonexistent-hunspell-folder");
+    empty.prepare(KeyboardLocale::english());
+    EXPECT_TRUE(empty.suggestions("hel", KeyboardLocale::english()).empty());
+    EXPECT_EQ(empty.autocorrection("teh", KeyboardLocale::english()), std::nullopt);
+
+    HunspellAutocompleteProvider installed;
+    EXPECT_EQ(installed.dictionaryName(KeyboardLocale("xx")), std::nullopt);
+    EXPECT_TRUE(installed.suggestions("hel", KeyboardLocale("xx")).empty());
+}
+
+TEST(HunspellAutocompleteProviderTest, PreparedDictionaryAnswersInTheUsersCase)
+{
+    HunspellAutocompleteProvider provider;
+    provider.prepare(KeyboardLocale::english());
+    const auto lower = provider.suggestions("hel", KeyboardLocale::english());
+    ASSERT_FALSE(lower.empty());
+    const auto capital = provider.suggestions("Hel", KeyboardLocale::english());
+    ASSERT_FALSE(capital.empty());
+    for (const QString& s : capital)
+        EXPECT_TRUE(s.startsWith("Hel")) << s.toStdString();
+    // Numbers and single letters are never corrected; right words neither.
+    EXPECT_EQ(provider.autocorrection("42", KeyboardLocale::english()), std::nullopt);
+    EXPECT_EQ(provider.autocorrection("x", KeyboardLocale::english()), std::nullopt);
+    EXPECT_EQ(provider.autocorrection("house", KeyboardLocale::english()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumetta
