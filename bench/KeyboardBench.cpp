@@ -57,25 +57,34 @@ KeyboardInputViewController::Environment environment(const QTemporaryDir& home)
 
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+Clock::duration bareWidgetFirstFrame()
+{
+    const auto start = Clock::now();
+    QWidget widget;
+    PaintWatcher watcher;
+    widget.installEventFilter(&watcher);
+    widget.resize(keyboardSize);
+    widget.show();
+    waitForPaint(watcher);
+    return Clock::now() - start;
+}
+
 void BM_BareWidgetFirstFrame(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        QWidget widget;
-        PaintWatcher watcher;
-        widget.installEventFilter(&watcher);
-        widget.resize(keyboardSize);
-        widget.show();
-        waitForPaint(watcher);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    for (auto _ : state)
+        state.SetIterationTime(std::chrono::duration<double>(bareWidgetFirstFrame()).count());
 }
 BENCHMARK(BM_BareWidgetFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_KeyboardControllerFirstFrame(benchmark::State& state)
 {
     QTemporaryDir home;
+    Clock::duration keyboardTotal{}, bareTotal{};
     for (auto _ : state) {
+        // The baseline runs beside each measured appearance, so both see the same machine load.
+        state.PauseTiming();
+        bareTotal += bareWidgetFirstFrame();
+        state.ResumeTiming();
         const auto start = Clock::now();
         KeyboardInputViewController controller(environment(home));
         QWidget* view = controller.view();
@@ -85,8 +94,13 @@ void BM_KeyboardControllerFirstFrame(benchmark::State& state)
         view->resize(keyboardSize);
         view->show();
         waitForPaint(watcher);
+        keyboardTotal += Clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["keyboard_ms"] = milliseconds(keyboardTotal) / iterations;
+    state.counters["bare_widget_ms"] = milliseconds(bareTotal) / iterations;
+    state.counters["ratio"] = milliseconds(keyboardTotal) / std::max(milliseconds(bareTotal), 1e-9);
 }
 BENCHMARK(BM_KeyboardControllerFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

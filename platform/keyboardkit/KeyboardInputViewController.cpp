@@ -9,6 +9,8 @@
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
 #include "platform/keyboardkit/SystemKeyboardView.h"
 
+#include "platform/runtime/MainQueue.h"
+
 #include <QVBoxLayout>
 
 namespace lumetta {
@@ -96,8 +98,11 @@ void KeyboardInputViewController::present()
     }
     viewWillAppear();
     presented_ = true;
-    if (services_.autocompleteProvider)
-        services_.autocompleteProvider->prepare(keyboardContext_.locale());
+    // Load the dictionary once the keyboard is on screen, not in competition with its first frame.
+    MainQueue::main().asyncAfter(dictionaryDelay, [self = QPointer<KeyboardInputViewController>(this)] {
+        if (self && self->presented_ && self->services_.autocompleteProvider)
+            self->services_.autocompleteProvider->prepare(self->keyboardContext_.locale());
+    });
     actionHandler_->refreshSuggestions();
     viewDidAppear();
     Q_EMIT presented();

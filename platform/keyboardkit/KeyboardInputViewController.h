@@ -3,6 +3,7 @@
 #include "platform/keyboardkit/KeyboardContext.h"
 #include "platform/keyboardkit/TextDocumentProxy.h"
 #include "platform/keyboardkit/UrlRouter.h"
+#include "platform/runtime/MainQueue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -96,6 +97,10 @@ public:
     QWidget* keyboardView() const { return keyboardView_; }
 
     using KeyboardViewBuilder = std::function<QWidget*(KeyboardInputViewController&)>;
+
+    // How long after appearing the word dictionary of the locale starts loading (in the
+    // background); a key pressed earlier loads it on the spot.
+    static constexpr Seconds dictionaryDelay{0.25};
 
 protected:
     virtual void viewDidLoad() {}
