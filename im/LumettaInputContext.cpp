@@ -100,12 +100,25 @@ void LumettaInputContext::dock()
 {
     if (!panel_ || !controller_)
         return;
+    // The focused field's window; without one, the window the panel already follows.
     QWindow* window = QGuiApplication::focusWindow();
+    if (window == nullptr || window == panel_->windowHandle())
+        window = dockedTo_.data();
     const QWidget* view = controller_->view();
     const int height = view->sizeHint().height();
     if (window == nullptr) {
         panel_->resize(view->sizeHint());
         return;
+    }
+    if (window != dockedTo_) {
+        // Follow the window as it moves or changes size.
+        for (auto& connection : dockedMoves_)
+            disconnect(connection);
+        dockedTo_ = window;
+        dockedMoves_[0] = connect(window, &QWindow::xChanged, this, [this] { dock(); });
+        dockedMoves_[1] = connect(window, &QWindow::yChanged, this, [this] { dock(); });
+        dockedMoves_[2] = connect(window, &QWindow::widthChanged, this, [this] { dock(); });
+        dockedMoves_[3] = connect(window, &QWindow::heightChanged, this, [this] { dock(); });
     }
     const QRect frame = window->frameGeometry();
     QRect target(frame.left(), frame.bottom() + 1, frame.width(), height);

@@ -7,6 +7,7 @@
 #include <qpa/qplatforminputcontext.h>
 
 #include <QPointer>
+#include <QWindow>
 #include <QWidget>
 
 #include <memory>
@@ -51,6 +52,8 @@ private:
     std::unique_ptr<QWidget> panel_;
     std::unique_ptr<KeyboardInputViewController> controller_;
     QPointer<QObject> field_;
+    QPointer<QWindow> dockedTo_;           // the window the panel follows
+    QMetaObject::Connection dockedMoves_[4];
     bool switchedAway_ = false;
 };
 

@@ -97,6 +97,10 @@ TEST_F(InputMethodEndToEnd, FocusedLineEditGetsTheKeyboardAndKeysCommitText)
     EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(panel()->geometry().top(), window.frameGeometry().bottom() + 1);
 
+    // The panel follows its window.
+    window.move(window.pos() + QPoint(40, 30));
+    EXPECT_TRUE(spinUntil([&] { return panel()->geometry().top() == window.frameGeometry().bottom() + 1; }));
+
     // Through accessibility: the press action of the key named "h".
     QAccessibleInterface* h = accessibleKey(QAccessible::queryAccessibleInterface(panel()), "h");
     ASSERT_NE(h, nullptr);
