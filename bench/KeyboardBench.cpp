@@ -13,9 +13,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -55,7 +54,10 @@ KeyboardInputViewController::Environment environment(const QTemporaryDir& home)
     return e;
 }
 
-double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 Clock::duration bareWidgetFirstFrame()
 {
@@ -79,7 +81,7 @@ BENCHMARK(BM_BareWidgetFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_KeyboardControllerFirstFrame(benchmark::State& state)
 {
     QTemporaryDir home;
-    Clock::duration keyboardTotal{}, bareTotal{};
+    Clock::duration keyboardTotal {}, bareTotal {};
     for (auto _ : state) {
         // The baseline runs beside each measured appearance, so both see the same machine load.
         state.PauseTiming();
@@ -138,13 +140,13 @@ void BM_KeyPressToCommit(benchmark::State& state)
 {
     QTemporaryDir home;
     KeyboardInputViewController controller(environment(home));
-    controller.feedbackContext() = FeedbackContext{false, false, HapticFeedback::none};
+    controller.feedbackContext() = FeedbackContext { false, false, HapticFeedback::none };
     controller.autocompleteContext().setAutocorrectEnabled(state.range(0) != 0);
     controller.autocompleteContext().setAutocompleteEnabled(state.range(0) != 0);
     QLineEdit edit;
     edit.show();
-    controller.setTextDocumentProxy(
-        std::make_shared<QtTextDocumentProxy>(&edit, std::filesystem::path(home.path().toStdString()) / "system.json"));
+    controller.setTextDocumentProxy(std::make_shared<QtTextDocumentProxy>(
+        &edit, std::filesystem::path(home.path().toStdString()) / "system.json"));
     controller.view()->resize(keyboardSize);
     controller.present();
     controller.view()->show();
@@ -173,8 +175,8 @@ void BM_KeyPressToCommit(benchmark::State& state)
 }
 BENCHMARK(BM_KeyPressToCommit)->Arg(0)->Arg(1)->ArgName("autocomplete")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-
 #include <cstdio>
 
 namespace lumetta {
@@ -20,7 +19,7 @@ KeyboardLoader::KeyboardLoader()
         return;
     }
     std::fprintf(stderr, "lumetta-im: %s is not a keyboard plugin (%s); using the built-in keyboard\n",
-                 qPrintable(file), qPrintable(loader_.errorString()));
+        qPrintable(file), qPrintable(loader_.errorString()));
     loader_.unload();
 }
 
@@ -57,4 +56,4 @@ std::unique_ptr<KeyboardInputViewController> KeyboardLoader::makeController()
     return std::make_unique<KeyboardInputViewController>(std::move(environment));
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -4,7 +4,6 @@
 
 #include <QPluginLoader>
 #include <QString>
-
 #include <memory>
 
 namespace lumetta {
@@ -31,4 +30,4 @@ private:
     bool loaded_ = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -53,14 +53,16 @@ void LumettaInputContext::appear(QObject* field)
 {
     field_ = field;
     if (!panel_) {
-        panel_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        panel_ = std::make_unique<QWidget>(
+            nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         panel_->setObjectName(QStringLiteral("LumettaKeyboardPanel"));
         panel_->setAttribute(Qt::WA_ShowWithoutActivating);
         panel_->setFocusPolicy(Qt::NoFocus);
         auto* column = new QVBoxLayout(panel_.get());
         column->setContentsMargins(0, 0, 0, 0);
     }
-    const auto systemState = DeviceHome(KeyboardInputViewController::Environment::current().deviceHome).systemState();
+    const auto systemState
+        = DeviceHome(KeyboardInputViewController::Environment::current().deviceHome).systemState();
     auto proxy = std::make_shared<QtTextDocumentProxy>(field, systemState);
     if (!controller_) {
         controller_ = loader_.makeController();
@@ -68,7 +70,8 @@ void LumettaInputContext::appear(QObject* field)
             // Hand over to the system keyboard; deleting the controller must wait until the
             // key that asked has finished its click.
             switchedAway_ = true;
-            QMetaObject::invokeMethod(this, [this] { disappear(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { disappear(); }, Qt::QueuedConnection);
         });
         controller_->setTextDocumentProxy(proxy);
         panel_->layout()->addWidget(controller_->view());
@@ -162,4 +165,4 @@ QRectF LumettaInputContext::keyboardRect() const
     return isInputPanelVisible() ? QRectF(panel_->geometry()) : QRectF();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -4,13 +4,11 @@
 #include "platform/keyboardkit/KeyboardInputViewController.h"
 #include "platform/runtime/MainQueue.h"
 
-#include <qpa/qplatforminputcontext.h>
-
 #include <QPointer>
-#include <QWindow>
 #include <QWidget>
-
+#include <QWindow>
 #include <memory>
+#include <qpa/qplatforminputcontext.h>
 
 namespace lumetta {
 
@@ -52,9 +50,9 @@ private:
     std::unique_ptr<QWidget> panel_;
     std::unique_ptr<KeyboardInputViewController> controller_;
     QPointer<QObject> field_;
-    QPointer<QWindow> dockedTo_;           // the window the panel follows
+    QPointer<QWindow> dockedTo_; // the window the panel follows
     QMetaObject::Connection dockedMoves_[4];
     bool switchedAway_ = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -17,6 +17,6 @@ public:
     }
 };
 
-}  // namespace lumetta
+} // namespace lumetta
 
 #include "LumettaInputContextPlugin.moc"

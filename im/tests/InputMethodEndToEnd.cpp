@@ -15,8 +15,7 @@
 
 namespace {
 
-template <class Done>
-bool spinUntil(Done done, int boundMs = 10000)
+template <class Done> bool spinUntil(Done done, int boundMs = 10000)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -45,8 +44,8 @@ QAccessibleInterface* accessibleKey(QAccessibleInterface* node, const QString& n
 {
     if (node == nullptr)
         return nullptr;
-    if (node->text(QAccessible::Name) == name && node->actionInterface() != nullptr && node->object() &&
-        node->object()->isWidgetType() && static_cast<QWidget*>(node->object())->isVisible())
+    if (node->text(QAccessible::Name) == name && node->actionInterface() != nullptr && node->object()
+        && node->object()->isWidgetType() && static_cast<QWidget*>(node->object())->isVisible())
         return node;
     for (int i = 0; i < node->childCount(); ++i) {
         if (auto* found = accessibleKey(node->child(i), name))
@@ -108,7 +107,7 @@ TEST_F(InputMethodEndToEnd, FocusedLineEditGetsTheKeyboardAndKeysCommitText)
     ASSERT_TRUE(spinUntil([&] { return edit->text() == "h"; })) << edit->text().toStdString();
 
     // By a direct click on the key widgets.
-    for (const char* name : {"i", "space", "shift", "T"}) {
+    for (const char* name : { "i", "space", "shift", "T" }) {
         QAbstractButton* key = keyWidget(name);
         ASSERT_NE(key, nullptr) << name;
         QTest::mouseClick(key, Qt::LeftButton);
@@ -124,7 +123,7 @@ TEST_F(InputMethodEndToEnd, FocusedLineEditGetsTheKeyboardAndKeysCommitText)
     EXPECT_TRUE(spinUntil(panelShown));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

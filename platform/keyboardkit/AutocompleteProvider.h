@@ -3,7 +3,6 @@
 #include "platform/keyboardkit/KeyboardLocale.h"
 
 #include <QString>
-
 #include <filesystem>
 #include <future>
 #include <map>
@@ -27,7 +26,7 @@ public:
     virtual std::optional<QString> autocorrection(const QString& word, const KeyboardLocale& locale) = 0;
     // A hint that `locale` is about to be used: a provider may load its data in the background so
     // the first key press does not wait for it.
-    virtual void prepare(const KeyboardLocale& /*locale*/) {}
+    virtual void prepare(const KeyboardLocale& /*locale*/) { }
 };
 
 // Suggestions from the installed hunspell dictionaries (<folder>/<lang>_<REGION>.aff/.dic, e.g.
@@ -46,7 +45,7 @@ public:
     // The dictionary file stem used for a locale ("en_US" for "en"), if one is installed.
     std::optional<std::string> dictionaryName(const KeyboardLocale& locale) const;
 
-    struct Dictionary;  // the speller and its sorted word list
+    struct Dictionary; // the speller and its sorted word list
 
 private:
     Dictionary* dictionary(const KeyboardLocale& locale);
@@ -57,4 +56,4 @@ private:
     std::map<std::string, std::shared_future<std::shared_ptr<Dictionary>>> dictionaries_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -21,7 +21,7 @@ std::vector<std::string> stringList(const Json& json, const char* key)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 DeviceSystemState DeviceSystemState::read(const std::filesystem::path& file)
 {
@@ -46,4 +46,4 @@ DeviceSystemState DeviceSystemState::read(const std::filesystem::path& file)
     return state;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

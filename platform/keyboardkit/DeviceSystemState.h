@@ -22,4 +22,4 @@ struct DeviceSystemState {
     static DeviceSystemState read(const std::filesystem::path& file);
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -6,7 +6,6 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
-
 #include <chrono>
 #include <fstream>
 
@@ -26,7 +25,8 @@ std::string fileComponent(std::string id)
 
 void appendLine(const std::filesystem::path& file, Json record)
 {
-    record["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    record["time"]
+        = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::app | std::ios::binary);
@@ -37,27 +37,39 @@ void appendLine(const std::filesystem::path& file, Json record)
 const char* styleName(HapticFeedback feedback)
 {
     switch (feedback) {
-    case HapticFeedback::none: return "none";
-    case HapticFeedback::lightImpact: return "light";
-    case HapticFeedback::mediumImpact: return "medium";
-    case HapticFeedback::heavyImpact: return "heavy";
-    case HapticFeedback::selectionChanged: return "selection";
+    case HapticFeedback::none:
+        return "none";
+    case HapticFeedback::lightImpact:
+        return "light";
+    case HapticFeedback::mediumImpact:
+        return "medium";
+    case HapticFeedback::heavyImpact:
+        return "heavy";
+    case HapticFeedback::selectionChanged:
+        return "selection";
     }
     return "none";
 }
 
-}  // namespace
+} // namespace
 
 FeedbackHandler::FeedbackHandler(std::filesystem::path deviceHome, std::string bundleId)
-    : home_(std::move(deviceHome)), bundleId_(fileComponent(std::move(bundleId)))
+    : home_(std::move(deviceHome))
+    , bundleId_(fileComponent(std::move(bundleId)))
 {
 }
 
 FeedbackHandler::~FeedbackHandler() = default;
 
-std::filesystem::path FeedbackHandler::soundsFile() const { return home_ / "Sounds" / (bundleId_ + ".jsonl"); }
+std::filesystem::path FeedbackHandler::soundsFile() const
+{
+    return home_ / "Sounds" / (bundleId_ + ".jsonl");
+}
 
-std::filesystem::path FeedbackHandler::hapticsFile() const { return home_ / "Haptics" / (bundleId_ + ".jsonl"); }
+std::filesystem::path FeedbackHandler::hapticsFile() const
+{
+    return home_ / "Haptics" / (bundleId_ + ".jsonl");
+}
 
 bool FeedbackHandler::playClick()
 {
@@ -81,10 +93,11 @@ void FeedbackHandler::triggerKeyPressFeedback(const FeedbackContext& context)
 {
     if (context.isAudioFeedbackEnabled) {
         const bool played = playClick();
-        appendLine(soundsFile(), Json{{"event", "keyClick"}, {"played", played}});
+        appendLine(soundsFile(), Json { { "event", "keyClick" }, { "played", played } });
     }
     if (context.isHapticFeedbackEnabled && context.hapticFeedbackForKeyPress != HapticFeedback::none)
-        appendLine(hapticsFile(), Json{{"event", "impact"}, {"style", styleName(context.hapticFeedbackForKeyPress)}});
+        appendLine(hapticsFile(),
+            Json { { "event", "impact" }, { "style", styleName(context.hapticFeedbackForKeyPress) } });
 }
 
-}  // namespace lumetta
+} // namespace lumetta

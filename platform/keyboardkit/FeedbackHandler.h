@@ -3,7 +3,6 @@
 #include "platform/keyboardkit/KeyboardContext.h"
 
 #include <QObject>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,9 +37,9 @@ private:
 
     std::filesystem::path home_;
     std::string bundleId_;
-    QSoundEffect* click_ = nullptr;  // created on the first click when an output exists
+    QSoundEffect* click_ = nullptr; // created on the first click when an output exists
     bool audioChecked_ = false;
     bool hasAudioOutput_ = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

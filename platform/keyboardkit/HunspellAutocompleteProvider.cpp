@@ -1,37 +1,38 @@
 #include "platform/keyboardkit/AutocompleteProvider.h"
 
-#include <hunspell/hunspell.hxx>
-
 #include <QStringList>
-
 #include <algorithm>
 #include <fstream>
+#include <hunspell/hunspell.hxx>
 
 namespace lumetta {
 
 struct HunspellAutocompleteProvider::Dictionary {
     std::unique_ptr<Hunspell> speller;
-    std::vector<QString> words;  // stems of the word list, sorted case-insensitively for prefix search
+    std::vector<QString> words; // stems of the word list, sorted case-insensitively for prefix search
 };
 
-HunspellAutocompleteProvider::HunspellAutocompleteProvider(std::filesystem::path folder) : folder_(std::move(folder)) {}
+HunspellAutocompleteProvider::HunspellAutocompleteProvider(std::filesystem::path folder)
+    : folder_(std::move(folder))
+{
+}
 
 HunspellAutocompleteProvider::~HunspellAutocompleteProvider() = default;
 
 std::optional<std::string> HunspellAutocompleteProvider::dictionaryName(const KeyboardLocale& locale) const
 {
     const std::string language = locale.languageCode().toStdString();
-    const std::string territory =
-        QLocale::territoryToCode(locale.locale().territory()).toStdString();  // "US" for "en", "PT" for "pt_PT"
-    std::vector<std::string> candidates = {locale.identifier(), language + "_" + territory};
+    const std::string territory = QLocale::territoryToCode(locale.locale().territory())
+                                      .toStdString(); // "US" for "en", "PT" for "pt_PT"
+    std::vector<std::string> candidates = { locale.identifier(), language + "_" + territory };
     std::string upper = language;
     std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     candidates.push_back(language + "_" + upper);
     candidates.push_back(language);
     for (const auto& name : candidates) {
         std::error_code ec;
-        if (std::filesystem::exists(folder_ / (name + ".dic"), ec) &&
-            std::filesystem::exists(folder_ / (name + ".aff"), ec))
+        if (std::filesystem::exists(folder_ / (name + ".dic"), ec)
+            && std::filesystem::exists(folder_ / (name + ".aff"), ec))
             return name;
     }
     return std::nullopt;
@@ -39,10 +40,10 @@ std::optional<std::string> HunspellAutocompleteProvider::dictionaryName(const Ke
 
 namespace {
 
-std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(std::filesystem::path aff,
-                                                                         std::filesystem::path dic);
+std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(
+    std::filesystem::path aff, std::filesystem::path dic);
 
-}  // namespace
+} // namespace
 
 void HunspellAutocompleteProvider::prepare(const KeyboardLocale& locale)
 {
@@ -56,12 +57,12 @@ void HunspellAutocompleteProvider::prepare(const KeyboardLocale& locale)
         return;
     }
     dictionaries_.emplace(locale.identifier(),
-                          std::async(std::launch::async, loadDictionary, folder_ / (*name + ".aff"),
-                                     folder_ / (*name + ".dic"))
-                              .share());
+        std::async(std::launch::async, loadDictionary, folder_ / (*name + ".aff"), folder_ / (*name + ".dic"))
+            .share());
 }
 
-HunspellAutocompleteProvider::Dictionary* HunspellAutocompleteProvider::dictionary(const KeyboardLocale& locale)
+HunspellAutocompleteProvider::Dictionary* HunspellAutocompleteProvider::dictionary(
+    const KeyboardLocale& locale)
 {
     prepare(locale);
     return dictionaries_.at(locale.identifier()).get().get();
@@ -69,14 +70,14 @@ HunspellAutocompleteProvider::Dictionary* HunspellAutocompleteProvider::dictiona
 
 namespace {
 
-std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(std::filesystem::path aff,
-                                                                         std::filesystem::path dic)
+std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(
+    std::filesystem::path aff, std::filesystem::path dic)
 {
     auto loaded = std::make_shared<HunspellAutocompleteProvider::Dictionary>();
     loaded->speller = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
     std::ifstream in(dic);
     std::string line;
-    std::getline(in, line);  // the word count
+    std::getline(in, line); // the word count
     while (std::getline(in, line)) {
         // "word/FLAGS" (a '\/' is an escaped slash in the word); morphology after a tab.
         std::string word;
@@ -94,11 +95,11 @@ std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(std::fi
             loaded->words.push_back(QString::fromStdString(word));
     }
     std::ranges::sort(loaded->words,
-                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return loaded;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -114,9 +115,10 @@ QString matchCase(const QString& typed, const QString& word)
     return word;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<QString> HunspellAutocompleteProvider::suggestions(const QString& word, const KeyboardLocale& locale)
+std::vector<QString> HunspellAutocompleteProvider::suggestions(
+    const QString& word, const KeyboardLocale& locale)
 {
     std::vector<QString> out;
     if (word.isEmpty())
@@ -133,15 +135,15 @@ std::vector<QString> HunspellAutocompleteProvider::suggestions(const QString& wo
         add(word);
 
     // Completions: the shortest dictionary words that start with the typed letters.
-    auto first = std::ranges::lower_bound(dict->words, word, [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    auto first = std::ranges::lower_bound(dict->words, word,
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     std::vector<QString> completions;
     for (auto it = first; it != dict->words.end() && it->startsWith(word, Qt::CaseInsensitive); ++it) {
         if (it->size() > word.size())
             completions.push_back(*it);
     }
-    std::ranges::stable_sort(completions, [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    std::ranges::stable_sort(
+        completions, [](const QString& a, const QString& b) { return a.size() < b.size(); });
     for (const QString& c : completions) {
         // A proper noun ("Helen") is offered as it is written; common words take the user's case.
         add(c.at(0).isUpper() ? c : matchCase(word, c));
@@ -153,7 +155,8 @@ std::vector<QString> HunspellAutocompleteProvider::suggestions(const QString& wo
     return out;
 }
 
-std::optional<QString> HunspellAutocompleteProvider::autocorrection(const QString& word, const KeyboardLocale& locale)
+std::optional<QString> HunspellAutocompleteProvider::autocorrection(
+    const QString& word, const KeyboardLocale& locale)
 {
     // Only whole words of letters are corrected: numbers, names with digits and single letters stay.
     if (word.size() < 2 || !std::ranges::all_of(word, [](QChar c) { return c.isLetter() || c == '\''; }))
@@ -170,4 +173,4 @@ std::optional<QString> HunspellAutocompleteProvider::autocorrection(const QStrin
     return QString::fromStdString(suggestions.front());
 }
 
-}  // namespace lumetta
+} // namespace lumetta

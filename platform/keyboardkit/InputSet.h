@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 namespace lumetta {
@@ -12,9 +11,9 @@ struct InputSet {
     std::vector<std::vector<QString>> rows;
 
     static InputSet qwerty();
-    static InputSet qwertz();     // German
-    static InputSet azerty();     // French
-    static InputSet spanish();    // QWERTY with ñ
+    static InputSet qwertz(); // German
+    static InputSet azerty(); // French
+    static InputSet spanish(); // QWERTY with ñ
     static InputSet portuguese(); // QWERTY with ç
     // Digits and punctuation with `currency` in the second row.
     static InputSet standardNumeric(const QString& currency);
@@ -22,4 +21,4 @@ struct InputSet {
     static InputSet standardSymbolic(const std::vector<QString>& currencies);
 };
 
-}  // namespace lumetta
+} // namespace lumetta

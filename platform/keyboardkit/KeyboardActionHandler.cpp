@@ -9,9 +9,15 @@ namespace lumetta {
 
 using Kind = KeyboardAction::Kind;
 
-KeyboardActionHandler::KeyboardActionHandler(KeyboardInputViewController& controller) : controller_(controller) {}
+KeyboardActionHandler::KeyboardActionHandler(KeyboardInputViewController& controller)
+    : controller_(controller)
+{
+}
 
-KeyboardActionHandler::~KeyboardActionHandler() { stopTimers(); }
+KeyboardActionHandler::~KeyboardActionHandler()
+{
+    stopTimers();
+}
 
 void KeyboardActionHandler::stopTimers()
 {
@@ -24,7 +30,8 @@ void KeyboardActionHandler::stopTimers()
 QString KeyboardActionHandler::characterText(const KeyboardAction& action) const
 {
     const auto& context = controller_.keyboardContext();
-    if (context.keyboardType() == KeyboardType::alphabetic && context.keyboardCase() != KeyboardCase::lowercased)
+    if (context.keyboardType() == KeyboardType::alphabetic
+        && context.keyboardCase() != KeyboardCase::lowercased)
         return context.locale().locale().toUpper(action.text);
     return action.text;
 }
@@ -52,8 +59,8 @@ void KeyboardActionHandler::handlePress(const KeyboardAction& action)
         longPressTimer_ = Timer::scheduled(longPressDelay, false, [this](Timer&) {
             longPressTimer_.reset();
             const auto& context = controller_.keyboardContext();
-            if (context.spaceLongPressBehavior() == SpaceLongPressBehavior::openLocaleContextMenu &&
-                !context.locales().empty()) {
+            if (context.spaceLongPressBehavior() == SpaceLongPressBehavior::openLocaleContextMenu
+                && !context.locales().empty()) {
                 spaceLongPressed_ = true;
                 Q_EMIT localeMenuRequested();
             }
@@ -75,13 +82,13 @@ void KeyboardActionHandler::handleRelease(const KeyboardAction& action)
             context.setKeyboardCase(KeyboardCase::lowercased);
         break;
     case Kind::backspace:
-        break;  // deleted on press
+        break; // deleted on press
     case Kind::shift:
         tapShift();
         break;
     case Kind::space:
         if (std::exchange(spaceLongPressed_, false))
-            break;  // the hold opened the language menu
+            break; // the hold opened the language menu
         space();
         break;
     case Kind::primary:
@@ -136,7 +143,7 @@ void KeyboardActionHandler::tapShift()
         break;
     }
     if (context.keyboardCase() == KeyboardCase::capsLocked)
-        lastShiftTap_ = Seconds(-1e9);  // a third quick tap is a new first tap
+        lastShiftTap_ = Seconds(-1e9); // a third quick tap is a new first tap
 }
 
 void KeyboardActionHandler::space()
@@ -147,7 +154,8 @@ void KeyboardActionHandler::space()
     if (autocomplete.isAutocorrectEnabled() && provider) {
         const QString word = currentWord();
         if (!word.isEmpty()) {
-            if (auto correction = provider->autocorrection(word, context.locale()); correction && *correction != word)
+            if (auto correction = provider->autocorrection(word, context.locale());
+                correction && *correction != word)
                 replaceCurrentWord(*correction);
         }
     }
@@ -160,8 +168,9 @@ QString KeyboardActionHandler::currentWord() const
 {
     const QString before = controller_.textDocumentProxy().documentContextBeforeInput().value_or(QString());
     qsizetype start = before.size();
-    while (start > 0 && (before.at(start - 1).isLetterOrNumber() || before.at(start - 1) == QLatin1Char('\'') ||
-                         before.at(start - 1).isMark()))
+    while (start > 0
+        && (before.at(start - 1).isLetterOrNumber() || before.at(start - 1) == QLatin1Char('\'')
+            || before.at(start - 1).isMark()))
         --start;
     return before.mid(start);
 }
@@ -193,8 +202,9 @@ void KeyboardActionHandler::refreshSuggestions()
         return;
     }
     const QString word = currentWord();
-    autocomplete.setSuggestions(word.isEmpty() ? std::vector<QString>{}
-                                               : provider->suggestions(word, controller_.keyboardContext().locale()));
+    autocomplete.setSuggestions(word.isEmpty()
+            ? std::vector<QString> {}
+            : provider->suggestions(word, controller_.keyboardContext().locale()));
 }
 
-}  // namespace lumetta
+} // namespace lumetta

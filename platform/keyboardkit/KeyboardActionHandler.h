@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <memory>
 
 namespace lumetta {
@@ -21,10 +20,10 @@ class KeyboardActionHandler : public QObject {
     Q_OBJECT
 public:
     // Delays of the press gestures.
-    static constexpr Seconds repeatDelay{0.5};      // backspace held: first repeat
-    static constexpr Seconds repeatInterval{0.1};   // then one deletion per interval
-    static constexpr Seconds longPressDelay{0.5};   // space held: the language menu
-    static constexpr Seconds doubleTapInterval{0.3}; // two shift taps within it: caps lock
+    static constexpr Seconds repeatDelay { 0.5 }; // backspace held: first repeat
+    static constexpr Seconds repeatInterval { 0.1 }; // then one deletion per interval
+    static constexpr Seconds longPressDelay { 0.5 }; // space held: the language menu
+    static constexpr Seconds doubleTapInterval { 0.3 }; // two shift taps within it: caps lock
 
     explicit KeyboardActionHandler(KeyboardInputViewController& controller);
     ~KeyboardActionHandler() override;
@@ -62,7 +61,7 @@ private:
     std::shared_ptr<Timer> repeatTimer_;
     std::shared_ptr<Timer> longPressTimer_;
     bool spaceLongPressed_ = false;
-    Seconds lastShiftTap_{-1e9};
+    Seconds lastShiftTap_ { -1e9 };
 };
 
-}  // namespace lumetta
+} // namespace lumetta

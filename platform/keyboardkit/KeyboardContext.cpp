@@ -4,7 +4,10 @@
 
 namespace lumetta {
 
-KeyboardContext::KeyboardContext() : primaryLanguage_(locale_.identifier()) {}
+KeyboardContext::KeyboardContext()
+    : primaryLanguage_(locale_.identifier())
+{
+}
 
 void KeyboardContext::setLocale(KeyboardLocale locale)
 {
@@ -29,7 +32,7 @@ void KeyboardContext::selectNextLocale()
         return;
     auto current = std::find(locales_.begin(), locales_.end(), locale_);
     auto next = (current == locales_.end() || std::next(current) == locales_.end()) ? locales_.begin()
-                                                                                     : std::next(current);
+                                                                                    : std::next(current);
     setLocale(*next);
 }
 
@@ -101,4 +104,4 @@ void AutocompleteContext::setSuggestions(std::vector<QString> suggestions)
     Q_EMIT changed();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

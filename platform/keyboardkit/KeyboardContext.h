@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <QObject>
-
 #include <string>
 #include <vector>
 
@@ -102,4 +101,4 @@ struct FeedbackContext {
     HapticFeedback hapticFeedbackForKeyPress = HapticFeedback::none;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

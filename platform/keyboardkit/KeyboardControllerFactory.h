@@ -3,7 +3,6 @@
 #include "platform/keyboardkit/KeyboardInputViewController.h"
 
 #include <QtPlugin>
-
 #include <memory>
 
 namespace lumetta {
@@ -16,10 +15,11 @@ class KeyboardControllerFactory {
 public:
     virtual ~KeyboardControllerFactory() = default;
     virtual std::unique_ptr<KeyboardInputViewController> makeController(
-        KeyboardInputViewController::Environment environment) = 0;
+        KeyboardInputViewController::Environment environment)
+        = 0;
 };
 
-}  // namespace lumetta
+} // namespace lumetta
 
 #define LumettaKeyboardControllerFactory_iid "app.lumetta.KeyboardControllerFactory/1.0"
 Q_DECLARE_INTERFACE(lumetta::KeyboardControllerFactory, LumettaKeyboardControllerFactory_iid)

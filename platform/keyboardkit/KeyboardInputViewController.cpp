@@ -8,7 +8,6 @@
 #include "platform/keyboardkit/KeyboardActionHandler.h"
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
 #include "platform/keyboardkit/SystemKeyboardView.h"
-
 #include "platform/runtime/MainQueue.h"
 
 #include <QVBoxLayout>
@@ -25,17 +24,20 @@ KeyboardInputViewController::Environment KeyboardInputViewController::Environmen
 }
 
 KeyboardInputViewController::KeyboardInputViewController(Environment environment)
-    : environment_(std::move(environment)), proxy_(std::make_shared<NullTextDocumentProxy>())
+    : environment_(std::move(environment))
+    , proxy_(std::make_shared<NullTextDocumentProxy>())
 {
     services_.layoutProvider = std::make_shared<StandardKeyboardLayoutProvider>(
-        std::make_shared<InputSetBasedKeyboardLayoutProvider>(
-            InputSet::qwerty(), InputSet::standardNumeric(QStringLiteral("$")),
-            InputSet::standardSymbolic({QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥")})),
+        std::make_shared<InputSetBasedKeyboardLayoutProvider>(InputSet::qwerty(),
+            InputSet::standardNumeric(QStringLiteral("$")),
+            InputSet::standardSymbolic(
+                { QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥") })),
         standardLocalizedKeyboardLayoutProviders());
     services_.autocompleteProvider = environment_.autocompleteProvider
-                                         ? environment_.autocompleteProvider
-                                         : std::make_shared<HunspellAutocompleteProvider>();
-    services_.feedbackHandler = std::make_shared<FeedbackHandler>(environment_.deviceHome, environment_.bundleId);
+        ? environment_.autocompleteProvider
+        : std::make_shared<HunspellAutocompleteProvider>();
+    services_.feedbackHandler
+        = std::make_shared<FeedbackHandler>(environment_.deviceHome, environment_.bundleId);
     actionHandler_ = std::make_unique<KeyboardActionHandler>(*this);
     connect(&keyboardContext_, &KeyboardContext::changed, this, [this] {
         if (presented_ && services_.autocompleteProvider)
@@ -69,7 +71,8 @@ void KeyboardInputViewController::loadViewIfNeeded()
     viewDidLoad();
 }
 
-void KeyboardInputViewController::setup(const KeyboardViewBuilder& makeView, const std::function<void()>& completion)
+void KeyboardInputViewController::setup(
+    const KeyboardViewBuilder& makeView, const std::function<void()>& completion)
 {
     loadViewIfNeeded();
     if (keyboardView_)
@@ -145,8 +148,8 @@ UrlRouter& KeyboardInputViewController::urlRouter() const
 UserInterfaceStyle KeyboardInputViewController::userInterfaceStyle() const
 {
     return DeviceSystemState::read(DeviceHome(environment_.deviceHome).systemState()).darkAppearance
-               ? UserInterfaceStyle::dark
-               : UserInterfaceStyle::light;
+        ? UserInterfaceStyle::dark
+        : UserInterfaceStyle::light;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

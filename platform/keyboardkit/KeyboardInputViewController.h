@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,9 +22,9 @@ class KeyboardLayoutProvider;
 
 // The replaceable parts the keyboard runs with.
 struct KeyboardServices {
-    std::shared_ptr<const KeyboardLayoutProvider> layoutProvider;  // never null once constructed
-    std::shared_ptr<AutocompleteProvider> autocompleteProvider;    // null: no suggestions
-    std::shared_ptr<FeedbackHandler> feedbackHandler;              // null: no feedback
+    std::shared_ptr<const KeyboardLayoutProvider> layoutProvider; // never null once constructed
+    std::shared_ptr<AutocompleteProvider> autocompleteProvider; // null: no suggestions
+    std::shared_ptr<FeedbackHandler> feedbackHandler; // null: no feedback
 };
 
 enum class UserInterfaceStyle { light, dark };
@@ -46,7 +45,7 @@ public:
     struct Environment {
         std::filesystem::path deviceHome;
         std::string bundleId;
-        UrlRouter* urlRouter = nullptr;  // null: UrlRouter::shared()
+        UrlRouter* urlRouter = nullptr; // null: UrlRouter::shared()
         // Null: the hunspell dictionaries in /usr/share/hunspell.
         std::shared_ptr<AutocompleteProvider> autocompleteProvider;
         // From DeploymentSettings::current(): the device home and the keyboard's bundle id.
@@ -100,17 +99,17 @@ public:
 
     // How long after appearing the word dictionary of the locale starts loading (in the
     // background); a key pressed earlier loads it on the spot.
-    static constexpr Seconds dictionaryDelay{0.25};
+    static constexpr Seconds dictionaryDelay { 0.25 };
 
 protected:
-    virtual void viewDidLoad() {}
+    virtual void viewDidLoad() { }
     // Called before the keyboard is set up; a subclass calls setup() here with its own view. If
     // nothing is set up by the time it returns, the standard system keyboard is.
-    virtual void viewWillSetupKeyboard() {}
-    virtual void viewWillAppear() {}
-    virtual void viewDidAppear() {}
-    virtual void viewWillDisappear() {}
-    virtual void viewDidDisappear() {}
+    virtual void viewWillSetupKeyboard() { }
+    virtual void viewWillAppear() { }
+    virtual void viewDidAppear() { }
+    virtual void viewWillDisappear() { }
+    virtual void viewDidDisappear() { }
 
     // Replaces the keyboard view with the one `makeView` builds (owned by view() from then on),
     // then calls `completion` once the view is in place.
@@ -130,10 +129,10 @@ private:
     std::shared_ptr<TextDocumentProxy> proxy_;
     std::unique_ptr<KeyboardActionHandler> actionHandler_;
     std::function<void()> nextKeyboard_;
-    QWidget* view_ = nullptr;  // owned; deleted in the destructor
+    QWidget* view_ = nullptr; // owned; deleted in the destructor
     QPointer<QWidget> keyboardView_;
     bool setUp_ = false;
     bool presented_ = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

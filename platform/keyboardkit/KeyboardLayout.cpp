@@ -18,13 +18,13 @@ std::optional<KeyboardLayoutItem> KeyboardLayout::tryCreateBottomRowItem(const K
     using Kind = KeyboardAction::Kind;
     switch (action.kind) {
     case Kind::space:
-        return KeyboardLayoutItem{action, 5.0};
+        return KeyboardLayoutItem { action, 5.0 };
     case Kind::primary:
-        return KeyboardLayoutItem{action, 2.0};
+        return KeyboardLayoutItem { action, 2.0 };
     case Kind::keyboardType:
     case Kind::nextKeyboard:
     case Kind::nextLocale:
-        return KeyboardLayoutItem{action, 1.25};
+        return KeyboardLayoutItem { action, 1.25 };
     case Kind::character:
     case Kind::backspace:
     case Kind::shift:
@@ -50,10 +50,10 @@ std::optional<std::pair<std::size_t, std::size_t>> KeyboardLayout::find(const Ke
     for (std::size_t r = 0; r < itemRows.size(); ++r) {
         for (std::size_t c = 0; c < itemRows[r].size(); ++c) {
             if (itemRows[r][c].action == action)
-                return std::pair{r, c};
+                return std::pair { r, c };
         }
     }
     return std::nullopt;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include "platform/keyboardkit/KeyboardContext.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -12,27 +11,27 @@ namespace lumetta {
 // What a key does.
 struct KeyboardAction {
     enum class Kind {
-        character,     // types `text` (uppercased by shift on the alphabetic keyboard)
+        character, // types `text` (uppercased by shift on the alphabetic keyboard)
         backspace,
         shift,
         space,
-        primary,       // return
-        keyboardType,  // switches to `keyboardType`
-        nextKeyboard,  // the globe: hands over to the host's next keyboard
-        nextLocale,    // the next of the keyboard context's locales
+        primary, // return
+        keyboardType, // switches to `keyboardType`
+        nextKeyboard, // the globe: hands over to the host's next keyboard
+        nextLocale, // the next of the keyboard context's locales
     };
     Kind kind = Kind::character;
     QString text;
     KeyboardType keyboardType = KeyboardType::alphabetic;
 
-    static KeyboardAction character(QString text) { return {Kind::character, std::move(text)}; }
-    static KeyboardAction backspace() { return {Kind::backspace}; }
-    static KeyboardAction shift() { return {Kind::shift}; }
-    static KeyboardAction space() { return {Kind::space}; }
-    static KeyboardAction primary() { return {Kind::primary}; }
-    static KeyboardAction keyboardTypeAction(KeyboardType type) { return {Kind::keyboardType, {}, type}; }
-    static KeyboardAction nextKeyboard() { return {Kind::nextKeyboard}; }
-    static KeyboardAction nextLocale() { return {Kind::nextLocale}; }
+    static KeyboardAction character(QString text) { return { Kind::character, std::move(text) }; }
+    static KeyboardAction backspace() { return { Kind::backspace }; }
+    static KeyboardAction shift() { return { Kind::shift }; }
+    static KeyboardAction space() { return { Kind::space }; }
+    static KeyboardAction primary() { return { Kind::primary }; }
+    static KeyboardAction keyboardTypeAction(KeyboardType type) { return { Kind::keyboardType, {}, type }; }
+    static KeyboardAction nextKeyboard() { return { Kind::nextKeyboard }; }
+    static KeyboardAction nextLocale() { return { Kind::nextLocale }; }
 
     bool operator==(const KeyboardAction&) const = default;
 };
@@ -51,7 +50,10 @@ using KeyboardLayoutItemRow = std::vector<KeyboardLayoutItem>;
 class KeyboardLayout {
 public:
     KeyboardLayout() = default;
-    explicit KeyboardLayout(std::vector<KeyboardLayoutItemRow> rows) : itemRows(std::move(rows)) {}
+    explicit KeyboardLayout(std::vector<KeyboardLayoutItemRow> rows)
+        : itemRows(std::move(rows))
+    {
+    }
 
     std::vector<KeyboardLayoutItemRow> itemRows;
 
@@ -68,4 +70,4 @@ public:
     std::optional<std::pair<std::size_t, std::size_t>> find(const KeyboardAction& action) const;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

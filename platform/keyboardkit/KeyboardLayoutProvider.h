@@ -39,8 +39,8 @@ private:
 // A layout provider for one language, named by its locale key ("en", "de", "pt_PT", ...).
 class LocalizedKeyboardLayoutProvider : public InputSetBasedKeyboardLayoutProvider {
 public:
-    LocalizedKeyboardLayoutProvider(std::string localeKey, InputSet alphabetic, InputSet numeric,
-                                    InputSet symbolic);
+    LocalizedKeyboardLayoutProvider(
+        std::string localeKey, InputSet alphabetic, InputSet numeric, InputSet symbolic);
     const std::string& localeKey() const { return localeKey_; }
 
 private:
@@ -79,8 +79,8 @@ LocalizedProviders standardLocalizedKeyboardLayoutProviders();
 // and calling this class's version first.
 class StandardKeyboardLayoutProvider : public KeyboardLayoutProvider {
 public:
-    StandardKeyboardLayoutProvider(std::shared_ptr<const KeyboardLayoutProvider> baseProvider,
-                                   LocalizedProviders localizedProviders);
+    StandardKeyboardLayoutProvider(
+        std::shared_ptr<const KeyboardLayoutProvider> baseProvider, LocalizedProviders localizedProviders);
 
     KeyboardLayout keyboardLayout(const KeyboardContext& context) const override;
 
@@ -94,4 +94,4 @@ private:
     LocalizedProviders localizedProviders_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

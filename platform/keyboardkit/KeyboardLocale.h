@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QString>
-
 #include <string>
 
 namespace lumetta {
@@ -12,7 +11,10 @@ namespace lumetta {
 // one it was read from (QLocale("de").name() would be "de_DE").
 class KeyboardLocale {
 public:
-    KeyboardLocale() : KeyboardLocale("en") {}
+    KeyboardLocale()
+        : KeyboardLocale("en")
+    {
+    }
     explicit KeyboardLocale(std::string identifier);
 
     const std::string& identifier() const { return identifier_; }
@@ -37,4 +39,4 @@ private:
     QLocale locale_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,15 +3,16 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/keyboardkit/DeviceSystemState.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
+#include <fnmatch.h>
 
 namespace lumetta {
 
-KeyboardStateContext::KeyboardStateContext(std::string bundleIdPattern, NotificationCenter& center,
-                                           std::filesystem::path systemStateFile)
-    : pattern_(std::move(bundleIdPattern)), center_(&center), file_(std::move(systemStateFile))
+KeyboardStateContext::KeyboardStateContext(
+    std::string bundleIdPattern, NotificationCenter& center, std::filesystem::path systemStateFile)
+    : pattern_(std::move(bundleIdPattern))
+    , center_(&center)
+    , file_(std::move(systemStateFile))
 {
 }
 
@@ -43,8 +44,8 @@ bool KeyboardStateContext::isFullAccessEnabled() const
 bool KeyboardStateContext::isKeyboardActive() const
 {
     const auto state = DeviceSystemState::read(file_);
-    return matches(state.activeKeyboard) &&
-           std::ranges::find(state.keyboards, state.activeKeyboard) != state.keyboards.end();
+    return matches(state.activeKeyboard)
+        && std::ranges::find(state.keyboards, state.activeKeyboard) != state.keyboards.end();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

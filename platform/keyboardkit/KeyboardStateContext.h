@@ -18,8 +18,8 @@ class KeyboardStateContext {
 public:
     // `center` is where hosts observe their own foreground notifications; the context itself needs
     // no refresh because it never caches.
-    KeyboardStateContext(std::string bundleIdPattern, NotificationCenter& center,
-                         std::filesystem::path systemStateFile);
+    KeyboardStateContext(
+        std::string bundleIdPattern, NotificationCenter& center, std::filesystem::path systemStateFile);
     // The device's own system.json (DeviceHome::current()).
     KeyboardStateContext(std::string bundleIdPattern, NotificationCenter& center);
 
@@ -38,4 +38,4 @@ private:
     std::filesystem::path file_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

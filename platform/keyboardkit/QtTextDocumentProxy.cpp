@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QTextBoundaryFinder>
-
 #include <limits>
 
 namespace lumetta {
@@ -24,7 +23,8 @@ int lastGraphemeClusterLength(const QString& text)
 }
 
 QtTextDocumentProxy::QtTextDocumentProxy(QObject* host, std::filesystem::path systemStateFile)
-    : host_(host), systemStateFile_(std::move(systemStateFile))
+    : host_(host)
+    , systemStateFile_(std::move(systemStateFile))
 {
 }
 
@@ -34,24 +34,24 @@ namespace {
 // those that offer the two-argument query as an invokable let us ask for all of it.
 bool queryWithArgument(QObject* host, Qt::InputMethodQuery query, QVariant& out)
 {
-    static const QByteArray signature = QMetaObject::normalizedSignature("inputMethodQuery(Qt::InputMethodQuery,QVariant)");
+    static const QByteArray signature
+        = QMetaObject::normalizedSignature("inputMethodQuery(Qt::InputMethodQuery,QVariant)");
     if (host->metaObject()->indexOfMethod(signature.constData()) < 0)
         return false;
-    return QMetaObject::invokeMethod(host, "inputMethodQuery", Qt::DirectConnection, Q_RETURN_ARG(QVariant, out),
-                                     Q_ARG(Qt::InputMethodQuery, query),
-                                     Q_ARG(QVariant, QVariant(std::numeric_limits<int>::max() / 2)));
+    return QMetaObject::invokeMethod(host, "inputMethodQuery", Qt::DirectConnection,
+        Q_RETURN_ARG(QVariant, out), Q_ARG(Qt::InputMethodQuery, query),
+        Q_ARG(QVariant, QVariant(std::numeric_limits<int>::max() / 2)));
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() const
 {
     QObject* host = host_.data();
     if (host == nullptr)
         return std::nullopt;
-    const Qt::InputMethodQueries queries = Qt::ImEnabled | Qt::ImTextBeforeCursor | Qt::ImTextAfterCursor |
-                                           Qt::ImCurrentSelection | Qt::ImCursorPosition | Qt::ImAnchorPosition |
-                                           Qt::ImHints;
+    const Qt::InputMethodQueries queries = Qt::ImEnabled | Qt::ImTextBeforeCursor | Qt::ImTextAfterCursor
+        | Qt::ImCurrentSelection | Qt::ImCursorPosition | Qt::ImAnchorPosition | Qt::ImHints;
     QInputMethodQueryEvent event(queries);
     QCoreApplication::sendEvent(host, &event);
     if (event.value(Qt::ImEnabled).isValid() && !event.value(Qt::ImEnabled).toBool())
@@ -75,7 +75,8 @@ std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() co
     s.before = plain(before.toString());
     s.after = plain(after.toString());
     s.selection = plain(event.value(Qt::ImCurrentSelection).toString());
-    s.cursorAtSelectionEnd = event.value(Qt::ImCursorPosition).toInt() >= event.value(Qt::ImAnchorPosition).toInt();
+    s.cursorAtSelectionEnd
+        = event.value(Qt::ImCursorPosition).toInt() >= event.value(Qt::ImAnchorPosition).toInt();
     s.multiLine = (Qt::InputMethodHints(event.value(Qt::ImHints).toInt()) & Qt::ImhMultiLine) != 0;
 
     // The cursor sits at one end of a selection and the widget counts the selection into the text
@@ -168,7 +169,7 @@ void QtTextDocumentProxy::insertText(const QString& text)
 std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const
 {
     return DeviceSystemState::read(systemStateFile_).darkAppearance ? KeyboardAppearance::dark
-                                                                   : KeyboardAppearance::light;
+                                                                    : KeyboardAppearance::light;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

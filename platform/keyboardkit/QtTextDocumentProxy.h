@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <filesystem>
 
 namespace lumetta {
@@ -32,8 +31,8 @@ public:
 
 private:
     struct Surroundings {
-        QString before;   // before the cursor (selection included when it lies before it)
-        QString after;    // after the cursor
+        QString before; // before the cursor (selection included when it lies before it)
+        QString after; // after the cursor
         QString selection;
         bool cursorAtSelectionEnd = true;
         bool multiLine = false;
@@ -45,4 +44,4 @@ private:
     std::filesystem::path systemStateFile_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace lumetta {
@@ -21,18 +20,28 @@ using Kind = KeyboardAction::Kind;
 QString accessibleKeyName(const KeyboardAction& action, const QString& typedText)
 {
     switch (action.kind) {
-    case Kind::character: return typedText;
-    case Kind::backspace: return QStringLiteral("backspace");
-    case Kind::shift: return QStringLiteral("shift");
-    case Kind::space: return QStringLiteral("space");
-    case Kind::primary: return QStringLiteral("return");
-    case Kind::nextKeyboard: return QStringLiteral("nextKeyboard");
-    case Kind::nextLocale: return QStringLiteral("nextLocale");
+    case Kind::character:
+        return typedText;
+    case Kind::backspace:
+        return QStringLiteral("backspace");
+    case Kind::shift:
+        return QStringLiteral("shift");
+    case Kind::space:
+        return QStringLiteral("space");
+    case Kind::primary:
+        return QStringLiteral("return");
+    case Kind::nextKeyboard:
+        return QStringLiteral("nextKeyboard");
+    case Kind::nextLocale:
+        return QStringLiteral("nextLocale");
     case Kind::keyboardType:
         switch (action.keyboardType) {
-        case KeyboardType::alphabetic: return QStringLiteral("letters");
-        case KeyboardType::numeric: return QStringLiteral("numbers");
-        case KeyboardType::symbolic: return QStringLiteral("symbols");
+        case KeyboardType::alphabetic:
+            return QStringLiteral("letters");
+        case KeyboardType::numeric:
+            return QStringLiteral("numbers");
+        case KeyboardType::symbolic:
+            return QStringLiteral("symbols");
         }
     }
     return {};
@@ -47,9 +56,10 @@ struct KeyboardColors {
 KeyboardColors colors(UserInterfaceStyle style)
 {
     if (style == UserInterfaceStyle::dark)
-        return {QColor(0x2b, 0x2b, 0x2e), QColor(0x6b, 0x6b, 0x6f), QColor(0x46, 0x46, 0x4a), Qt::white,
-                QColor(0x8e, 0x8e, 0x93)};
-    return {QColor(0xd1, 0xd3, 0xd9), Qt::white, QColor(0xab, 0xb0, 0xba), Qt::black, QColor(0xe5, 0xe7, 0xeb)};
+        return { QColor(0x2b, 0x2b, 0x2e), QColor(0x6b, 0x6b, 0x6f), QColor(0x46, 0x46, 0x4a), Qt::white,
+            QColor(0x8e, 0x8e, 0x93) };
+    return { QColor(0xd1, 0xd3, 0xd9), Qt::white, QColor(0xab, 0xb0, 0xba), Qt::black,
+        QColor(0xe5, 0xe7, 0xeb) };
 }
 
 bool isFunctionKey(const KeyboardAction& action)
@@ -57,10 +67,11 @@ bool isFunctionKey(const KeyboardAction& action)
     return action.kind != Kind::character && action.kind != Kind::space;
 }
 
-}  // namespace
+} // namespace
 
 KeyboardKey::KeyboardKey(KeyboardLayoutItem item, QString title, QWidget* parent)
-    : QAbstractButton(parent), item_(std::move(item))
+    : QAbstractButton(parent)
+    , item_(std::move(item))
 {
     setText(std::move(title));
     setFocusPolicy(Qt::NoFocus);
@@ -73,7 +84,9 @@ void KeyboardKey::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& p = palette();
     const bool function = isFunctionKey(item_.action);
-    QColor fill = isDown() ? p.color(QPalette::Highlight) : function ? p.color(QPalette::Mid) : p.color(QPalette::Button);
+    QColor fill = isDown() ? p.color(QPalette::Highlight)
+        : function         ? p.color(QPalette::Mid)
+                           : p.color(QPalette::Button);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), 5, 5);
     painter.fillPath(path, fill);
@@ -85,7 +98,8 @@ void KeyboardKey::paintEvent(QPaintEvent*)
 }
 
 AutocompleteToolbar::AutocompleteToolbar(KeyboardInputViewController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller)
+    : QWidget(parent)
+    , controller_(controller)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +117,8 @@ AutocompleteToolbar::AutocompleteToolbar(KeyboardInputViewController& controller
         row->addWidget(button, 1);
         buttons_.push_back(button);
     }
-    connect(&controller_.autocompleteContext(), &AutocompleteContext::changed, this, &AutocompleteToolbar::refresh);
+    connect(&controller_.autocompleteContext(), &AutocompleteContext::changed, this,
+        &AutocompleteToolbar::refresh);
     refresh();
 }
 
@@ -128,8 +143,11 @@ void AutocompleteToolbar::refresh()
     }
 }
 
-SystemKeyboardView::SystemKeyboardView(KeyboardInputViewController& controller, ToolbarBuilder toolbar, QWidget* parent)
-    : QWidget(parent), controller_(controller), toolbarBuilder_(std::move(toolbar))
+SystemKeyboardView::SystemKeyboardView(
+    KeyboardInputViewController& controller, ToolbarBuilder toolbar, QWidget* parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , toolbarBuilder_(std::move(toolbar))
 {
     setFocusPolicy(Qt::NoFocus);
     const KeyboardColors c = colors(controller_.userInterfaceStyle());
@@ -153,9 +171,10 @@ SystemKeyboardView::SystemKeyboardView(KeyboardInputViewController& controller, 
     column->addWidget(keyArea_, 1);
     rebuildToolbar();
 
-    connect(&controller_.keyboardContext(), &KeyboardContext::changed, this, &SystemKeyboardView::rebuildKeys);
+    connect(
+        &controller_.keyboardContext(), &KeyboardContext::changed, this, &SystemKeyboardView::rebuildKeys);
     connect(&controller_.actionHandler(), &KeyboardActionHandler::localeMenuRequested, this,
-            &SystemKeyboardView::showLocaleMenu);
+        &SystemKeyboardView::showLocaleMenu);
     rebuildKeys();
 }
 
@@ -191,26 +210,36 @@ void SystemKeyboardView::rebuildToolbar()
 QSize SystemKeyboardView::sizeHint() const
 {
     const int rows = std::max<int>(4, int(layout_.itemRows.size()));
-    return {390, toolbarHeight + rows * (rowHeight + rowSpacing) + rowSpacing};
+    return { 390, toolbarHeight + rows * (rowHeight + rowSpacing) + rowSpacing };
 }
 
 QString SystemKeyboardView::title(const KeyboardLayoutItem& item) const
 {
     const auto& context = controller_.keyboardContext();
     switch (item.action.kind) {
-    case Kind::character: return controller_.actionHandler().characterText(item.action);
-    case Kind::backspace: return QString::fromUtf8("⌫");
-    case Kind::shift: return context.keyboardCase() == KeyboardCase::capsLocked ? QString::fromUtf8("⇪")
-                                                                               : QString::fromUtf8("⇧");
-    case Kind::space: return context.locale().localizedName(context.localePresentationLocale());
-    case Kind::primary: return QStringLiteral("return");
-    case Kind::nextKeyboard: return QString::fromUtf8("🌐");
-    case Kind::nextLocale: return context.locale().languageCode().toUpper();
+    case Kind::character:
+        return controller_.actionHandler().characterText(item.action);
+    case Kind::backspace:
+        return QString::fromUtf8("⌫");
+    case Kind::shift:
+        return context.keyboardCase() == KeyboardCase::capsLocked ? QString::fromUtf8("⇪")
+                                                                  : QString::fromUtf8("⇧");
+    case Kind::space:
+        return context.locale().localizedName(context.localePresentationLocale());
+    case Kind::primary:
+        return QStringLiteral("return");
+    case Kind::nextKeyboard:
+        return QString::fromUtf8("🌐");
+    case Kind::nextLocale:
+        return context.locale().languageCode().toUpper();
     case Kind::keyboardType:
         switch (item.action.keyboardType) {
-        case KeyboardType::alphabetic: return QStringLiteral("ABC");
-        case KeyboardType::numeric: return QStringLiteral("123");
-        case KeyboardType::symbolic: return QStringLiteral("#+=");
+        case KeyboardType::alphabetic:
+            return QStringLiteral("ABC");
+        case KeyboardType::numeric:
+            return QStringLiteral("123");
+        case KeyboardType::symbolic:
+            return QStringLiteral("#+=");
         }
     }
     return {};
@@ -234,9 +263,11 @@ void SystemKeyboardView::rebuildKeys()
             auto* key = new KeyboardKey(item, text, keyArea_);
             key->setAccessibleName(accessibleKeyName(item.action, text));
             const KeyboardAction action = item.action;
-            connect(key, &QAbstractButton::pressed, this, [&handler, action] { handler.handlePress(action); });
+            connect(
+                key, &QAbstractButton::pressed, this, [&handler, action] { handler.handlePress(action); });
             connect(key, &QAbstractButton::released, this, [&handler] { handler.handleCancel(); });
-            connect(key, &QAbstractButton::clicked, this, [&handler, action] { handler.handleRelease(action); });
+            connect(
+                key, &QAbstractButton::clicked, this, [&handler, action] { handler.handleRelease(action); });
             keys_.push_back(key);
         }
     }
@@ -280,7 +311,8 @@ void SystemKeyboardView::layoutKeys()
 
 KeyboardKey* SystemKeyboardView::key(const QString& accessibleName) const
 {
-    auto it = std::ranges::find_if(keys_, [&](KeyboardKey* k) { return k->accessibleName() == accessibleName; });
+    auto it
+        = std::ranges::find_if(keys_, [&](KeyboardKey* k) { return k->accessibleName() == accessibleName; });
     return it == keys_.end() ? nullptr : *it;
 }
 
@@ -322,4 +354,4 @@ void SystemKeyboardView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().color(QPalette::Window));
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,13 +3,11 @@
 #include "platform/keyboardkit/KeyboardLayout.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
-
-#include <QMenu>
 class QPushButton;
 class QVBoxLayout;
 
@@ -26,7 +24,7 @@ class KeyboardKey final : public QAbstractButton {
 public:
     KeyboardKey(KeyboardLayoutItem item, QString title, QWidget* parent);
     const KeyboardLayoutItem& item() const { return item_; }
-    QSize sizeHint() const override { return {32, 42}; }
+    QSize sizeHint() const override { return { 32, 42 }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,8 +58,8 @@ class SystemKeyboardView final : public QWidget {
 public:
     using ToolbarBuilder = std::function<QWidget*(SystemKeyboardView&)>;
 
-    explicit SystemKeyboardView(KeyboardInputViewController& controller, ToolbarBuilder toolbar = {},
-                                QWidget* parent = nullptr);
+    explicit SystemKeyboardView(
+        KeyboardInputViewController& controller, ToolbarBuilder toolbar = {}, QWidget* parent = nullptr);
     ~SystemKeyboardView() override;
 
     KeyboardInputViewController& controller() const { return controller_; }
@@ -108,4 +106,4 @@ private:
 // The accessible name of a key with this action ("a", "shift", "nextLocale", "numbers", ...).
 QString accessibleKeyName(const KeyboardAction& action, const QString& typedText);
 
-}  // namespace lumetta
+} // namespace lumetta

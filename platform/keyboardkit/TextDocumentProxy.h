@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace lumetta {
@@ -40,12 +39,12 @@ public:
     std::optional<QString> documentContextAfterInput() const override { return std::nullopt; }
     std::optional<QString> selectedText() const override { return std::nullopt; }
     bool hasText() const override { return false; }
-    void deleteBackward() override {}
-    void insertText(const QString&) override {}
+    void deleteBackward() override { }
+    void insertText(const QString&) override { }
     std::optional<KeyboardAppearance> keyboardAppearance() const override { return std::nullopt; }
 };
 
 // Number of UTF-16 units of the last user-perceived character of `text` (0 for empty text).
 int lastGraphemeClusterLength(const QString& text);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <memory>
 #include <unistd.h>
 
@@ -30,7 +29,7 @@ struct OnceCompletion {
     }
 };
 
-}  // namespace
+} // namespace
 
 QString UrlRouter::defaultDeviceSocketName()
 {
@@ -40,13 +39,20 @@ QString UrlRouter::defaultDeviceSocketName()
     return QStringLiteral("lumetta-device-%1").arg(::getuid());
 }
 
-UrlRouter::UrlRouter(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
+UrlRouter::UrlRouter(Options options, QObject* parent)
+    : QObject(parent)
+    , options_(std::move(options))
+{
+}
 
-UrlRouter::UrlRouter() : UrlRouter(Options{}) {}
+UrlRouter::UrlRouter()
+    : UrlRouter(Options {})
+{
+}
 
 UrlRouter& UrlRouter::shared()
 {
-    static UrlRouter* router = new UrlRouter();  // lives for the process, like the application object
+    static UrlRouter* router = new UrlRouter(); // lives for the process, like the application object
     return *router;
 }
 
@@ -60,7 +66,7 @@ QString schemeOf(const QString& url)
     return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
-}  // namespace
+} // namespace
 
 UrlRouter::Route UrlRouter::route(const QString& url)
 {
@@ -76,7 +82,7 @@ UrlRouter::Route UrlRouter::route(const QString& url)
 
 void UrlRouter::open(const QString& url, Completion completion)
 {
-    auto once = std::make_shared<OnceCompletion>(OnceCompletion{std::move(completion)});
+    auto once = std::make_shared<OnceCompletion>(OnceCompletion { std::move(completion) });
     auto finish = [once](bool opened) { (*once)(opened); };
     QPointer<UrlRouter> self(this);
     switch (route(url)) {
@@ -115,10 +121,10 @@ void UrlRouter::openOnDevice(const QString& url, std::function<void(bool)> done)
         done(opened);
     };
     connect(timer, &QTimer::timeout, socket, [end] { end(false); });
-    connect(socket, &QLocalSocket::errorOccurred, socket, [end](QLocalSocket::LocalSocketError) { end(false); });
+    connect(
+        socket, &QLocalSocket::errorOccurred, socket, [end](QLocalSocket::LocalSocketError) { end(false); });
     connect(socket, &QLocalSocket::connected, socket, [this, socket, url] {
-        Json line{{"open", url.toStdString()},
-                  {"from", options_.bundleId.toStdString()}};
+        Json line { { "open", url.toStdString() }, { "from", options_.bundleId.toStdString() } };
         socket->write(QByteArray::fromStdString(dumpJson(line)) + '\n');
     });
     connect(socket, &QLocalSocket::readyRead, socket, [socket, end] {
@@ -148,24 +154,25 @@ void UrlRouter::openOnDesktop(const QString& url, Completion completion)
     // so ask xdg-mime whether a handler exists and start the opener detached.
     const QString scheme = schemeOf(url);
     if (scheme == QLatin1String("file")) {
-        completion(QProcess::startDetached(opener, {url}));
+        completion(QProcess::startDetached(opener, { url }));
         return;
     }
     const QString type = QStringLiteral("x-scheme-handler/") + scheme;
     auto* query = new QProcess(this);
-    connect(query, &QProcess::finished, this, [query, opener, url, completion](int code, QProcess::ExitStatus status) {
-        const bool handled = status == QProcess::NormalExit && code == 0 &&
-                             !query->readAllStandardOutput().trimmed().isEmpty();
-        query->deleteLater();
-        completion(handled && QProcess::startDetached(opener, {url}));
-    });
+    connect(query, &QProcess::finished, this,
+        [query, opener, url, completion](int code, QProcess::ExitStatus status) {
+            const bool handled = status == QProcess::NormalExit && code == 0
+                && !query->readAllStandardOutput().trimmed().isEmpty();
+            query->deleteLater();
+            completion(handled && QProcess::startDetached(opener, { url }));
+        });
     connect(query, &QProcess::errorOccurred, this, [query, completion](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             query->deleteLater();
             completion(false);
         }
     });
-    query->start(mime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    query->start(mime, { QStringLiteral("query"), QStringLiteral("default"), type });
 }
 
 bool UrlRouter::canOpen(const QString& url)
@@ -189,9 +196,11 @@ bool UrlRouter::canOpen(const QString& url)
     if (schemeOf(url) == QLatin1String("file"))
         return true;
     QProcess query;
-    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + schemeOf(url)});
-    return query.waitForFinished(options_.deviceTimeoutMs) && query.exitCode() == 0 &&
-           !query.readAllStandardOutput().trimmed().isEmpty();
+    query.start(mime,
+        { QStringLiteral("query"), QStringLiteral("default"),
+            QStringLiteral("x-scheme-handler/") + schemeOf(url) });
+    return query.waitForFinished(options_.deviceTimeoutMs) && query.exitCode() == 0
+        && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

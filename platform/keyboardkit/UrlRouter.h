@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 namespace lumetta {
@@ -36,7 +35,7 @@ public:
 
     struct Options {
         QString deviceSocketName = defaultDeviceSocketName();
-        QString bundleId;  // the sender, told to the device
+        QString bundleId; // the sender, told to the device
         int deviceTimeoutMs = 2000;
         // The desktop's tools, found on PATH; a missing tool means the desktop opens nothing.
         QString xdgMime = QStringLiteral("xdg-mime");
@@ -67,7 +66,10 @@ private:
 // The keyboard extension's context: the way an extension opens URLs (through the router).
 class ExtensionContext {
 public:
-    explicit ExtensionContext(UrlRouter& router) : router_(&router) {}
+    explicit ExtensionContext(UrlRouter& router)
+        : router_(&router)
+    {
+    }
     void open(const QString& url, UrlRouter::Completion completion = {}) const
     {
         router_->open(url, std::move(completion));
@@ -77,4 +79,4 @@ private:
     UrlRouter* router_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
 #include <fstream>
 #include <memory>
 
@@ -45,16 +44,15 @@ protected:
         return e;
     }
 
-    std::filesystem::path systemStateFile() const { return std::filesystem::path(home.path().toStdString()) / "system.json"; }
-
-    void writeSystemState(const std::string& json) const
+    std::filesystem::path systemStateFile() const
     {
-        std::ofstream(systemStateFile()) << json;
+        return std::filesystem::path(home.path().toStdString()) / "system.json";
     }
 
+    void writeSystemState(const std::string& json) const { std::ofstream(systemStateFile()) << json; }
+
     // Shows `widget` as the focused host field and the keyboard beside it.
-    template <class Host>
-    Host* attachHost()
+    template <class Host> Host* attachHost()
     {
         auto* widget = new Host();
         host.reset(widget);
@@ -78,7 +76,10 @@ protected:
         controller->view()->show();
     }
 
-    SystemKeyboardView& keyboard() const { return *static_cast<SystemKeyboardView*>(controller->keyboardView()); }
+    SystemKeyboardView& keyboard() const
+    {
+        return *static_cast<SystemKeyboardView*>(controller->keyboardView());
+    }
 
     KeyboardKey* key(const QString& name) const
     {
@@ -122,8 +123,7 @@ protected:
 
 // Pumps Qt events and the virtual queue until `done` or a real-time bound (for sockets and
 // processes, which live on the real Qt loop).
-template <class Done>
-bool pumpUntil(VirtualTimeQueue& queue, Done done, int boundMs = 5000)
+template <class Done> bool pumpUntil(VirtualTimeQueue& queue, Done done, int boundMs = 5000)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -134,4 +134,4 @@ bool pumpUntil(VirtualTimeQueue& queue, Done done, int boundMs = 5000)
     return done();
 }
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

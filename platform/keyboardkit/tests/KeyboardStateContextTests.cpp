@@ -1,16 +1,18 @@
 #include "platform/keyboardkit/KeyboardStateContext.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
 
 class KeyboardStateContextTest : public ::testing::Test {
 protected:
-    std::filesystem::path file() const { return std::filesystem::path(home.path().toStdString()) / "system.json"; }
+    std::filesystem::path file() const
+    {
+        return std::filesystem::path(home.path().toStdString()) / "system.json";
+    }
     KeyboardStateContext context(std::string pattern = "app.lumetta.*")
     {
         return KeyboardStateContext(std::move(pattern), center, file());
@@ -24,7 +26,7 @@ protected:
 TEST_F(KeyboardStateContextTest, MissingOrBrokenFileAnswersNoToEverything)
 {
     auto state = context();
-    for (const char* contents : {"", "{not json", "[1,2]", R"({"keyboards": "app.lumetta.keys"})"}) {
+    for (const char* contents : { "", "{not json", "[1,2]", R"({"keyboards": "app.lumetta.keys"})" }) {
         if (*contents != '\0')
             write(contents);
         EXPECT_FALSE(state.isKeyboardEnabled()) << contents;
@@ -40,16 +42,17 @@ TEST_F(KeyboardStateContextTest, AnswersFromTheDeviceStateForThePattern)
         bool enabled, fullAccess, active;
     };
     const Case cases[] = {
-        {R"({"keyboards": []})", false, false, false},
-        {R"({"keyboards": ["app.lumetta.keys"], "activeKeyboard": "system"})", true, false, false},
-        {R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})", true, true, false},
-        {R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"],
-             "activeKeyboard": "app.lumetta.keys"})", true, true, true},
+        { R"({"keyboards": []})", false, false, false },
+        { R"({"keyboards": ["app.lumetta.keys"], "activeKeyboard": "system"})", true, false, false },
+        { R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})", true, true, false },
+        { R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"],
+             "activeKeyboard": "app.lumetta.keys"})",
+            true, true, true },
         // Another vendor's keyboard does not count, nor a grant for a keyboard no longer added.
-        {R"({"keyboards": ["com.other.keys"], "fullAccess": ["com.other.keys"], "activeKeyboard": "com.other.keys"})",
-         false, false, false},
-        {R"({"keyboards": [], "fullAccess": ["app.lumetta.keys"], "activeKeyboard": "app.lumetta.keys"})", false,
-         false, false},
+        { R"({"keyboards": ["com.other.keys"], "fullAccess": ["com.other.keys"], "activeKeyboard": "com.other.keys"})",
+            false, false, false },
+        { R"({"keyboards": [], "fullAccess": ["app.lumetta.keys"], "activeKeyboard": "app.lumetta.keys"})",
+            false, false, false },
     };
     auto state = context();
     for (const Case& c : cases) {
@@ -69,5 +72,5 @@ TEST_F(KeyboardStateContextTest, PatternMatchesOnlyTheApplicationsOwnIdentifiers
     EXPECT_FALSE(context("app.lumetta.keys").isKeyboardEnabled());
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,8 +1,7 @@
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
@@ -19,9 +18,10 @@ QStringList characters(const KeyboardLayoutItemRow& row)
 
 std::shared_ptr<const KeyboardLayoutProvider> systemBase()
 {
-    return std::make_shared<InputSetBasedKeyboardLayoutProvider>(
-        InputSet::qwerty(), InputSet::standardNumeric("$"),
-        InputSet::standardSymbolic({QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥")}));
+    return std::make_shared<InputSetBasedKeyboardLayoutProvider>(InputSet::qwerty(),
+        InputSet::standardNumeric("$"),
+        InputSet::standardSymbolic(
+            { QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥") }));
 }
 
 TEST(LayoutTest, NumericAndSymbolicKeyboardsShowTheirCurrencies)
@@ -34,7 +34,8 @@ TEST(LayoutTest, NumericAndSymbolicKeyboardsShowTheirCurrencies)
     const QStringList row = characters(provider->keyboardLayout(context).itemRows[1]);
     const auto euro = row.indexOf(QString::fromUtf8("€"));
     ASSERT_GE(euro, 0);
-    EXPECT_EQ(row.mid(euro, 3), (QStringList{QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥")}));
+    EXPECT_EQ(row.mid(euro, 3),
+        (QStringList { QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥") }));
 }
 
 TEST(LayoutTest, LettersRowsAreFramedByShiftBackspaceAndTheBottomRow)
@@ -58,21 +59,18 @@ TEST(LayoutTest, StandardProviderUsesTheLocalizedProviderOfTheLocale)
     struct Case {
         const char* locale;
         const char* topRow;
-        const char* mark;  // a letter only that layout has
+        const char* mark; // a letter only that layout has
     };
-    const Case cases[] = {{"en", "qwertyuiop", "m"},
-                          {"de", "qwertzuiopü", "ö"},
-                          {"fr", "azertyuiop", "m"},
-                          {"es", "qwertyuiop", "ñ"},
-                          {"pt_PT", "qwertyuiop", "ç"},
-                          {"it", "qwertyuiop", "m"}};  // no Italian provider: the base
+    const Case cases[] = { { "en", "qwertyuiop", "m" }, { "de", "qwertzuiopü", "ö" },
+        { "fr", "azertyuiop", "m" }, { "es", "qwertyuiop", "ñ" }, { "pt_PT", "qwertyuiop", "ç" },
+        { "it", "qwertyuiop", "m" } }; // no Italian provider: the base
     for (const Case& c : cases) {
         KeyboardContext context;
         context.setLocale(KeyboardLocale(c.locale));
         const KeyboardLayout layout = provider.keyboardLayout(context);
         EXPECT_EQ(characters(layout.itemRows[0]).join(""), QString::fromUtf8(c.topRow)) << c.locale;
-        EXPECT_TRUE(characters(layout.itemRows[1]).contains(QString::fromUtf8(c.mark)) ||
-                    characters(layout.itemRows[2]).contains(QString::fromUtf8(c.mark)))
+        EXPECT_TRUE(characters(layout.itemRows[1]).contains(QString::fromUtf8(c.mark))
+            || characters(layout.itemRows[2]).contains(QString::fromUtf8(c.mark)))
             << c.locale;
     }
 }
@@ -82,7 +80,7 @@ TEST(LayoutTest, ToolkitOrderOfLocalizedProvidersIsFixed)
     QStringList keys;
     for (const auto& p : standardLocalizedKeyboardLayoutProviders())
         keys << QString::fromStdString(p->localeKey());
-    EXPECT_EQ(keys, (QStringList{"en", "de", "fr", "es", "pt_PT"}));
+    EXPECT_EQ(keys, (QStringList { "en", "de", "fr", "es", "pt_PT" }));
 }
 
 // What a subclass of the standard provider does to add a next-locale key after the space bar.
@@ -104,9 +102,9 @@ TEST(LayoutTest, SubclassInsertsABottomRowItemRightAfterSpace)
 {
     NextLocaleProvider provider(systemBase(), standardLocalizedKeyboardLayoutProviders());
     KeyboardContext context;
-    context.setLocales({KeyboardLocale::english()});
+    context.setLocales({ KeyboardLocale::english() });
     EXPECT_FALSE(provider.keyboardLayout(context).find(KeyboardAction::nextLocale()));
-    context.setLocales({KeyboardLocale::english(), KeyboardLocale::german()});
+    context.setLocales({ KeyboardLocale::english(), KeyboardLocale::german() });
     const KeyboardLayout layout = provider.keyboardLayout(context);
     auto space = layout.find(KeyboardAction::space());
     auto next = layout.find(KeyboardAction::nextLocale());
@@ -123,25 +121,26 @@ TEST(LayoutTest, BottomRowItemsOnlyForBottomRowActionsAndNonEmptyLayouts)
     EXPECT_FALSE(layout.tryCreateBottomRowItem(KeyboardAction::character("a")));
     EXPECT_FALSE(KeyboardLayout().tryCreateBottomRowItem(KeyboardAction::nextLocale()));
     EXPECT_FALSE(KeyboardLayout().bottomRowIndex());
-    EXPECT_FALSE(layout.insertItem({KeyboardAction::nextLocale()}, KeyboardAction::character("?"), 3));
-    EXPECT_FALSE(layout.insertItem({KeyboardAction::nextLocale()}, KeyboardAction::space(), 9));
+    EXPECT_FALSE(layout.insertItem({ KeyboardAction::nextLocale() }, KeyboardAction::character("?"), 3));
+    EXPECT_FALSE(layout.insertItem({ KeyboardAction::nextLocale() }, KeyboardAction::space(), 9));
 }
 
 TEST(KeyboardContextTest, NextLocaleWrapsAndPublishesThePrimaryLanguage)
 {
     KeyboardContext context;
     std::vector<std::string> published;
-    auto subscription = context.primaryLanguagePublisher().sink([&](const std::string& l) { published.push_back(l); });
-    context.setLocales({KeyboardLocale::english(), KeyboardLocale::german(), KeyboardLocale::french()});
+    auto subscription
+        = context.primaryLanguagePublisher().sink([&](const std::string& l) { published.push_back(l); });
+    context.setLocales({ KeyboardLocale::english(), KeyboardLocale::german(), KeyboardLocale::french() });
     context.selectNextLocale();
     context.selectNextLocale();
     context.selectNextLocale();
     EXPECT_EQ(context.locale(), KeyboardLocale::english());
-    EXPECT_EQ(published, (std::vector<std::string>{"en", "de", "fr", "en"}));
+    EXPECT_EQ(published, (std::vector<std::string> { "en", "de", "fr", "en" }));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta
 
 #include "platform/keyboardkit/AutocompleteProvider.h"
 
@@ -176,5 +175,5 @@ TEST(HunspellAutocompleteProviderTest, PreparedDictionaryAnswersInTheUsersCase)
     EXPECT_EQ(provider.autocorrection("house", KeyboardLocale::english()), std::nullopt);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

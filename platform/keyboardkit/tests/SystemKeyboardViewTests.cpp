@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-
 #include <fstream>
 
 namespace lumetta::testing {
@@ -17,10 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SystemKeyboardViewTest : public KeyboardKitTest {};
+class SystemKeyboardViewTest : public KeyboardKitTest { };
 
-template <class Host>
-QString hostText(QWidget* w)
+template <class Host> QString hostText(QWidget* w)
 {
     if constexpr (std::is_same_v<Host, QLineEdit>)
         return static_cast<QLineEdit*>(w)->text();
@@ -28,8 +26,7 @@ QString hostText(QWidget* w)
         return static_cast<Host*>(w)->toPlainText();
 }
 
-template <class Host>
-void typeSentenceInto(SystemKeyboardViewTest& test, Host* host, const QString& sentence)
+template <class Host> void typeSentenceInto(SystemKeyboardViewTest& test, Host* host, const QString& sentence)
 {
     test.typeByKeys(sentence);
     EXPECT_EQ(hostText<Host>(host), sentence) << typeid(Host).name();
@@ -64,16 +61,16 @@ TEST_F(SystemKeyboardViewTest, ShiftCapitalisesOneLetterAndDoubleTapLocksCaps)
 {
     auto* edit = attachHost<QLineEdit>();
     tap("shift");
-    EXPECT_NE(keyboard().key("A"), nullptr);  // the keys show the case they type
+    EXPECT_NE(keyboard().key("A"), nullptr); // the keys show the case they type
     tap("A");
     tap("b");
     tap("shift");
     queue.advance(0.1s);
-    tap("shift");  // within the double-tap interval: caps lock
+    tap("shift"); // within the double-tap interval: caps lock
     EXPECT_EQ(controller->keyboardContext().keyboardCase(), KeyboardCase::capsLocked);
     tap("C");
     tap("D");
-    tap("shift");  // unlocks
+    tap("shift"); // unlocks
     tap("e");
     // Two taps further apart than the interval are two single shifts.
     tap("shift");
@@ -134,7 +131,7 @@ protected:
         auto& context = controller->keyboardContext();
         context.setLocalePresentationLocale(QLocale("en"));
         context.setSpaceLongPressBehavior(SpaceLongPressBehavior::openLocaleContextMenu);
-        context.setLocales({KeyboardLocale::english(), KeyboardLocale::german()});
+        context.setLocales({ KeyboardLocale::english(), KeyboardLocale::german() });
         controller->services().layoutProvider = std::make_shared<NextLocaleProvider>(
             std::make_shared<EnglishKeyboardLayoutProvider>(), standardLocalizedKeyboardLayoutProviders());
         edit = attachHost<QLineEdit>();
@@ -173,7 +170,7 @@ TEST_F(LocaleSwitchingTest, HoldingSpaceOpensTheLanguageMenuWithoutTypingASpace)
         if (action->text() == "German")
             german = action;
     }
-    EXPECT_EQ(names, (QStringList{"English", "German"}));
+    EXPECT_EQ(names, (QStringList { "English", "German" }));
     ASSERT_NE(german, nullptr);
     german->trigger();
     EXPECT_EQ(controller->keyboardContext().locale(), KeyboardLocale::german());
@@ -233,7 +230,7 @@ TEST_F(SystemKeyboardViewTest, SpaceAutocorrectsOnlyWhenEnabled)
     typeByKeys("teh ");
     EXPECT_EQ(edit->text(), *correction + " ");
     edit->clear();
-    typeByKeys("good ");  // a right word stays
+    typeByKeys("good "); // a right word stays
     EXPECT_EQ(edit->text(), "good ");
 
     edit->clear();
@@ -256,16 +253,16 @@ TEST_F(SystemKeyboardViewTest, FeedbackIsRecordedOnlyForTheSwitchesThatAreOn)
         return out;
     };
 
-    feedback = FeedbackContext{false, false, HapticFeedback::none};
+    feedback = FeedbackContext { false, false, HapticFeedback::none };
     tap("a");
     EXPECT_FALSE(std::filesystem::exists(sounds));
     EXPECT_FALSE(std::filesystem::exists(haptics));
 
-    feedback = FeedbackContext{false, true, HapticFeedback::none};  // haptics on, but no haptic per key
+    feedback = FeedbackContext { false, true, HapticFeedback::none }; // haptics on, but no haptic per key
     tap("a");
     EXPECT_FALSE(std::filesystem::exists(haptics));
 
-    feedback = FeedbackContext{true, true, HapticFeedback::lightImpact};
+    feedback = FeedbackContext { true, true, HapticFeedback::lightImpact };
     tap("a");
     tap("backspace");
     ASSERT_EQ(lines(sounds).size(), 2u);
@@ -277,9 +274,9 @@ TEST_F(SystemKeyboardViewTest, FeedbackIsRecordedOnlyForTheSwitchesThatAreOn)
 TEST_F(SystemKeyboardViewTest, EveryKeyIsNamedAndNeverTakesFocus)
 {
     auto* edit = attachHost<QLineEdit>();
-    const QStringList functionNames{"shift", "backspace", "space", "return", "nextKeyboard", "nextLocale",
-                                    "numbers", "symbols", "letters"};
-    for (auto type : {KeyboardType::alphabetic, KeyboardType::numeric, KeyboardType::symbolic}) {
+    const QStringList functionNames { "shift", "backspace", "space", "return", "nextKeyboard", "nextLocale",
+        "numbers", "symbols", "letters" };
+    for (auto type : { KeyboardType::alphabetic, KeyboardType::numeric, KeyboardType::symbolic }) {
         controller->keyboardContext().setKeyboardType(type);
         for (KeyboardKey* k : keyboard().keys()) {
             const QString name = k->accessibleName();
@@ -290,7 +287,7 @@ TEST_F(SystemKeyboardViewTest, EveryKeyIsNamedAndNeverTakesFocus)
         }
     }
     controller->keyboardContext().setKeyboardType(KeyboardType::alphabetic);
-    for (const char* name : {"shift", "backspace", "space", "return", "nextKeyboard", "numbers"})
+    for (const char* name : { "shift", "backspace", "space", "return", "nextKeyboard", "numbers" })
         EXPECT_NE(keyboard().key(name), nullptr) << name;
     tap("numbers");
     EXPECT_NE(keyboard().key("symbols"), nullptr);
@@ -340,11 +337,11 @@ TEST_F(SystemKeyboardViewTest, LifecycleHooksRunInOrderAndTheToolbarIsReplaceabl
 {
     RecordingController recording(environment());
     recording.present();
-    recording.present();  // already shown: nothing again
+    recording.present(); // already shown: nothing again
     recording.dismiss();
     EXPECT_EQ(recording.calls,
-              (std::vector<std::string>{"viewDidLoad", "viewWillSetupKeyboard", "completion", "viewWillAppear",
-                                        "viewDidAppear", "viewWillDisappear", "viewDidDisappear"}));
+        (std::vector<std::string> { "viewDidLoad", "viewWillSetupKeyboard", "completion", "viewWillAppear",
+            "viewDidAppear", "viewWillDisappear", "viewDidDisappear" }));
     auto* view = qobject_cast<SystemKeyboardView*>(recording.keyboardView());
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->toolbar()->findChild<QLabel*>("customToolbarLabel"), nullptr);
@@ -362,10 +359,10 @@ TEST_F(SystemKeyboardViewTest, ExtensionContextOpensThroughTheRouterAndFailsQuie
     KeyboardInputViewController withRouter(e);
     std::optional<bool> opened;
     withRouter.extensionContext().open("zylDeepLink://open=settings", [&](bool ok) { opened = ok; });
-    EXPECT_FALSE(opened.has_value());  // never inside the call
+    EXPECT_FALSE(opened.has_value()); // never inside the call
     ASSERT_TRUE(pumpUntil(queue, [&] { return opened.has_value(); }));
     EXPECT_FALSE(*opened);
 }
 
-}  // namespace
-}  // namespace lumetta::testing
+} // namespace
+} // namespace lumetta::testing

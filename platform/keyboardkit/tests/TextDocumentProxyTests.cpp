@@ -6,10 +6,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace lumetta {
@@ -25,32 +24,31 @@ struct HostKind {
     std::function<void(QWidget*, int from, int to)> select;
 };
 
-template <class Edit>
-HostKind textEditKind(const char* name)
+template <class Edit> HostKind textEditKind(const char* name)
 {
-    return {name, [] { return new Edit(); },
-            [](QWidget* w, const QString& t) { static_cast<Edit*>(w)->setPlainText(t); },
-            [](QWidget* w) { return static_cast<Edit*>(w)->toPlainText(); },
-            [](QWidget* w, int from, int to) {
-                auto* edit = static_cast<Edit*>(w);
-                QTextCursor cursor = edit->textCursor();
-                cursor.setPosition(from);
-                cursor.setPosition(to, QTextCursor::KeepAnchor);
-                edit->setTextCursor(cursor);
-            }};
+    return { name, [] { return new Edit(); },
+        [](QWidget* w, const QString& t) { static_cast<Edit*>(w)->setPlainText(t); },
+        [](QWidget* w) { return static_cast<Edit*>(w)->toPlainText(); },
+        [](QWidget* w, int from, int to) {
+            auto* edit = static_cast<Edit*>(w);
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+        } };
 }
 
 std::vector<HostKind> hostKinds()
 {
     return {
-        {"QLineEdit", [] { return new QLineEdit(); },
-         [](QWidget* w, const QString& t) { static_cast<QLineEdit*>(w)->setText(t); },
-         [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); },
-         [](QWidget* w, int from, int to) {
-             auto* edit = static_cast<QLineEdit*>(w);
-             edit->setCursorPosition(from);
-             edit->cursorForward(true, to - from);
-         }},
+        { "QLineEdit", [] { return new QLineEdit(); },
+            [](QWidget* w, const QString& t) { static_cast<QLineEdit*>(w)->setText(t); },
+            [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); },
+            [](QWidget* w, int from, int to) {
+                auto* edit = static_cast<QLineEdit*>(w);
+                edit->setCursorPosition(from);
+                edit->cursorForward(true, to - from);
+            } },
         textEditKind<QTextEdit>("QTextEdit"),
         textEditKind<QPlainTextEdit>("QPlainTextEdit"),
     };
@@ -65,7 +63,10 @@ protected:
         widget->setFocus();
         proxy = std::make_unique<QtTextDocumentProxy>(widget.get(), systemState());
     }
-    std::filesystem::path systemState() const { return std::filesystem::path(home.path().toStdString()) / "system.json"; }
+    std::filesystem::path systemState() const
+    {
+        return std::filesystem::path(home.path().toStdString()) / "system.json";
+    }
     void setText(const QString& t) { GetParam().setText(widget.get(), t); }
     QString text() const { return GetParam().text(widget.get()); }
     void placeCursor(int position) { GetParam().select(widget.get(), position, position); }
@@ -88,7 +89,7 @@ TEST_P(TextDocumentProxyTest, ReadsAroundTheCursorInTheMiddleOfTheText)
 TEST_P(TextDocumentProxyTest, ReadsAroundTheSelectionWhicheverEndTheCursorIsAt)
 {
     setText("Hello world");
-    for (auto [from, to] : {std::pair{6, 9}, std::pair{9, 6}}) {
+    for (auto [from, to] : { std::pair { 6, 9 }, std::pair { 9, 6 } }) {
         GetParam().select(widget.get(), from, to);
         EXPECT_EQ(proxy->selectedText(), QString("wor")) << from << "->" << to;
         EXPECT_EQ(proxy->documentContextBeforeInput(), QString("Hello ")) << from << "->" << to;
@@ -101,7 +102,7 @@ TEST_P(TextDocumentProxyTest, EmptyFieldHasNoTextAndNoContext)
     EXPECT_FALSE(proxy->hasText());
     EXPECT_EQ(proxy->documentContextBeforeInput(), std::nullopt);
     EXPECT_EQ(proxy->documentContextAfterInput(), std::nullopt);
-    proxy->deleteBackward();  // nothing to delete: no change, no crash
+    proxy->deleteBackward(); // nothing to delete: no change, no crash
     EXPECT_EQ(text(), QString());
 }
 
@@ -130,11 +131,11 @@ TEST_P(TextDocumentProxyTest, DeleteBackwardRemovesOneGraphemeCluster)
         QString text;
     };
     const Case cases[] = {
-        {"flag", QString::fromUtf8("a\U0001F1F5\U0001F1F9")},
-        {"skin tone", QString::fromUtf8("a\U0001F44D\U0001F3FD")},
-        {"combining accent", QString::fromUtf8("ae\u0301")},
-        {"family (zero-width joiner)", QString::fromUtf8("a\U0001F469\u200D\U0001F469\u200D\U0001F467")},
-        {"plain letter", QString::fromUtf8("ab")},
+        { "flag", QString::fromUtf8("a\U0001F1F5\U0001F1F9") },
+        { "skin tone", QString::fromUtf8("a\U0001F44D\U0001F3FD") },
+        { "combining accent", QString::fromUtf8("ae\u0301") },
+        { "family (zero-width joiner)", QString::fromUtf8("a\U0001F469\u200D\U0001F469\u200D\U0001F467") },
+        { "plain letter", QString::fromUtf8("ab") },
     };
     for (const Case& c : cases) {
         setText(c.text + "|z");
@@ -157,23 +158,25 @@ TEST_P(TextDocumentProxyTest, ProxyOfADestroyedFieldReadsAndEditsNothing)
 
 TEST_P(TextDocumentProxyTest, KeyboardAppearanceFollowsTheDeviceState)
 {
-    EXPECT_EQ(proxy->keyboardAppearance(), KeyboardAppearance::light);  // no state file
+    EXPECT_EQ(proxy->keyboardAppearance(), KeyboardAppearance::light); // no state file
     std::ofstream(systemState()) << R"({"appearance": "dark"})";
     EXPECT_EQ(proxy->keyboardAppearance(), KeyboardAppearance::dark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, TextDocumentProxyTest, ::testing::ValuesIn(hostKinds()),
-                         [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TextDocumentProxyMultiLineTest, ContextSpansLinesAsLineBreaks)
 {
     QTemporaryDir home;
-    for (auto kind : {textEditKind<QTextEdit>("QTextEdit"), textEditKind<QPlainTextEdit>("QPlainTextEdit")}) {
+    for (auto kind :
+        { textEditKind<QTextEdit>("QTextEdit"), textEditKind<QPlainTextEdit>("QPlainTextEdit") }) {
         std::unique_ptr<QWidget> widget(kind.make());
         widget->show();
         kind.setText(widget.get(), "first line\nsecond line");
         kind.select(widget.get(), 14, 14);
-        QtTextDocumentProxy proxy(widget.get(), std::filesystem::path(home.path().toStdString()) / "system.json");
+        QtTextDocumentProxy proxy(
+            widget.get(), std::filesystem::path(home.path().toStdString()) / "system.json");
         EXPECT_EQ(proxy.documentContextBeforeInput(), QString("first line\nsec")) << kind.name;
         EXPECT_EQ(proxy.documentContextAfterInput(), QString("ond line")) << kind.name;
         proxy.insertText("\n");
@@ -204,5 +207,5 @@ TEST(TextDocumentProxyLineEditTest, ContextIsNotCutAtAThousandCharacters)
     EXPECT_EQ(proxy.documentContextBeforeInput().value_or(QString()).size(), 5000);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

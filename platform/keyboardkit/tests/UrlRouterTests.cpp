@@ -12,9 +12,12 @@ namespace {
 // A stand-in device: a local server that records each request line and answers as told.
 class FakeDevice {
 public:
-    explicit FakeDevice(bool answer) : answer_(answer)
+    explicit FakeDevice(bool answer)
+        : answer_(answer)
     {
-        name = QStringLiteral("lumetta-test-device-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter_);
+        name = QStringLiteral("lumetta-test-device-%1-%2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(++counter_);
         QLocalServer::removeServer(name);
         EXPECT_TRUE(server.listen(name));
         QObject::connect(&server, &QLocalServer::newConnection, &server, [this] {
@@ -26,7 +29,7 @@ public:
                 socket->write(answer_ ? "{\"opened\": true}\n" : "{\"opened\": false}\n");
             };
             QObject::connect(socket, &QLocalSocket::readyRead, socket, reply);
-            reply();  // the line may have arrived with the connection
+            reply(); // the line may have arrived with the connection
         });
     }
     QString name;
@@ -46,7 +49,7 @@ protected:
         o.deviceSocketName = socket;
         o.bundleId = "app.lumetta.keys";
         o.deviceTimeoutMs = 1000;
-        o.xdgMime = "lumetta-no-such-xdg-mime";  // no desktop handler on a test machine
+        o.xdgMime = "lumetta-no-such-xdg-mime"; // no desktop handler on a test machine
         o.xdgOpen = "lumetta-no-such-xdg-open";
         return o;
     }
@@ -84,11 +87,12 @@ TEST_F(UrlRouterTest, DeviceRefusalIsAFailure)
 TEST_F(UrlRouterTest, NothingToOpenWithFailsQuietly)
 {
     UrlRouter router(options("lumetta-test-absent-" + QString::number(QCoreApplication::applicationPid())));
-    for (const char* url : {"zylDeepLink://open=settings", "app-settings:", "https://example.invalid/x", "nonsense"})
+    for (const char* url :
+        { "zylDeepLink://open=settings", "app-settings:", "https://example.invalid/x", "nonsense" })
         EXPECT_EQ(open(router, url), false) << url;
     EXPECT_FALSE(router.canOpen("zylDeepLink://open=settings"));
     EXPECT_FALSE(router.canOpen("app-settings:"));
 }
 
-}  // namespace
-}  // namespace lumetta::testing
+} // namespace
+} // namespace lumetta::testing
