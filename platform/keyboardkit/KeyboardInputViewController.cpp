@@ -10,6 +10,7 @@
 #include "platform/keyboardkit/SystemKeyboardView.h"
 #include "platform/runtime/MainQueue.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace lumetta {
@@ -68,6 +69,7 @@ void KeyboardInputViewController::loadViewIfNeeded()
     auto* column = new QVBoxLayout(view_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    view_->installEventFilter(this);
     viewDidLoad();
 }
 
@@ -83,6 +85,11 @@ void KeyboardInputViewController::setup(
         static_cast<QVBoxLayout*>(view_->layout())->addWidget(made);
         made->show();
         keyboardView_ = made;
+        // Overlays stay above a keyboard view installed after them.
+        for (const auto& overlay : overlays_) {
+            if (overlay && overlay->parentWidget() == view_)
+                overlay->raise();
+        }
     }
     setUp_ = true;
     if (completion)
@@ -132,6 +139,29 @@ void KeyboardInputViewController::setTextDocumentProxy(std::shared_ptr<TextDocum
 void KeyboardInputViewController::textDidChange()
 {
     actionHandler_->refreshSuggestions();
+}
+
+void KeyboardInputViewController::addOverlayView(QWidget* overlay)
+{
+    if (overlay == nullptr)
+        return;
+    loadViewIfNeeded();
+    std::erase_if(overlays_, [overlay](const QPointer<QWidget>& o) { return o.isNull() || o == overlay; });
+    overlay->setParent(view_);
+    overlay->setGeometry(view_->rect());
+    overlay->raise();
+    overlays_.emplace_back(overlay);
+}
+
+bool KeyboardInputViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        for (const auto& overlay : overlays_) {
+            if (overlay && overlay->parentWidget() == view_)
+                overlay->setGeometry(view_->rect());
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KeyboardInputViewController::advanceToNextInputMode()

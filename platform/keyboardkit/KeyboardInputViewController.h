@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumetta {
 
@@ -92,6 +93,11 @@ public:
     // The device's light/dark style (system.json "appearance").
     UserInterfaceStyle userInterfaceStyle() const;
 
+    // Lays `overlay` over the whole view (keyboard and toolbar), above everything added before,
+    // and keeps it pinned to the view's edges as the view resizes. Adding it again (after removing
+    // it from elsewhere) moves it back on top. The view owns it from then on.
+    void addOverlayView(QWidget* overlay);
+
     // The keyboard view installed by the last set-up (null before it).
     QWidget* keyboardView() const { return keyboardView_; }
 
@@ -115,6 +121,8 @@ protected:
     // then calls `completion` once the view is in place.
     void setup(const KeyboardViewBuilder& makeView, const std::function<void()>& completion = {});
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // Emitted after each appearance step, for hosts that follow the keyboard's life.
     void presented();
@@ -131,6 +139,7 @@ private:
     std::function<void()> nextKeyboard_;
     QWidget* view_ = nullptr; // owned; deleted in the destructor
     QPointer<QWidget> keyboardView_;
+    std::vector<QPointer<QWidget>> overlays_;
     bool setUp_ = false;
     bool presented_ = false;
 };

@@ -100,7 +100,6 @@ private:
     KeyboardLayout layout_;
     std::vector<KeyboardKey*> keys_;
     QPointer<QMenu> localeMenu_;
-    bool rebuildPending_ = false;
 };
 
 // The accessible name of a key with this action ("a", "shift", "nextLocale", "numbers", ...).

@@ -342,6 +342,14 @@ TEST_F(SystemKeyboardViewTest, LifecycleHooksRunInOrderAndTheToolbarIsReplaceabl
     EXPECT_EQ(recording.calls,
         (std::vector<std::string> { "viewDidLoad", "viewWillSetupKeyboard", "completion", "viewWillAppear",
             "viewDidAppear", "viewWillDisappear", "viewDidDisappear" }));
+    // An overlay covers the whole keyboard and follows the view's size.
+    auto* overlay = new QWidget();
+    recording.addOverlayView(overlay);
+    recording.view()->show();
+    recording.view()->resize(400, 300);
+    EXPECT_EQ(overlay->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(recording.view()->children().last(), overlay); // on top
+
     auto* view = qobject_cast<SystemKeyboardView*>(recording.keyboardView());
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->toolbar()->findChild<QLabel*>("customToolbarLabel"), nullptr);
