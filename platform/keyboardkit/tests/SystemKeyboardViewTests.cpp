@@ -4,6 +4,7 @@
 #include "platform/keyboardkit/tests/KeyboardKitFixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -269,6 +270,8 @@ TEST_F(SystemKeyboardViewTest, FeedbackIsRecordedOnlyForTheSwitchesThatAreOn)
     EXPECT_NE(lines(sounds)[0].find("\"keyClick\""), std::string::npos);
     ASSERT_EQ(lines(haptics).size(), 2u);
     EXPECT_NE(lines(haptics)[0].find("\"light\""), std::string::npos);
+    // The click played where there is sound hardware is built in.
+    EXPECT_TRUE(QFile::exists(":/lumetta/keyboardkit/keyclick.wav"));
 }
 
 TEST_F(SystemKeyboardViewTest, EveryKeyIsNamedAndNeverTakesFocus)
