@@ -102,13 +102,9 @@ struct JsonCoding<T> {
 
 template <detail::SelfDecoding T>
 struct JsonCoding<T> {
-    static Decoded<T> decode(const Json& json, std::string_view path)
-    {
-        auto value = T::decode(json);
-        if (!value && !path.empty() && value.error().description.find(" at ") == std::string::npos)
-            return std::unexpected(DecodingError{value.error().description + " at " + std::string(path)});
-        return value;
-    }
+    // A record's own errors pass through unchanged: some are texts the system shows as they
+    // stand ("Invalid value: lustrel").
+    static Decoded<T> decode(const Json& json, std::string_view) { return T::decode(json); }
     static Json encode(const T& value)
         requires detail::SelfEncoding<T>
     {

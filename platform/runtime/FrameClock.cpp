@@ -57,10 +57,12 @@ bool FrameClock::isRunning() const
 
 void FrameClock::scheduleFrame()
 {
-    // Frames land on multiples of the frame interval, as a display's vsync would.
+    // Frames land on multiples of the frame interval, as a display's vsync would. A callback
+    // runs at (a rounding hair below) its own frame time: the small bias makes the next frame
+    // the following one, not the same one again with a zero delay, which would loop for ever.
     const Seconds interval = queue_.frameInterval();
     const Seconds now = queue_.now();
-    const double frames = std::floor(now / interval) + 1.0;
+    const double frames = std::floor(now / interval + 1e-6) + 1.0;
     const Seconds frameTime = interval * frames;
     std::weak_ptr<State> weak = state_;
     const auto generation = state_->generation;

@@ -116,5 +116,30 @@ TEST_F(TimerTest, FrameClockDestroyedInsideItsCallbackStopsCleanly)
     EXPECT_EQ(frames, 1);
 }
 
+TEST_F(TimerTest, FrameClockGivesEachFrameOnceWhateverTheStartTime)
+{
+    // Frame times carry rounding; a callback at a frame time a hair low must not get the same
+    // frame again. Starting at many odd times covers the values where that happens.
+    std::vector<double> times;
+    std::unique_ptr<FrameClock> clock;
+    clock = std::make_unique<FrameClock>([&](Seconds t, Seconds) {
+        // A repeated frame would repeat for ever: stop, and let the checks below report it.
+        if (!times.empty() && t.count() <= times.back())
+            clock->stop();
+        times.push_back(t.count());
+    });
+    for (int start = 0; start < 200; ++start) {
+        queue.advance(Seconds(0.0137));
+        times.clear();
+        clock->start();
+        queue.advance(Seconds(0.5));
+        clock->stop();
+        ASSERT_GE(times.size(), 29u);
+        ASSERT_LE(times.size(), 31u);
+        for (std::size_t i = 1; i < times.size(); ++i)
+            ASSERT_NEAR(times[i] - times[i - 1], 1.0 / 60.0, 1e-9) << "start " << start;
+    }
+}
+
 }  // namespace
 }  // namespace lumetta

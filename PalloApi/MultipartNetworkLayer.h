@@ -1,0 +1,80 @@
+#pragma once
+
+#include "PalloApi/LayerBase.h"
+#include "PalloApi/MultipartDataModel.h"
+#include "PalloApi/ResponseHandling.h"
+#include "platform/http/ResponseDecoding.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumetta {
+
+// The upload pipeline: sends a multipart form (text fields, then file parts; the encoded
+// parts go through temporary files) and handles the answer exactly like NetworkLayer, with
+// its own delegates and base URLs and the facade's shared LayerHelper. Each upload progress
+// event writes the percentage sent to the console.
+//
+// Main thread only; completion at most once, on the main queue. A retry sends the whole form
+// again.
+class MultipartNetworkLayer final : public LayerBase,
+                                    public std::enable_shared_from_this<MultipartNetworkLayer> {
+public:
+    static std::shared_ptr<MultipartNetworkLayer> create(
+        std::shared_ptr<LayerHelper> helper, HttpSessionConfiguration sessionBase = {});
+
+    template <class T>
+    void sendMultipartRequest(std::string url, HttpMethod method, std::optional<HeaderList> headers,
+        MultipartParameters parameters, std::vector<MultipartDataModel> datas, DecodeObject<T> decodeObject,
+        int attempt, ApiTypes apiType, bool isLastAttempt,
+        std::type_identity_t<PalloCompletion<T>> completion);
+
+    // The form one attempt sends: fields in dictionary order, then the parts in list order.
+    static MultipartForm makeForm(
+        const MultipartParameters& parameters, const std::vector<MultipartDataModel>& datas);
+
+private:
+    struct Key { };
+    static void reportProgress(double fraction);
+
+public:
+    MultipartNetworkLayer(Key, std::shared_ptr<LayerHelper> helper, HttpSessionConfiguration sessionBase);
+};
+
+template <class T>
+void MultipartNetworkLayer::sendMultipartRequest(std::string url, HttpMethod method,
+    std::optional<HeaderList> headers, MultipartParameters parameters, std::vector<MultipartDataModel> datas,
+    DecodeObject<T>, int attempt, ApiTypes apiType, bool isLastAttempt,
+    std::type_identity_t<PalloCompletion<T>> completion)
+{
+    HeaderList used = headersFor(headers, apiType);
+    HttpRequest request { method, joinedUrl(apiType, url), used, std::nullopt };
+    MultipartForm form = makeForm(parameters, datas);
+    detail::AttemptFacts facts { attempt, apiType, isLastAttempt, std::move(used) };
+    detail::Resend<MultipartNetworkLayer, T> resend
+        = [url = std::move(url), method, parameters = std::move(parameters), datas = std::move(datas),
+              apiType](MultipartNetworkLayer& layer, HeaderList sameHeaders, int next, bool last,
+              PalloCompletion<T> done) mutable {
+              layer.sendMultipartRequest(std::move(url), method,
+                  std::optional<HeaderList>(std::move(sameHeaders)), std::move(parameters), std::move(datas),
+                  DecodeObject<T> {}, next, apiType, last, std::move(done));
+          };
+    std::weak_ptr<MultipartNetworkLayer> weakLayer = weak_from_this();
+    sessionManager->upload(
+        std::move(request), std::move(form), [](double fraction) { reportProgress(fraction); },
+        [weakLayer, method, facts = std::move(facts), completion = std::move(completion),
+            resend = std::move(resend)](HttpOutcome outcome) mutable {
+            auto result = decodeResponse<T>(outcome, method);
+            MainQueue::main().async(
+                [weakLayer = std::move(weakLayer), facts = std::move(facts), outcome = std::move(outcome),
+                    result = std::move(result), completion = std::move(completion),
+                    resend = std::move(resend)]() mutable {
+                    detail::handleResponse<T>(weakLayer, std::move(facts), outcome, std::move(result),
+                        std::move(completion), std::move(resend));
+                });
+        });
+}
+
+} // namespace lumetta

@@ -1,0 +1,148 @@
+#include "PalloApi/Pallo.h"
+
+#include "platform/config/DeploymentSettings.h"
+
+#include <mutex>
+
+namespace lumetta {
+namespace {
+
+std::shared_ptr<Pallo>& sharedSlot()
+{
+    static std::shared_ptr<Pallo> slot;
+    return slot;
+}
+
+} // namespace
+
+Pallo::Pallo(HttpSessionConfiguration sessionBase)
+    : sessionBase_(std::move(sessionBase))
+    , layerHelper_(std::make_shared<LayerHelper>())
+{
+}
+
+Pallo& Pallo::shared()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        HttpSessionConfiguration base;
+        base.caFile = DeploymentSettings::current().caFile;
+        sharedSlot() = std::make_shared<Pallo>(std::move(base));
+        // Kept for the process: requests may still answer while the process ends.
+        new std::shared_ptr<Pallo>(sharedSlot());
+    });
+    return *sharedSlot();
+}
+
+std::shared_ptr<Pallo> Pallo::replaceShared(std::shared_ptr<Pallo> pallo)
+{
+    shared();
+    return std::exchange(sharedSlot(), std::move(pallo));
+}
+
+NetworkLayer& Pallo::networkLayer()
+{
+    if (!networkLayer_)
+        networkLayer_ = NetworkLayer::create(layerHelper_, sessionBase_);
+    return *networkLayer_;
+}
+
+MultipartNetworkLayer& Pallo::multipartNetworkLayer()
+{
+    if (!multipartNetworkLayer_)
+        multipartNetworkLayer_ = MultipartNetworkLayer::create(layerHelper_, sessionBase_);
+    return *multipartNetworkLayer_;
+}
+
+void Pallo::showResponseInDebug(bool show)
+{
+    layerHelper_->showResponseInConsole = show;
+}
+
+void Pallo::setMaxNumberOfRetry(int count)
+{
+    layerHelper_->maxRetryCount = count;
+}
+
+void Pallo::setTimeOut(int seconds)
+{
+    networkLayer().sessionManager = networkLayer().makeSession(seconds);
+    multipartNetworkLayer().sessionManager = multipartNetworkLayer().makeSession(seconds);
+}
+
+void Pallo::storeBaseUrl(LayerBase& layer, ApiTypes apiType, std::string apiUrl)
+{
+    switch (apiType) {
+    case ApiTypes::primary:
+        layer.primaryApi = std::move(apiUrl);
+        break;
+    case ApiTypes::secondary:
+        layer.secondaryApi = std::move(apiUrl);
+        break;
+    case ApiTypes::tertiary:
+        layer.tertiaryApi = std::move(apiUrl);
+        break;
+    case ApiTypes::custom:
+        break;
+    }
+}
+
+void Pallo::setApiBaseUrlWith(ApiTypes apiType, std::string apiUrl)
+{
+    storeBaseUrl(networkLayer(), apiType, std::move(apiUrl));
+}
+
+void Pallo::setHeaderCompletion(std::weak_ptr<HttpCustomizationProtocols> delegate)
+{
+    networkLayer().headerDelegate = std::move(delegate);
+}
+
+void Pallo::setUnauthorized(std::weak_ptr<UnauthorizedCustomizationProtocol> delegate)
+{
+    networkLayer().unauthorizedDelegate = std::move(delegate);
+}
+
+void Pallo::setCustomErrorManager(std::weak_ptr<ErrorCustomizationProtocol> delegate)
+{
+    networkLayer().customErrorDelegate = std::move(delegate);
+}
+
+void Pallo::setStatusCodeHandler(std::weak_ptr<StatusCodeHandlerProtocol> delegate)
+{
+    networkLayer().statusCodeDelegate = std::move(delegate);
+}
+
+void Pallo::setApiBaseUrlWithForMultipart(ApiTypes apiType, std::string apiUrl)
+{
+    storeBaseUrl(multipartNetworkLayer(), apiType, std::move(apiUrl));
+}
+
+void Pallo::setHeaderCompletionForMultipart(std::weak_ptr<HttpCustomizationProtocols> delegate)
+{
+    multipartNetworkLayer().headerDelegate = std::move(delegate);
+}
+
+void Pallo::setUnauthorizedForMultipart(std::weak_ptr<UnauthorizedCustomizationProtocol> delegate)
+{
+    multipartNetworkLayer().unauthorizedDelegate = std::move(delegate);
+}
+
+void Pallo::setCustomErrorManagerForMultipart(std::weak_ptr<ErrorCustomizationProtocol> delegate)
+{
+    multipartNetworkLayer().customErrorDelegate = std::move(delegate);
+}
+
+void Pallo::setStatusCodeHandlerForMultipart(std::weak_ptr<StatusCodeHandlerProtocol> delegate)
+{
+    multipartNetworkLayer().statusCodeDelegate = std::move(delegate);
+}
+
+void Pallo::cancelAllRequests()
+{
+    if (networkLayer_)
+        networkLayer_->sessionManager->cancelAll();
+    if (multipartNetworkLayer_)
+        multipartNetworkLayer_->sessionManager->cancelAll();
+}
+
+} // namespace lumetta

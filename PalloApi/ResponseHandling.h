@@ -1,0 +1,149 @@
+#pragma once
+
+// Response handling shared by the data layer and the multipart layer: console lines, the retry
+// rule, the final-failure path with its delegates, and the failure record. Main thread only.
+
+#include "PalloApi/ApiTypes.h"
+#include "PalloApi/Console.h"
+#include "PalloApi/LayerBase.h"
+#include "PalloApi/PalloError.h"
+#include "platform/http/HttpMessage.h"
+#include "platform/runtime/MainQueue.h"
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace lumetta {
+
+template <class T> using PalloResult = std::expected<T, PalloError<T>>;
+
+// Receives a T or a PalloError<T>; called at most once, on the main queue.
+template <class T> using PalloCompletion = std::move_only_function<void(PalloResult<T>)>;
+
+namespace detail {
+
+inline constexpr Seconds retryDelay { 1.5 };
+
+std::string requestLine(std::string_view url); // A
+std::string responseLine(std::string_view description); // B
+std::string retryLine(int attempt); // C
+std::string failedLine(); // D
+std::string decodingFailureLine(); // E
+std::string progressLine(double fraction); // the upload's percentage
+
+// Line B's description of a body: a JSON object, or an array of objects; else nothing.
+std::optional<std::string> responseDescription(const std::string& body);
+// The body as a JSON object, absent when it is not one.
+std::optional<Json> jsonObject(const std::string& body);
+
+// The part of an attempt that does not depend on T.
+struct AttemptFacts {
+    int attempt = 1;
+    ApiTypes apiType = ApiTypes::custom;
+    bool isLastAttempt = false;
+    HeaderList usedHeaders;
+};
+
+// Sends the same request again on `Layer` with the given headers, attempt number and flag.
+template <class Layer, class T>
+using Resend = std::move_only_function<void(Layer&, HeaderList, int, bool, PalloCompletion<T>)>;
+
+template <class T, class Layer>
+void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, const HttpOutcome& transfer,
+    std::expected<T, HttpError> result, PalloCompletion<T> completion, Resend<Layer, T> resend)
+{
+    const auto layer = weakLayer.lock();
+    Console::write(requestLine(transfer.sentUrl.value_or("-")));
+
+    std::optional<std::string> body;
+    if (transfer.response && !transfer.response->body.empty())
+        body = transfer.response->body;
+    if (layer && layer->layerHelper->showResponseInConsole && body) {
+        if (auto description = responseDescription(*body))
+            Console::write(responseLine(*description));
+    }
+
+    if (result) {
+        completion(std::move(*result));
+        return;
+    }
+    if (!layer)
+        return; // the facade keeps its layers for the process; nothing to answer to
+
+    const int attempt = facts.attempt;
+    const bool cancelled = result.error().kind == HttpError::Kind::cancelled;
+    if (!cancelled && attempt < layer->layerHelper->maxRetryCount) {
+        const bool nextIsLast = attempt + 1 == layer->layerHelper->maxRetryCount;
+        MainQueue::main().asyncAfter(retryDelay,
+            [weakLayer, attempt, nextIsLast, headers = std::move(facts.usedHeaders),
+                completion = std::move(completion), resend = std::move(resend)]() mutable {
+                auto current = weakLayer.lock();
+                if (!current)
+                    return;
+                Console::write(retryLine(attempt + 1));
+                resend(*current, std::move(headers), attempt + 1, nextIsLast, std::move(completion));
+            });
+        return;
+    }
+
+    Console::write(failedLine());
+    const int statusCode = transfer.statusCode();
+    if (auto handler = layer->statusCodeDelegate.lock())
+        handler->handleStatusCodeFor(facts.apiType, statusCode);
+
+    std::optional<T> decodedBody;
+    if (body) {
+        if (auto decoded = decodeJson<T>(std::string_view(*body)))
+            decodedBody = std::move(*decoded);
+    }
+    if (!decodedBody)
+        Console::write(decodingFailureLine());
+
+    PalloError<T> error;
+    error.transportError = std::move(result.error());
+    error.json = body ? jsonObject(*body) : std::nullopt;
+    if (auto customizer = layer->customErrorDelegate.lock())
+        error.customErrorMessage = customizer->errorCustomization(error.json, facts.apiType);
+    error.data = body;
+    error.statusCode = statusCode;
+
+    if (decodedBody) {
+        error.response = std::move(decodedBody);
+        auto unauthorized = layer->unauthorizedDelegate.lock();
+        if (transfer.response && statusCode == 401 && facts.isLastAttempt && unauthorized) {
+            // The delegate may call back from any thread, or more than once: only the first call
+            // re-sends, and it does so on the main queue.
+            struct Pending {
+                std::atomic<bool> used = false;
+                PalloCompletion<T> completion;
+                Resend<Layer, T> resend;
+            };
+            auto pending = std::make_shared<Pending>();
+            pending->completion = std::move(completion);
+            pending->resend = std::move(resend);
+            const ApiTypes apiType = facts.apiType;
+            unauthorized->unauthorizedCustomization(apiType, [pending, weakLayer, attempt, apiType] {
+                if (pending->used.exchange(true))
+                    return;
+                MainQueue::main().asyncAfter(retryDelay, [pending, weakLayer, attempt, apiType] {
+                    auto current = weakLayer.lock();
+                    if (!current)
+                        return;
+                    HeaderList fresh = current->freshHeaders(apiType);
+                    pending->resend(
+                        *current, std::move(fresh), attempt + 1, false, std::move(pending->completion));
+                });
+            });
+            return;
+        }
+    }
+    completion(std::unexpected(std::move(error)));
+}
+
+} // namespace detail
+} // namespace lumetta

@@ -1,0 +1,193 @@
+// Small POSTs to a loopback server: through the request library (Pallo::customRequest, worker
+// thread, decoding, main-queue hand-off) against raw libcurl multi with the same connection
+// reuse, measured in the same run, sequentially and 8 at a time. Also the hand-off itself:
+// time from the end of a transfer on the session's worker to the caller's code on the main
+// queue. Prints the ratio library / raw at the end (target >= 0.8).
+#include "PalloApi/Console.h"
+#include "PalloApi/Pallo.h"
+#include "platform/http/HttpSession.h"
+#include "platform/runtime/VirtualTimeQueue.h"
+#include "testing/http/TestServer.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <curl/curl.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumetta::testing::Reply;
+using lumetta::testing::TestServer;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* requestBody = R"({"language":"en","category":"grammar","text":"Hello there"})";
+constexpr const char* replyBody = R"({"result":true,"responseMessage":"ok","data":"x"})";
+
+struct Envelope {
+    std::optional<bool> result;
+    static lumetta::Decoded<Envelope> decode(const lumetta::Json& json)
+    {
+        auto result = lumetta::optionalMember<bool>(json, "result");
+        if (!result)
+            return std::unexpected(result.error());
+        return Envelope { *result };
+    }
+};
+
+TestServer& server()
+{
+    static TestServer* instance = [] {
+        auto* s = new TestServer;
+        s->respond("/bench", Reply::json(replyBody));
+        return s;
+    }();
+    return *instance;
+}
+
+void BM_RawCurlMulti(benchmark::State& state)
+{
+    const int concurrency = static_cast<int>(state.range(0));
+    const std::string url = server().url("/bench");
+    CURLM* multi = curl_multi_init();
+    curl_slist* headers = nullptr;
+    headers = curl_slist_append(headers, "accept: application/json");
+    headers = curl_slist_append(headers, "Content-Type: application/json");
+    headers = curl_slist_append(headers, "Expect:");
+    std::vector<CURL*> easies(concurrency);
+    std::vector<std::string> bodies(concurrency);
+    auto sink = +[](char* data, std::size_t size, std::size_t count, void* user) {
+        static_cast<std::string*>(user)->append(data, size * count);
+        return size * count;
+    };
+    for (int i = 0; i < concurrency; ++i) {
+        easies[i] = curl_easy_init();
+        curl_easy_setopt(easies[i], CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easies[i], CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easies[i], CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easies[i], CURLOPT_POSTFIELDS, requestBody);
+        curl_easy_setopt(easies[i], CURLOPT_WRITEFUNCTION, sink);
+        curl_easy_setopt(easies[i], CURLOPT_WRITEDATA, &bodies[i]);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < concurrency; ++i) {
+            bodies[i].clear();
+            curl_multi_add_handle(multi, easies[i]);
+        }
+        int running = concurrency;
+        int done = 0;
+        while (done < concurrency) {
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    curl_multi_remove_handle(multi, message->easy_handle);
+                    ++done;
+                }
+            }
+            if (done < concurrency)
+                curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        benchmark::DoNotOptimize(bodies.data());
+    }
+    state.SetItemsProcessed(state.iterations() * concurrency);
+    for (CURL* easy : easies)
+        curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    curl_multi_cleanup(multi);
+}
+BENCHMARK(BM_RawCurlMulti)->Arg(1)->Arg(8)->UseRealTime();
+
+void BM_PalloCustomRequest(benchmark::State& state)
+{
+    const int concurrency = static_cast<int>(state.range(0));
+    lumetta::VirtualTimeQueue queue;
+    lumetta::MainQueue::Installation installation(queue);
+    lumetta::Console::Capture quiet; // line A per response, kept off the terminal
+    lumetta::Pallo pallo;
+    const std::string url = server().url("/bench");
+    const lumetta::Parameters parameters = *lumetta::parseJson(requestBody);
+    const lumetta::HeaderList headers { { "accept", "application/json" },
+        { "Content-Type", "application/json" } };
+    int failures = 0;
+    for (auto _ : state) {
+        int done = 0;
+        for (int i = 0; i < concurrency; ++i) {
+            pallo.customRequest(url, headers, lumetta::HttpMethod::post, parameters,
+                lumetta::DecodeObject<Envelope> {}, [&](lumetta::PalloResult<Envelope> result) {
+                    failures += result ? 0 : 1;
+                    ++done;
+                });
+        }
+        queue.runUntil([&] { return done == concurrency; });
+    }
+    if (failures > 0)
+        state.SkipWithError("requests failed");
+    state.SetItemsProcessed(state.iterations() * concurrency);
+}
+BENCHMARK(BM_PalloCustomRequest)->Arg(1)->Arg(8)->UseRealTime();
+
+// The hand-off the layers make: decode on the worker, post, run on the main queue.
+void BM_CompletionHandOff(benchmark::State& state)
+{
+    lumetta::VirtualTimeQueue queue;
+    lumetta::MainQueue::Installation installation(queue);
+    lumetta::HttpSession session;
+    const std::string url = server().url("/bench");
+    double totalMicroseconds = 0;
+    for (auto _ : state) {
+        bool done = false;
+        session.send(
+            { lumetta::HttpMethod::post, url, { { "Content-Type", "application/json" } }, requestBody },
+            [&](lumetta::HttpOutcome outcome) {
+                const auto finished = Clock::now();
+                auto decoded = lumetta::decodeResponse<Envelope>(outcome, lumetta::HttpMethod::post);
+                lumetta::MainQueue::main().async([&, finished, ok = decoded.has_value()] {
+                    totalMicroseconds
+                        += std::chrono::duration<double, std::micro>(Clock::now() - finished).count();
+                    benchmark::DoNotOptimize(ok);
+                    done = true;
+                });
+            });
+        queue.runUntil([&] { return done; });
+    }
+    state.counters["handoff_us"] = totalMicroseconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CompletionHandOff)->UseRealTime();
+
+// Keeps each run's rate so the ratio can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs) {
+            auto found = run.counters.find("items_per_second");
+            if (found != run.counters.end())
+                rates[run.benchmark_name()] = found->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* concurrency : { "1", "8" }) {
+        const std::string suffix = std::string("/") + concurrency + "/real_time";
+        const auto raw = reporter.rates.find("BM_RawCurlMulti" + suffix);
+        const auto pallo = reporter.rates.find("BM_PalloCustomRequest" + suffix);
+        if (raw == reporter.rates.end() || pallo == reporter.rates.end())
+            continue;
+        std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s, ratio %.2f (target >= 0.80)\n",
+            concurrency, raw->second, pallo->second, pallo->second / raw->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

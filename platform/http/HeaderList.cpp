@@ -1,0 +1,40 @@
+#include "platform/http/HeaderList.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumetta {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+HeaderList::HeaderList(std::initializer_list<HttpHeader> headers)
+{
+    for (const auto& header : headers)
+        add(header.name, header.value);
+}
+
+void HeaderList::add(std::string name, std::string value)
+{
+    for (auto& entry : entries_) {
+        if (equalsIgnoringCase(entry.name, name)) {
+            entry.value = std::move(value);
+            return;
+        }
+    }
+    entries_.push_back({ std::move(name), std::move(value) });
+}
+
+std::optional<std::string> HeaderList::value(std::string_view name) const
+{
+    for (const auto& entry : entries_) {
+        if (equalsIgnoringCase(entry.name, name))
+            return entry.value;
+    }
+    return std::nullopt;
+}
+
+} // namespace lumetta

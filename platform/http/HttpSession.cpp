@@ -1,0 +1,560 @@
+#include "platform/http/HttpSession.h"
+
+#include "platform/config/DeploymentSettings.h"
+#include "platform/http/Url.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <curl/curl.h>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace lumetta {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A private folder for one upload's encoded file parts; removed with the object.
+class TemporaryDirectory {
+public:
+    static std::optional<TemporaryDirectory> make()
+    {
+        std::error_code error;
+        auto base = std::filesystem::temp_directory_path(error);
+        if (error)
+            return std::nullopt;
+        std::string pattern = (base / "lumetta-upload-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return std::nullopt;
+        return TemporaryDirectory(pattern);
+    }
+    TemporaryDirectory(TemporaryDirectory&& other) noexcept
+        : path_(std::exchange(other.path_, {}))
+    {
+    }
+    TemporaryDirectory& operator=(TemporaryDirectory&& other) noexcept
+    {
+        std::swap(path_, other.path_);
+        return *this;
+    }
+    ~TemporaryDirectory()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    explicit TemporaryDirectory(std::filesystem::path path)
+        : path_(std::move(path))
+    {
+    }
+    std::filesystem::path path_;
+};
+
+struct Transfer {
+    HttpTaskId id = 0;
+    HttpRequest request;
+    std::optional<MultipartForm> form;
+    HttpSession::Completion completion;
+    HttpSession::Progress progress;
+
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    curl_mime* mime = nullptr;
+    std::optional<TemporaryDirectory> files;
+
+    std::string responseBody;
+    HeaderList responseHeaders;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t lastUp = -1;
+    curl_off_t lastDown = -1;
+    double lastFraction = -1;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer()
+    {
+        // The easy handle first: it may still point at the form and the header list.
+        if (easy != nullptr)
+            curl_easy_cleanup(easy);
+        if (mime != nullptr)
+            curl_mime_free(mime);
+        if (headerList != nullptr)
+            curl_slist_free_all(headerList);
+    }
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->responseBody.append(data, size * count);
+    transfer->lastActivity = Clock::now();
+    return size * count;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty()
+        && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->lastActivity = Clock::now();
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // A new status line (after a redirect or "100 Continue"): only the last head counts.
+        transfer->responseHeaders = {};
+        return size * count;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return size * count;
+    const std::string name(trimmed(line.substr(0, colon)));
+    const std::string value(trimmed(line.substr(colon + 1)));
+    if (auto existing = transfer->responseHeaders.value(name))
+        transfer->responseHeaders.add(name, *existing + ", " + value);
+    else
+        transfer->responseHeaders.add(name, value);
+    return size * count;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    if (downNow != transfer->lastDown || upNow != transfer->lastUp) {
+        transfer->lastDown = downNow;
+        transfer->lastUp = upNow;
+        transfer->lastActivity = Clock::now();
+    }
+    if (transfer->progress && upTotal > 0) {
+        const double fraction
+            = std::clamp(static_cast<double>(upNow) / static_cast<double>(upTotal), 0.0, 1.0);
+        if (fraction != transfer->lastFraction) {
+            transfer->lastFraction = fraction;
+            transfer->progress(fraction);
+        }
+    }
+    return 0;
+}
+
+bool sendable(const HttpHeader& header)
+{
+    auto unsafe = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
+    return !header.name.empty() && header.name.find(':') == std::string::npos && !unsafe(header.name)
+        && !unsafe(header.value);
+}
+
+bool sendsEmptyBody(const HttpRequest& request)
+{
+    return !request.body
+        && (request.method == HttpMethod::post || request.method == HttpMethod::put
+            || request.method == HttpMethod::patch);
+}
+
+curl_slist* buildHeaderList(const Transfer& transfer)
+{
+    const bool isForm = transfer.form.has_value();
+    curl_slist* list = nullptr;
+    for (const auto& header : transfer.request.headers.entries()) {
+        if (!sendable(header))
+            continue;
+        // The form's own content type carries its boundary; nothing may replace it.
+        if (isForm && equalsIgnoringCase(header.name, "Content-Type"))
+            continue;
+        const std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    // libcurl would label a raw body as a web form; a body without a declared type goes out
+    // without one.
+    const bool hasBody = transfer.request.body || sendsEmptyBody(transfer.request);
+    if (!isForm && hasBody && !transfer.request.headers.contains("Content-Type"))
+        list = curl_slist_append(list, "Content-Type:");
+    // No "100-continue" round trip before bodies.
+    list = curl_slist_append(list, "Expect:");
+    return list;
+}
+
+long milliseconds(Seconds seconds)
+{
+    return std::max(
+        1L, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(seconds).count()));
+}
+
+std::optional<HttpError> buildForm(Transfer& transfer)
+{
+    transfer.mime = curl_mime_init(transfer.easy);
+    for (const auto& field : transfer.form->fields) {
+        curl_mimepart* part = curl_mime_addpart(transfer.mime);
+        curl_mime_name(part, field.name.c_str());
+        curl_mime_data(part, field.value.data(), field.value.size());
+    }
+    if (!transfer.form->files.empty()) {
+        transfer.files = TemporaryDirectory::make();
+        if (!transfer.files)
+            return HttpError { HttpError::Kind::localFile, 0, 0,
+                "Could not create a temporary folder for the upload." };
+    }
+    std::size_t index = 0;
+    for (const auto& file : transfer.form->files) {
+        const auto path = transfer.files->path() / ("part-" + std::to_string(index++));
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(file.data.data(), static_cast<std::streamsize>(file.data.size()));
+            out.close();
+            if (!out)
+                return HttpError { HttpError::Kind::localFile, 0, 0,
+                    "Could not write the upload's temporary file." };
+        }
+        curl_mimepart* part = curl_mime_addpart(transfer.mime);
+        curl_mime_name(part, file.name.c_str());
+        curl_mime_filedata(part, path.c_str());
+        curl_mime_filename(part, file.fileName.c_str()); // replaces the temporary file's name
+        if (!file.mimeType.empty())
+            curl_mime_type(part, file.mimeType.c_str());
+    }
+    transfer.form->files.clear(); // the bytes live in the temporary files now
+    curl_easy_setopt(transfer.easy, CURLOPT_MIMEPOST, transfer.mime);
+    return std::nullopt;
+}
+
+void configureMethodAndBody(Transfer& transfer)
+{
+    CURL* easy = transfer.easy;
+    const auto& request = transfer.request;
+    const std::string method(methodName(request.method));
+    if (transfer.form) {
+        if (request.method != HttpMethod::post)
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        return;
+    }
+    if (request.method == HttpMethod::head) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (request.body) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+        if (request.method != HttpMethod::post)
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        return;
+    }
+    if (sendsEmptyBody(request)) {
+        // Servers wait for the body of these methods unless told its length.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t { 0 });
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+        if (request.method != HttpMethod::post)
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        return;
+    }
+    if (request.method == HttpMethod::get)
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    else
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+}
+
+} // namespace
+
+struct HttpSession::Worker {
+    explicit Worker(HttpSessionConfiguration config)
+        : configuration(std::move(config))
+    {
+        initialiseCurlOnce();
+        multi = curl_multi_init();
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+        curl_multi_cleanup(multi);
+    }
+
+    HttpTaskId submit(std::unique_ptr<Transfer> transfer)
+    {
+        HttpTaskId id = 0;
+        {
+            std::lock_guard lock(mutex);
+            id = nextId++;
+            transfer->id = id;
+            incoming.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(multi);
+        return id;
+    }
+
+    void cancel(HttpTaskId id)
+    {
+        {
+            std::lock_guard lock(mutex);
+            cancelled.push_back(id);
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void cancelAll()
+    {
+        {
+            std::lock_guard lock(mutex);
+            cancelThrough = nextId - 1;
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void run()
+    {
+        while (true) {
+            std::vector<std::unique_ptr<Transfer>> fresh;
+            std::vector<HttpTaskId> cancels;
+            HttpTaskId through = 0;
+            bool stop = false;
+            {
+                std::lock_guard lock(mutex);
+                fresh.swap(incoming);
+                cancels.swap(cancelled);
+                through = std::exchange(cancelThrough, 0);
+                stop = stopping;
+            }
+            for (auto& transfer : fresh)
+                start(std::move(transfer));
+            for (HttpTaskId id : cancels)
+                finishWithError(id, HttpError::cancelled());
+            if (through != 0 || stop) {
+                std::vector<HttpTaskId> doomed;
+                for (const auto& [id, transfer] : active) {
+                    if (stop || id <= through)
+                        doomed.push_back(id);
+                }
+                for (HttpTaskId id : doomed)
+                    finishWithError(id, HttpError::cancelled());
+            }
+            if (stop)
+                return;
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                char* pointer = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &pointer);
+                const CURLcode result = message->data.result;
+                finish(reinterpret_cast<Transfer*>(pointer)->id, result);
+            }
+            expireIdleTransfers();
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMilliseconds()), nullptr);
+        }
+    }
+
+    void start(std::unique_ptr<Transfer> transfer)
+    {
+        if (!Url::parse(transfer->request.url)) {
+            HttpOutcome outcome;
+            outcome.error = HttpError::invalidUrl(transfer->request.url);
+            transfer->completion(std::move(outcome));
+            return;
+        }
+        transfer->easy = curl_easy_init();
+        CURL* easy = transfer->easy;
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_URL, transfer->request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Lumetta");
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (configuration.caFile) {
+            // CAINFO replaces the default bundle; the system store stays trusted through CAPATH.
+            curl_easy_setopt(easy, CURLOPT_CAINFO, configuration.caFile->c_str());
+            std::error_code ignored;
+            if (std::filesystem::is_directory("/etc/ssl/certs", ignored))
+                curl_easy_setopt(easy, CURLOPT_CAPATH, "/etc/ssl/certs");
+        }
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(configuration.resourceTimeout));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+            milliseconds(std::min(configuration.requestTimeout, configuration.resourceTimeout)));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        if (transfer->form) {
+            if (auto error = buildForm(*transfer)) {
+                HttpOutcome outcome;
+                outcome.sentUrl = transfer->request.url;
+                outcome.error = std::move(*error);
+                auto completion = std::move(transfer->completion);
+                transfer.reset();
+                completion(std::move(outcome));
+                return;
+            }
+        }
+        configureMethodAndBody(*transfer);
+        transfer->headerList = buildHeaderList(*transfer);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+        transfer->lastActivity = Clock::now();
+        curl_multi_add_handle(multi, easy);
+        const HttpTaskId id = transfer->id;
+        active.emplace(id, std::move(transfer));
+    }
+
+    // Removes a transfer and runs its completion with what it got.
+    void finish(HttpTaskId id, CURLcode result, std::optional<HttpError> error = std::nullopt)
+    {
+        auto found = active.find(id);
+        if (found == active.end())
+            return;
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        active.erase(found);
+        curl_multi_remove_handle(multi, transfer->easy);
+
+        HttpOutcome outcome;
+        outcome.sentUrl = transfer->request.url;
+        long status = 0;
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status > 0)
+            outcome.response = HttpResponse { static_cast<int>(status), std::move(transfer->responseHeaders),
+                std::move(transfer->responseBody) };
+        if (error)
+            outcome.error = std::move(error);
+        else if (result != CURLE_OK)
+            outcome.error = HttpError::fromCurl(result, transfer->errorBuffer);
+        auto completion = std::move(transfer->completion);
+        transfer.reset(); // removes the upload's temporary files before the caller hears of it
+        completion(std::move(outcome));
+    }
+
+    void finishWithError(HttpTaskId id, HttpError error) { finish(id, CURLE_OK, std::move(error)); }
+
+    void expireIdleTransfers()
+    {
+        const auto now = Clock::now();
+        const auto limit = std::chrono::duration_cast<Clock::duration>(configuration.requestTimeout);
+        std::vector<HttpTaskId> expired;
+        for (const auto& [id, transfer] : active) {
+            if (now - transfer->lastActivity >= limit)
+                expired.push_back(id);
+        }
+        for (HttpTaskId id : expired) {
+            finishWithError(id,
+                HttpError { HttpError::Kind::timedOut, CURLE_OPERATION_TIMEDOUT, 0,
+                    "The request timed out: no data within the request time-out." });
+        }
+    }
+
+    long waitMilliseconds()
+    {
+        long wait = 1000;
+        long curlWait = -1;
+        curl_multi_timeout(multi, &curlWait);
+        if (curlWait >= 0)
+            wait = std::min(wait, curlWait);
+        const auto now = Clock::now();
+        const auto limit = std::chrono::duration_cast<Clock::duration>(configuration.requestTimeout);
+        for (const auto& [id, transfer] : active) {
+            const auto due = transfer->lastActivity + limit;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+            wait = std::min(wait, static_cast<long>(std::max<std::int64_t>(0, left)));
+        }
+        return wait;
+    }
+
+    const HttpSessionConfiguration configuration;
+    CURLM* multi = nullptr;
+
+    // Shared with callers, under `mutex`.
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    std::vector<HttpTaskId> cancelled;
+    HttpTaskId cancelThrough = 0;
+    HttpTaskId nextId = 1;
+    bool stopping = false;
+
+    // Worker thread only.
+    std::map<HttpTaskId, std::unique_ptr<Transfer>> active;
+    std::thread thread;
+};
+
+HttpSession::HttpSession(HttpSessionConfiguration configuration)
+    : configuration_(std::move(configuration))
+    , worker_(std::make_unique<Worker>(configuration_))
+{
+}
+
+HttpSession::~HttpSession() = default;
+
+HttpTaskId HttpSession::send(HttpRequest request, Completion completion)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->completion = std::move(completion);
+    return worker_->submit(std::move(transfer));
+}
+
+HttpTaskId HttpSession::upload(
+    HttpRequest request, MultipartForm form, Progress progress, Completion completion)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->request.body.reset();
+    transfer->form = std::move(form);
+    transfer->progress = std::move(progress);
+    transfer->completion = std::move(completion);
+    return worker_->submit(std::move(transfer));
+}
+
+void HttpSession::cancel(HttpTaskId task)
+{
+    worker_->cancel(task);
+}
+
+void HttpSession::cancelAll()
+{
+    worker_->cancelAll();
+}
+
+HttpSession& HttpSession::shared()
+{
+    // Never destroyed: tasks may still be running when the process exits.
+    static HttpSession* session = [] {
+        HttpSessionConfiguration configuration;
+        configuration.caFile = DeploymentSettings::current().caFile;
+        return new HttpSession(std::move(configuration));
+    }();
+    return *session;
+}
+
+} // namespace lumetta

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/http/HttpMessage.h"
+#include "platform/runtime/MainQueue.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lumetta {
+
+struct HttpSessionConfiguration {
+    // Longest silence allowed on a transfer (connecting, waiting for the response, between two
+    // pieces of body) before it fails as timed out.
+    Seconds requestTimeout { 60 };
+    // Longest a whole transfer may take.
+    Seconds resourceTimeout { 7 * 24 * 3600 };
+    // Extra CA certificate(s) trusted in addition to the system store. Peer and host
+    // verification are always on.
+    std::optional<std::filesystem::path> caFile;
+};
+
+using HttpTaskId = std::uint64_t;
+
+// An HTTP client session: one worker thread running a libcurl multi handle, whose connection
+// cache lets every request of the session reuse open connections.
+//
+// Threads: every member function may be called from any thread. Completions and progress
+// handlers run on the session's worker thread, never inside the call that started the task;
+// callers hop to their own queue (the request library hops to MainQueue::main()).
+//
+// Contracts:
+//  - each task's completion runs exactly once: with the outcome, with `invalidUrl` (nothing is
+//    sent) for an empty or malformed URL, or with `cancelled`;
+//  - destroying the session cancels its tasks and runs their completions before it returns, so
+//    it must not be destroyed from one of its own completions;
+//  - only http and https are spoken, redirects to them are followed.
+class HttpSession {
+public:
+    using Completion = std::move_only_function<void(HttpOutcome)>;
+    // Fraction of the upload body sent, 0...1; called when it changes.
+    using Progress = std::move_only_function<void(double)>;
+
+    explicit HttpSession(HttpSessionConfiguration configuration = {});
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    HttpTaskId send(HttpRequest request, Completion completion);
+    // A multipart upload. The file parts are written to temporary files first and streamed
+    // from there; the files are removed when the task ends. `request.body` is ignored.
+    HttpTaskId upload(HttpRequest request, MultipartForm form, Progress progress, Completion completion);
+
+    void cancel(HttpTaskId task);
+    // Cancels every task started before this call.
+    void cancelAll();
+
+    const HttpSessionConfiguration& configuration() const { return configuration_; }
+
+    // The process-wide session for plain data tasks (images and the like), made on first use
+    // with the deployment's CA file and kept until the process ends.
+    static HttpSession& shared();
+
+private:
+    struct Worker;
+    HttpSessionConfiguration configuration_;
+    std::unique_ptr<Worker> worker_;
+};
+
+} // namespace lumetta

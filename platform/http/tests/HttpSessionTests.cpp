@@ -1,0 +1,251 @@
+#include "platform/http/HttpSession.h"
+#include "testing/VirtualTimeTest.h"
+#include "testing/http/TestServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace lumetta {
+namespace {
+
+using testing::Reply;
+using testing::TestServer;
+using namespace std::chrono_literals;
+
+class HttpSessionTest : public testing::VirtualTimeTest {
+protected:
+    // Sends and waits (bounded, in real time) for the completion, handed over through the main
+    // queue as the request library does.
+    HttpOutcome run(HttpSession& session, HttpRequest request)
+    {
+        std::optional<HttpOutcome> result;
+        session.send(std::move(request), [&](HttpOutcome outcome) {
+            MainQueue::main().async(
+                [&result, outcome = std::move(outcome)]() mutable { result = std::move(outcome); });
+        });
+        EXPECT_TRUE(queue.runUntil([&] { return result.has_value(); }));
+        return result.value_or(HttpOutcome {});
+    }
+
+    TestServer server;
+    HttpSession session;
+};
+
+TEST_F(HttpSessionTest, SendsMethodHeadersAndBodyAndReturnsTheResponse)
+{
+    server.respond("/echo", Reply { 201, { { "X-Reply", "yes" } }, R"({"ok":true})" });
+    const auto outcome = run(session,
+        { HttpMethod::put, server.url("/echo?a=1"),
+            { { "Content-Type", "application/json" }, { "X-Token", "t0k" } }, R"({"k":"v"})" });
+
+    ASSERT_FALSE(outcome.error) << outcome.error->description();
+    EXPECT_EQ(outcome.statusCode(), 201);
+    EXPECT_EQ(outcome.response->body, R"({"ok":true})");
+    EXPECT_EQ(outcome.response->headers.value("x-reply"), "yes");
+    EXPECT_EQ(outcome.sentUrl, server.url("/echo?a=1"));
+
+    const auto request = server.requests().at(0);
+    EXPECT_EQ(request.method, "PUT");
+    EXPECT_EQ(request.query, "a=1");
+    EXPECT_EQ(request.body, R"({"k":"v"})");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.header("X-Token"), "t0k");
+    EXPECT_FALSE(request.header("Expect"));
+}
+
+TEST_F(HttpSessionTest, BodyWithoutDeclaredTypeIsNotLabelledAForm)
+{
+    server.respond("/p", Reply::json("{}"));
+    run(session, { HttpMethod::post, server.url("/p"), {}, "{}" });
+    EXPECT_FALSE(server.requests().at(0).header("Content-Type"));
+}
+
+TEST_F(HttpSessionTest, HeaderThatCannotBeSentIsLeftOut)
+{
+    server.respond("/p", Reply::json("{}"));
+    run(session,
+        { HttpMethod::get, server.url("/p"),
+            { { "", "token" }, { "X-Bad", "a\r\nInjected: 1" }, { "X-Ok", "1" } }, {} });
+    const auto request = server.requests().at(0);
+    EXPECT_FALSE(request.header("Injected"));
+    EXPECT_FALSE(request.header("X-Bad"));
+    EXPECT_EQ(request.header("X-Ok"), "1");
+}
+
+TEST_F(HttpSessionTest, UnusableUrlFailsWithoutSending)
+{
+    for (const char* url : { "", "no scheme", "/path", "ftp://127.0.0.1/" }) {
+        const auto outcome = run(session, { HttpMethod::get, url, {}, {} });
+        ASSERT_TRUE(outcome.error) << url;
+        EXPECT_EQ(outcome.error->kind, HttpError::Kind::invalidUrl);
+        EXPECT_FALSE(outcome.sentUrl);
+        EXPECT_FALSE(outcome.response);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(HttpSessionTest, NoServerListeningGivesNoResponse)
+{
+    std::string url;
+    {
+        TestServer gone;
+        url = gone.url("/x");
+    }
+    const auto outcome = run(session, { HttpMethod::get, url, {}, {} });
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::transport);
+    EXPECT_EQ(outcome.error->curlCode, 7); // CURLE_COULDNT_CONNECT
+    EXPECT_EQ(outcome.statusCode(), 0);
+}
+
+TEST_F(HttpSessionTest, SequentialRequestsReuseOneConnection)
+{
+    server.respond("/r", Reply::json("{}"));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_FALSE(run(session, { HttpMethod::post, server.url("/r"), {}, "{}" }).error);
+    EXPECT_EQ(server.requestCount(), 5u);
+    EXPECT_EQ(server.connectionCount(), 1u);
+}
+
+TEST_F(HttpSessionTest, ConnectionClosedMidBodyIsATransportFailure)
+{
+    server.respond("/cut", Reply { 200, {}, std::string(1000, 'x'), "text/plain", 0ms, true });
+    const auto outcome = run(session, { HttpMethod::get, server.url("/cut"), {}, {} });
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->curlCode, 18); // CURLE_PARTIAL_FILE
+    EXPECT_EQ(outcome.statusCode(), 200);
+}
+
+TEST_F(HttpSessionTest, IdleLimitFiresWhileTheServerIsSilent)
+{
+    HttpSession impatient({ .requestTimeout = 200ms, .resourceTimeout = 30s });
+    server.respond("/slow", Reply { 200, {}, "{}", "application/json", 5000ms });
+    const auto started = std::chrono::steady_clock::now();
+    const auto outcome = run(impatient, { HttpMethod::get, server.url("/slow"), {}, {} });
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+}
+
+TEST_F(HttpSessionTest, TotalLimitFiresWhileDataKeepsComing)
+{
+    // A byte every 50 ms keeps the idle limit happy; the total limit still ends it.
+    HttpSession bounded({ .requestTimeout = 1s, .resourceTimeout = 400ms });
+    Reply drip = Reply::json(std::string(100, ' '));
+    drip.byteInterval = 50ms;
+    server.respond("/drip", drip);
+    const auto outcome = run(bounded, { HttpMethod::get, server.url("/drip"), {}, {} });
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::timedOut);
+    EXPECT_EQ(outcome.error->curlCode, 28);
+    EXPECT_EQ(outcome.statusCode(), 200);
+}
+
+TEST_F(HttpSessionTest, CancelAllEndsRunningTasksAsCancelled)
+{
+    int arrived = 0;
+    server.respondWith("/slow", [&](const testing::RecordedRequest&) {
+        MainQueue::main().async([&arrived] { ++arrived; });
+        return Reply { 200, {}, "{}", "application/json", 10000ms };
+    });
+    std::vector<HttpError::Kind> kinds;
+    for (int i = 0; i < 3; ++i) {
+        session.send({ HttpMethod::get, server.url("/slow"), {}, {} }, [&](HttpOutcome outcome) {
+            MainQueue::main().async(
+                [&kinds, kind = outcome.error ? outcome.error->kind : HttpError::Kind::transport] {
+                    kinds.push_back(kind);
+                });
+        });
+    }
+    ASSERT_TRUE(queue.runUntil([&] { return arrived == 3; }));
+    session.cancelAll();
+    ASSERT_TRUE(queue.runUntil([&] { return kinds.size() == 3; }, std::chrono::milliseconds(3000)));
+    for (auto kind : kinds)
+        EXPECT_EQ(kind, HttpError::Kind::cancelled);
+    // The session still works afterwards.
+    server.respond("/fast", Reply::json("{}"));
+    EXPECT_FALSE(run(session, { HttpMethod::get, server.url("/fast"), {}, {} }).error);
+}
+
+TEST_F(HttpSessionTest, DestroyingTheSessionCompletesItsTasks)
+{
+    server.respond("/slow", Reply { 200, {}, "{}", "application/json", 10000ms });
+    std::atomic<int> completions = 0;
+    {
+        HttpSession shortLived;
+        shortLived.send({ HttpMethod::get, server.url("/slow"), {}, {} }, [&](HttpOutcome outcome) {
+            EXPECT_EQ(outcome.error->kind, HttpError::Kind::cancelled);
+            ++completions;
+        });
+    }
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(HttpSessionTest, UploadSendsFieldsThenFilesWithProgress)
+{
+    server.respond("/up", Reply::json("{}"));
+    std::vector<double> progress;
+    std::optional<HttpOutcome> result;
+    MultipartForm form { { { "title", "Grüße" }, { "kind", "note" } },
+        { { "file", "hello.txt", "text/plain", std::string(200000, 'z') } } };
+    session.upload(
+        { HttpMethod::post, server.url("/up"), { { "Content-Type", "text/plain" } }, {} }, std::move(form),
+        [&](double fraction) {
+            MainQueue::main().async([&progress, fraction] { progress.push_back(fraction); });
+        },
+        [&](HttpOutcome outcome) {
+            MainQueue::main().async([&result, outcome = std::move(outcome)] { result = outcome; });
+        });
+    ASSERT_TRUE(queue.runUntil([&] { return result.has_value(); }));
+    ASSERT_FALSE(result->error) << result->error->description();
+
+    ASSERT_EQ(result->statusCode(), 200) << result->response->body;
+    const auto parts = server.requests().at(0).formParts;
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].name, "title");
+    EXPECT_EQ(parts[0].content, "Grüße");
+    EXPECT_FALSE(parts[0].fileName);
+    EXPECT_EQ(parts[1].name, "kind");
+    EXPECT_EQ(parts[2].name, "file");
+    EXPECT_EQ(parts[2].fileName, "hello.txt");
+    EXPECT_EQ(parts[2].contentType, "text/plain");
+    EXPECT_EQ(parts[2].content, std::string(200000, 'z'));
+
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(progress));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+}
+
+class HttpsSessionTest : public testing::VirtualTimeTest {
+protected:
+    TestServer server { TestServer::Scheme::https };
+};
+
+TEST_F(HttpsSessionTest, SelfSignedServerIsRefusedWithoutItsCaAndAcceptedWithIt)
+{
+    server.respond("/tls", Reply::json(R"({"secure":true})"));
+    auto runWith = [&](HttpSession& session) {
+        std::optional<HttpOutcome> result;
+        session.send({ HttpMethod::get, server.url("/tls"), {}, {} }, [&](HttpOutcome outcome) {
+            MainQueue::main().async([&result, outcome = std::move(outcome)] { result = outcome; });
+        });
+        EXPECT_TRUE(queue.runUntil([&] { return result.has_value(); }));
+        return *result;
+    };
+
+    HttpSession untrusting;
+    const auto refused = runWith(untrusting);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->curlCode, 60); // CURLE_PEER_FAILED_VERIFICATION
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    HttpSession trusting({ .caFile = server.caFile() });
+    const auto accepted = runWith(trusting);
+    ASSERT_FALSE(accepted.error) << accepted.error->description();
+    EXPECT_EQ(accepted.response->body, R"({"secure":true})");
+}
+
+} // namespace
+} // namespace lumetta

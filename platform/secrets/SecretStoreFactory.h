@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/config/DeviceHome.h"
+#include "platform/secrets/SecretServiceStore.h"
+#include "platform/secrets/SecretStore.h"
+
+#include <memory>
+
+namespace lumetta {
+
+// The session's Secret Service when it answers within options.probeTimeout with an unlocked
+// default keyring, else the file store under `home`. Probes once per call; never fails.
+std::unique_ptr<SecretStore> makeSecretStore(const DeviceHome& home, SecretServiceOptions options = {});
+
+}  // namespace lumetta
