@@ -141,6 +141,14 @@ void KeyboardInputViewController::textDidChange()
     actionHandler_->refreshSuggestions();
 }
 
+void KeyboardInputViewController::setLayoutProvider(std::shared_ptr<const KeyboardLayoutProvider> provider)
+{
+    if (!provider)
+        return;
+    services_.layoutProvider = std::move(provider);
+    Q_EMIT layoutProviderChanged();
+}
+
 void KeyboardInputViewController::addOverlayView(QWidget* overlay)
 {
     if (overlay == nullptr)

@@ -84,6 +84,9 @@ public:
     AutocompleteContext& autocompleteContext() { return autocompleteContext_; }
     FeedbackContext& feedbackContext() { return feedbackContext_; }
     KeyboardServices& services() { return services_; }
+    // Replaces the layout provider and redraws the keyboard with it (assigning through services()
+    // takes effect at the next context change only).
+    void setLayoutProvider(std::shared_ptr<const KeyboardLayoutProvider> provider);
     KeyboardActionHandler& actionHandler() { return *actionHandler_; }
     const Environment& environment() const { return environment_; }
 
@@ -127,6 +130,8 @@ Q_SIGNALS:
     // Emitted after each appearance step, for hosts that follow the keyboard's life.
     void presented();
     void dismissed();
+    // The layout provider changed (setLayoutProvider()).
+    void layoutProviderChanged();
 
 private:
     Environment environment_;

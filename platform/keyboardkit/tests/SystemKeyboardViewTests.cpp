@@ -133,8 +133,8 @@ protected:
         context.setLocalePresentationLocale(QLocale("en"));
         context.setSpaceLongPressBehavior(SpaceLongPressBehavior::openLocaleContextMenu);
         context.setLocales({ KeyboardLocale::english(), KeyboardLocale::german() });
-        controller->services().layoutProvider = std::make_shared<NextLocaleProvider>(
-            std::make_shared<EnglishKeyboardLayoutProvider>(), standardLocalizedKeyboardLayoutProviders());
+        controller->setLayoutProvider(std::make_shared<NextLocaleProvider>(
+            std::make_shared<EnglishKeyboardLayoutProvider>(), standardLocalizedKeyboardLayoutProviders()));
         edit = attachHost<QLineEdit>();
     }
     QLineEdit* edit = nullptr;
