@@ -1,0 +1,59 @@
+#include "im/KeyboardLoader.h"
+
+#include "platform/keyboardkit/KeyboardControllerFactory.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace lumetta {
+
+KeyboardLoader::KeyboardLoader()
+{
+    const QString file = findPlugin();
+    if (file.isEmpty())
+        return;
+    loader_.setFileName(file);
+    if (loader_.load() && qobject_cast<KeyboardControllerFactory*>(loader_.instance()) != nullptr) {
+        loaded_ = true;
+        return;
+    }
+    std::fprintf(stderr, "lumetta-im: %s is not a keyboard plugin (%s); using the built-in keyboard\n",
+        qPrintable(file), qPrintable(loader_.errorString()));
+    loader_.unload();
+}
+
+// The plugin stays loaded for the process: controllers it made may still be deleted later.
+KeyboardLoader::~KeyboardLoader() = default;
+
+QString KeyboardLoader::findPlugin()
+{
+    const QString overridden = qEnvironmentVariable("LUMETTA_KEYS_PLUGIN");
+    if (!overridden.isEmpty())
+        return QFileInfo::exists(overridden) ? overridden : QString();
+    for (const QString& folder : QCoreApplication::libraryPaths()) {
+        const QString candidate = folder + QStringLiteral("/lumetta/libLumettaKeys.so");
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString KeyboardLoader::pluginFile() const
+{
+    return loaded_ ? loader_.fileName() : QString();
+}
+
+std::unique_ptr<KeyboardInputViewController> KeyboardLoader::makeController()
+{
+    auto environment = KeyboardInputViewController::Environment::current();
+    if (loaded_) {
+        if (auto* factory = qobject_cast<KeyboardControllerFactory*>(loader_.instance())) {
+            if (auto controller = factory->makeController(environment))
+                return controller;
+        }
+    }
+    return std::make_unique<KeyboardInputViewController>(std::move(environment));
+}
+
+} // namespace lumetta

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/keyboardkit/KeyboardInputViewController.h"
+
+#include <QPluginLoader>
+#include <QString>
+#include <memory>
+
+namespace lumetta {
+
+// Makes the keyboard's controller for each appearance. When the keyboard plugin is present
+// (LUMETTA_KEYS_PLUGIN, else lumetta/libLumettaKeys.so under one of Qt's plugin folders) its
+// factory makes it; otherwise the toolkit's own typing keyboard with the standard toolbar.
+// A plugin that fails to load or exports no factory is reported once on stderr and skipped.
+class KeyboardLoader {
+public:
+    KeyboardLoader();
+    ~KeyboardLoader();
+    KeyboardLoader(const KeyboardLoader&) = delete;
+    KeyboardLoader& operator=(const KeyboardLoader&) = delete;
+
+    std::unique_ptr<KeyboardInputViewController> makeController();
+    // The plugin file in use, empty with the built-in keyboard.
+    QString pluginFile() const;
+
+private:
+    static QString findPlugin();
+
+    QPluginLoader loader_;
+    bool loaded_ = false;
+};
+
+} // namespace lumetta

@@ -1,0 +1,64 @@
+#include "keyboard/layout/KeyboardLayoutSettings.h"
+
+#include "keyboard/layout/ZylLayoutProvider.h"
+#include "shared/settings/UserDefaultsUtility.h"
+
+#include <algorithm>
+
+namespace lumetta::KeyboardLayoutSettings {
+
+void applySettingsAtLoad(KeyboardInputViewController& controller, const UserDefaultsUtility& settings)
+{
+    auto& keyboard = controller.keyboardContext();
+    const auto persisted = settings.persistedLocaleId();
+    keyboard.setLocalePresentationLocale(
+        persisted ? QLocale(QString::fromStdString(*persisted)) : QLocale::system());
+    keyboard.setSpaceLongPressBehavior(SpaceLongPressBehavior::openLocaleContextMenu);
+
+    const bool tapHaptic = settings.tapHaptic();
+    const bool autoCorrection = settings.autoCorrection();
+    auto& feedback = controller.feedbackContext();
+    feedback.isAudioFeedbackEnabled = settings.tapVoice();
+    feedback.isHapticFeedbackEnabled = tapHaptic;
+    controller.autocompleteContext().setAutocorrectEnabled(autoCorrection);
+    controller.autocompleteContext().setAutocompleteEnabled(autoCorrection);
+    feedback.hapticFeedbackForKeyPress = tapHaptic ? HapticFeedback::lightImpact : HapticFeedback::none;
+}
+
+void applyLocalesAndLayout(KeyboardInputViewController& controller, const UserDefaultsUtility& settings,
+    const std::function<void()>& subscribe)
+{
+    auto& keyboard = controller.keyboardContext();
+    const KeyboardLocale fallback = KeyboardLocale::english();
+    const auto languages = settings.languageTypes();
+    auto selected = [&](const std::string& identifier) {
+        return std::ranges::any_of(
+            languages, [&](LanguageType l) { return l.localeIdentifier() == identifier; });
+    };
+
+    const auto persisted = settings.persistedLocaleId();
+    keyboard.setLocale(persisted && selected(*persisted) ? KeyboardLocale(*persisted) : fallback);
+
+    LocalizedProviders kept;
+    for (const auto& provider : standardLocalizedKeyboardLayoutProviders()) {
+        if (selected(provider->localeKey()))
+            kept.push_back(provider);
+    }
+
+    if (subscribe)
+        subscribe();
+
+    std::vector<KeyboardLocale> locales;
+    for (const auto& provider : kept)
+        locales.emplace_back(provider->localeKey());
+    keyboard.setLocales(std::move(locales));
+    controller.setLayoutProvider(
+        std::make_shared<ZylLayoutProvider>(ZylLayoutProvider::standardBaseProvider(), std::move(kept)));
+}
+
+void persistLocale(KeyboardInputViewController& controller, const UserDefaultsUtility& settings)
+{
+    (void)settings.setPersistedLocaleId(controller.keyboardContext().locale().identifier());
+}
+
+} // namespace lumetta::KeyboardLayoutSettings

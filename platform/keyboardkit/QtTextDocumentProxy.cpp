@@ -1,0 +1,175 @@
+#include "platform/keyboardkit/QtTextDocumentProxy.h"
+
+#include "platform/keyboardkit/DeviceSystemState.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QTextBoundaryFinder>
+#include <limits>
+
+namespace lumetta {
+
+int lastGraphemeClusterLength(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    const qsizetype start = finder.toPreviousBoundary();
+    return start < 0 ? int(text.size()) : int(text.size() - start);
+}
+
+QtTextDocumentProxy::QtTextDocumentProxy(QObject* host, std::filesystem::path systemStateFile)
+    : host_(host)
+    , systemStateFile_(std::move(systemStateFile))
+{
+}
+
+namespace {
+
+// Text widgets cap the context they report through the query event (1024 characters each way);
+// those that offer the two-argument query as an invokable let us ask for all of it.
+bool queryWithArgument(QObject* host, Qt::InputMethodQuery query, QVariant& out)
+{
+    static const QByteArray signature
+        = QMetaObject::normalizedSignature("inputMethodQuery(Qt::InputMethodQuery,QVariant)");
+    if (host->metaObject()->indexOfMethod(signature.constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(host, "inputMethodQuery", Qt::DirectConnection,
+        Q_RETURN_ARG(QVariant, out), Q_ARG(Qt::InputMethodQuery, query),
+        Q_ARG(QVariant, QVariant(std::numeric_limits<int>::max() / 2)));
+}
+
+} // namespace
+
+std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() const
+{
+    QObject* host = host_.data();
+    if (host == nullptr)
+        return std::nullopt;
+    const Qt::InputMethodQueries queries = Qt::ImEnabled | Qt::ImTextBeforeCursor | Qt::ImTextAfterCursor
+        | Qt::ImCurrentSelection | Qt::ImCursorPosition | Qt::ImAnchorPosition | Qt::ImHints;
+    QInputMethodQueryEvent event(queries);
+    QCoreApplication::sendEvent(host, &event);
+    if (event.value(Qt::ImEnabled).isValid() && !event.value(Qt::ImEnabled).toBool())
+        return std::nullopt;
+
+    Surroundings s;
+    QVariant before = event.value(Qt::ImTextBeforeCursor);
+    QVariant after = event.value(Qt::ImTextAfterCursor);
+    QVariant longer;
+    if (queryWithArgument(host, Qt::ImTextBeforeCursor, longer) && longer.isValid())
+        before = longer;
+    if (queryWithArgument(host, Qt::ImTextAfterCursor, longer) && longer.isValid())
+        after = longer;
+    // Rich-text widgets separate paragraphs with U+2029; the keyboard sees plain line breaks
+    // (one unit each, so deletion counts stay right).
+    auto plain = [](QString text) {
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return text;
+    };
+    s.before = plain(before.toString());
+    s.after = plain(after.toString());
+    s.selection = plain(event.value(Qt::ImCurrentSelection).toString());
+    s.cursorAtSelectionEnd
+        = event.value(Qt::ImCursorPosition).toInt() >= event.value(Qt::ImAnchorPosition).toInt();
+    s.multiLine = (Qt::InputMethodHints(event.value(Qt::ImHints).toInt()) & Qt::ImhMultiLine) != 0;
+
+    // The cursor sits at one end of a selection and the widget counts the selection into the text
+    // on the cursor's far side; the proxy reports text around the selection instead.
+    if (!s.selection.isEmpty()) {
+        if (s.cursorAtSelectionEnd && s.before.endsWith(s.selection))
+            s.before.chop(s.selection.size());
+        else if (!s.cursorAtSelectionEnd && s.after.startsWith(s.selection))
+            s.after.remove(0, s.selection.size());
+    }
+    return s;
+}
+
+std::optional<QString> QtTextDocumentProxy::documentContextBeforeInput() const
+{
+    auto s = query();
+    if (!s || s->before.isEmpty())
+        return std::nullopt;
+    return s->before;
+}
+
+std::optional<QString> QtTextDocumentProxy::documentContextAfterInput() const
+{
+    auto s = query();
+    if (!s || s->after.isEmpty())
+        return std::nullopt;
+    return s->after;
+}
+
+std::optional<QString> QtTextDocumentProxy::selectedText() const
+{
+    auto s = query();
+    if (!s || s->selection.isEmpty())
+        return std::nullopt;
+    return s->selection;
+}
+
+bool QtTextDocumentProxy::hasText() const
+{
+    auto s = query();
+    return s && !(s->before.isEmpty() && s->after.isEmpty() && s->selection.isEmpty());
+}
+
+void QtTextDocumentProxy::commit(const QString& text, int replaceFrom, int replaceLength)
+{
+    if (host_.isNull())
+        return;
+    QInputMethodEvent event;
+    event.setCommitString(text, replaceFrom, replaceLength);
+    QCoreApplication::sendEvent(host_.data(), &event);
+}
+
+void QtTextDocumentProxy::deleteBackward()
+{
+    auto s = query();
+    if (!s)
+        return;
+    if (!s->selection.isEmpty()) {
+        // Text widgets drop the selection only when something is committed over it; commit one
+        // character over it and take that back, which every input-method client understands.
+        commit(QStringLiteral("x"));
+        commit(QString(), -1, 1);
+        return;
+    }
+    const int units = lastGraphemeClusterLength(s->before);
+    if (units > 0)
+        commit(QString(), -units, units);
+}
+
+void QtTextDocumentProxy::insertText(const QString& text)
+{
+    if (text.isEmpty() || host_.isNull())
+        return;
+    if (text == QStringLiteral("\n")) {
+        auto s = query();
+        if (s && !s->multiLine) {
+            // A single-line field has no line break: return is its action (returnPressed, ...).
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(host_.data(), &press);
+            if (host_.isNull())
+                return;
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(host_.data(), &release);
+            return;
+        }
+    }
+    commit(text);
+}
+
+std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const
+{
+    return DeviceSystemState::read(systemStateFile_).darkAppearance ? KeyboardAppearance::dark
+                                                                    : KeyboardAppearance::light;
+}
+
+} // namespace lumetta

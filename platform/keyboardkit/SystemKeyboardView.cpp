@@ -1,0 +1,357 @@
+#include "platform/keyboardkit/SystemKeyboardView.h"
+
+#include "platform/keyboardkit/KeyboardActionHandler.h"
+#include "platform/keyboardkit/KeyboardInputViewController.h"
+#include "platform/keyboardkit/KeyboardLayoutProvider.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace lumetta {
+
+using Kind = KeyboardAction::Kind;
+
+QString accessibleKeyName(const KeyboardAction& action, const QString& typedText)
+{
+    switch (action.kind) {
+    case Kind::character:
+        return typedText;
+    case Kind::backspace:
+        return QStringLiteral("backspace");
+    case Kind::shift:
+        return QStringLiteral("shift");
+    case Kind::space:
+        return QStringLiteral("space");
+    case Kind::primary:
+        return QStringLiteral("return");
+    case Kind::nextKeyboard:
+        return QStringLiteral("nextKeyboard");
+    case Kind::nextLocale:
+        return QStringLiteral("nextLocale");
+    case Kind::keyboardType:
+        switch (action.keyboardType) {
+        case KeyboardType::alphabetic:
+            return QStringLiteral("letters");
+        case KeyboardType::numeric:
+            return QStringLiteral("numbers");
+        case KeyboardType::symbolic:
+            return QStringLiteral("symbols");
+        }
+    }
+    return {};
+}
+
+namespace {
+
+struct KeyboardColors {
+    QColor background, key, functionKey, keyText, pressed;
+};
+
+KeyboardColors colors(UserInterfaceStyle style)
+{
+    if (style == UserInterfaceStyle::dark)
+        return { QColor(0x2b, 0x2b, 0x2e), QColor(0x6b, 0x6b, 0x6f), QColor(0x46, 0x46, 0x4a), Qt::white,
+            QColor(0x8e, 0x8e, 0x93) };
+    return { QColor(0xd1, 0xd3, 0xd9), Qt::white, QColor(0xab, 0xb0, 0xba), Qt::black,
+        QColor(0xe5, 0xe7, 0xeb) };
+}
+
+bool isFunctionKey(const KeyboardAction& action)
+{
+    return action.kind != Kind::character && action.kind != Kind::space;
+}
+
+} // namespace
+
+KeyboardKey::KeyboardKey(KeyboardLayoutItem item, QString title, QWidget* parent)
+    : QAbstractButton(parent)
+    , item_(std::move(item))
+{
+    setText(std::move(title));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void KeyboardKey::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& p = palette();
+    const bool function = isFunctionKey(item_.action);
+    QColor fill = isDown() ? p.color(QPalette::Highlight)
+        : function         ? p.color(QPalette::Mid)
+                           : p.color(QPalette::Button);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), 5, 5);
+    painter.fillPath(path, fill);
+    painter.setPen(p.color(QPalette::ButtonText));
+    QFont f = font();
+    f.setPixelSize(item_.action.kind == Kind::character ? 22 : 15);
+    painter.setFont(f);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+AutocompleteToolbar::AutocompleteToolbar(KeyboardInputViewController& controller, QWidget* parent)
+    : QWidget(parent)
+    , controller_(controller)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(this);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFlat(true);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            const QString suggestion = button->text();
+            if (!suggestion.isEmpty())
+                controller_.actionHandler().applySuggestion(suggestion);
+        });
+        row->addWidget(button, 1);
+        buttons_.push_back(button);
+    }
+    connect(&controller_.autocompleteContext(), &AutocompleteContext::changed, this,
+        &AutocompleteToolbar::refresh);
+    refresh();
+}
+
+std::vector<QPushButton*> AutocompleteToolbar::suggestionButtons() const
+{
+    std::vector<QPushButton*> shown;
+    for (auto* b : buttons_) {
+        if (!b->text().isEmpty())
+            shown.push_back(b);
+    }
+    return shown;
+}
+
+void AutocompleteToolbar::refresh()
+{
+    const auto& suggestions = controller_.autocompleteContext().suggestions();
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const QString text = i < suggestions.size() ? suggestions[i] : QString();
+        buttons_[i]->setText(text);
+        buttons_[i]->setAccessibleName(text);
+        buttons_[i]->setEnabled(!text.isEmpty());
+    }
+}
+
+SystemKeyboardView::SystemKeyboardView(
+    KeyboardInputViewController& controller, ToolbarBuilder toolbar, QWidget* parent)
+    : QWidget(parent)
+    , controller_(controller)
+    , toolbarBuilder_(std::move(toolbar))
+{
+    setFocusPolicy(Qt::NoFocus);
+    const KeyboardColors c = colors(controller_.userInterfaceStyle());
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c.background);
+    p.setColor(QPalette::Button, c.key);
+    p.setColor(QPalette::Mid, c.functionKey);
+    p.setColor(QPalette::ButtonText, c.keyText);
+    p.setColor(QPalette::WindowText, c.keyText);
+    p.setColor(QPalette::Highlight, c.pressed);
+    setPalette(p);
+    setAutoFillBackground(false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    keyArea_ = new QWidget(this);
+    keyArea_->setFocusPolicy(Qt::NoFocus);
+    keyArea_->setMinimumHeight(4 * (rowHeight + rowSpacing) + rowSpacing);
+    keyArea_->installEventFilter(this);
+    column->addWidget(keyArea_, 1);
+    rebuildToolbar();
+
+    connect(
+        &controller_.keyboardContext(), &KeyboardContext::changed, this, &SystemKeyboardView::rebuildKeys);
+    connect(&controller_.actionHandler(), &KeyboardActionHandler::localeMenuRequested, this,
+        &SystemKeyboardView::showLocaleMenu);
+    rebuildKeys();
+}
+
+SystemKeyboardView::~SystemKeyboardView()
+{
+    if (localeMenu_)
+        delete localeMenu_.data();
+}
+
+AutocompleteToolbar* SystemKeyboardView::makeStandardAutocompleteToolbar()
+{
+    return new AutocompleteToolbar(controller_);
+}
+
+void SystemKeyboardView::rebuildToolbar()
+{
+    QWidget* made = toolbarBuilder_ ? toolbarBuilder_(*this) : makeStandardAutocompleteToolbar();
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    if (toolbar_ != nullptr) {
+        column->removeWidget(toolbar_);
+        toolbar_->deleteLater();
+        toolbar_ = nullptr;
+    }
+    if (made == nullptr)
+        return;
+    toolbar_ = made;
+    toolbar_->setParent(this);
+    toolbar_->setFixedHeight(std::max(toolbar_->minimumHeight(), toolbarHeight));
+    column->insertWidget(0, toolbar_);
+    toolbar_->show();
+}
+
+QSize SystemKeyboardView::sizeHint() const
+{
+    const int rows = std::max<int>(4, int(layout_.itemRows.size()));
+    return { 390, toolbarHeight + rows * (rowHeight + rowSpacing) + rowSpacing };
+}
+
+QString SystemKeyboardView::title(const KeyboardLayoutItem& item) const
+{
+    const auto& context = controller_.keyboardContext();
+    switch (item.action.kind) {
+    case Kind::character:
+        return controller_.actionHandler().characterText(item.action);
+    case Kind::backspace:
+        return QString::fromUtf8("⌫");
+    case Kind::shift:
+        return context.keyboardCase() == KeyboardCase::capsLocked ? QString::fromUtf8("⇪")
+                                                                  : QString::fromUtf8("⇧");
+    case Kind::space:
+        return context.locale().localizedName(context.localePresentationLocale());
+    case Kind::primary:
+        return QStringLiteral("return");
+    case Kind::nextKeyboard:
+        return QString::fromUtf8("🌐");
+    case Kind::nextLocale:
+        return context.locale().languageCode().toUpper();
+    case Kind::keyboardType:
+        switch (item.action.keyboardType) {
+        case KeyboardType::alphabetic:
+            return QStringLiteral("ABC");
+        case KeyboardType::numeric:
+            return QStringLiteral("123");
+        case KeyboardType::symbolic:
+            return QStringLiteral("#+=");
+        }
+    }
+    return {};
+}
+
+void SystemKeyboardView::rebuildKeys()
+{
+    // A key may be rebuilt from inside its own click (shift, a letter ending the shifted state):
+    // retire the old keys with deleteLater instead of deleting them under their own signal.
+    for (KeyboardKey* key : keys_) {
+        key->hide();
+        key->deleteLater();
+    }
+    keys_.clear();
+    const auto& provider = controller_.services().layoutProvider;
+    layout_ = provider ? provider->keyboardLayout(controller_.keyboardContext()) : KeyboardLayout();
+    KeyboardActionHandler& handler = controller_.actionHandler();
+    for (const auto& row : layout_.itemRows) {
+        for (const auto& item : row) {
+            const QString text = title(item);
+            auto* key = new KeyboardKey(item, text, keyArea_);
+            key->setAccessibleName(accessibleKeyName(item.action, text));
+            const KeyboardAction action = item.action;
+            connect(
+                key, &QAbstractButton::pressed, this, [&handler, action] { handler.handlePress(action); });
+            connect(key, &QAbstractButton::released, this, [&handler] { handler.handleCancel(); });
+            connect(
+                key, &QAbstractButton::clicked, this, [&handler, action] { handler.handleRelease(action); });
+            keys_.push_back(key);
+        }
+    }
+    layoutKeys();
+    for (KeyboardKey* key : keys_)
+        key->show();
+}
+
+void SystemKeyboardView::layoutKeys()
+{
+    const int margin = 3;
+    const double width = keyArea_->width() > 0 ? keyArea_->width() : sizeHint().width();
+    // One key unit for every row, so letters line up; the bottom row stretches to the full width.
+    double unit = 1e9;
+    for (const auto& row : layout_.itemRows) {
+        double units = 0;
+        for (const auto& item : row)
+            units += item.width;
+        if (units > 0)
+            unit = std::min(unit, (width - 2 * margin - keySpacing * double(row.size() - 1)) / units);
+    }
+    std::size_t index = 0;
+    for (std::size_t r = 0; r < layout_.itemRows.size(); ++r) {
+        const auto& row = layout_.itemRows[r];
+        double units = 0;
+        for (const auto& item : row)
+            units += item.width;
+        double rowUnit = unit;
+        if (r + 1 == layout_.itemRows.size() && units > 0)
+            rowUnit = (width - 2 * margin - keySpacing * double(row.size() - 1)) / units;
+        const double rowWidth = units * rowUnit + keySpacing * double(row.size() - 1);
+        double x = (width - rowWidth) / 2;
+        const int y = rowSpacing + int(r) * (rowHeight + rowSpacing);
+        for (const auto& item : row) {
+            const double w = item.width * rowUnit;
+            keys_[index++]->setGeometry(int(x), y, int(w), rowHeight);
+            x += w + keySpacing;
+        }
+    }
+}
+
+KeyboardKey* SystemKeyboardView::key(const QString& accessibleName) const
+{
+    auto it
+        = std::ranges::find_if(keys_, [&](KeyboardKey* k) { return k->accessibleName() == accessibleName; });
+    return it == keys_.end() ? nullptr : *it;
+}
+
+void SystemKeyboardView::showLocaleMenu()
+{
+    if (localeMenu_)
+        localeMenu_->close();
+    auto& context = controller_.keyboardContext();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto locales = context.locales();
+    if (locales.empty())
+        locales.push_back(context.locale());
+    for (const KeyboardLocale& locale : locales) {
+        QAction* action = menu->addAction(locale.localizedName(context.localePresentationLocale()));
+        action->setCheckable(true);
+        action->setChecked(locale == context.locale());
+        connect(action, &QAction::triggered, this, [this, locale] {
+            controller_.keyboardContext().setLocale(locale);
+            controller_.actionHandler().refreshSuggestions();
+        });
+    }
+    localeMenu_ = menu;
+    KeyboardKey* space = key(QStringLiteral("space"));
+    const QPoint anchor = space ? space->mapToGlobal(QPoint(0, 0)) : mapToGlobal(QPoint(0, height() / 2));
+    menu->popup(anchor - QPoint(0, menu->sizeHint().height()));
+}
+
+bool SystemKeyboardView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == keyArea_ && event->type() == QEvent::Resize)
+        layoutKeys();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SystemKeyboardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+}
+
+} // namespace lumetta

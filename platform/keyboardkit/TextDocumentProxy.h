@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace lumetta {
+
+enum class KeyboardAppearance { light, dark };
+
+// The keyboard's view of the host's text field: what is around the cursor, and the two edits a
+// keyboard makes. Main thread only. Reads reflect the field at the moment of the call.
+class TextDocumentProxy {
+public:
+    virtual ~TextDocumentProxy() = default;
+
+    // Text before the cursor (before the selection when there is one); nullopt when there is no
+    // field or nothing before it.
+    virtual std::optional<QString> documentContextBeforeInput() const = 0;
+    // Text after the cursor (after the selection); nullopt when there is none.
+    virtual std::optional<QString> documentContextAfterInput() const = 0;
+    // The selected text; nullopt when nothing is selected.
+    virtual std::optional<QString> selectedText() const = 0;
+    // Whether the field holds any text at all.
+    virtual bool hasText() const = 0;
+    // Deletes the selection, or else the one user-perceived character (grapheme cluster) before
+    // the cursor. Nothing at the start of the field.
+    virtual void deleteBackward() = 0;
+    // Inserts at the cursor, replacing the selection. "\n" in a single-line field is its return
+    // action.
+    virtual void insertText(const QString& text) = 0;
+    // The field's keyboard appearance; nullopt when the field does not say.
+    virtual std::optional<KeyboardAppearance> keyboardAppearance() const = 0;
+};
+
+// The proxy of no field: reads nothing, edits nothing. A controller without a host has this one.
+class NullTextDocumentProxy final : public TextDocumentProxy {
+public:
+    std::optional<QString> documentContextBeforeInput() const override { return std::nullopt; }
+    std::optional<QString> documentContextAfterInput() const override { return std::nullopt; }
+    std::optional<QString> selectedText() const override { return std::nullopt; }
+    bool hasText() const override { return false; }
+    void deleteBackward() override { }
+    void insertText(const QString&) override { }
+    std::optional<KeyboardAppearance> keyboardAppearance() const override { return std::nullopt; }
+};
+
+// Number of UTF-16 units of the last user-perceived character of `text` (0 for empty text).
+int lastGraphemeClusterLength(const QString& text);
+
+} // namespace lumetta

@@ -1,0 +1,211 @@
+#include "platform/keyboardkit/QtTextDocumentProxy.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace lumetta {
+namespace {
+
+// One kind of host field, driven through its own API to set up text, cursor and selection.
+struct HostKind {
+    const char* name;
+    std::function<QWidget*()> make;
+    std::function<void(QWidget*, const QString&)> setText;
+    std::function<QString(QWidget*)> text;
+    // Selects [from, to) with the cursor at `to` (to may be less than from).
+    std::function<void(QWidget*, int from, int to)> select;
+};
+
+template <class Edit> HostKind textEditKind(const char* name)
+{
+    return { name, [] { return new Edit(); },
+        [](QWidget* w, const QString& t) { static_cast<Edit*>(w)->setPlainText(t); },
+        [](QWidget* w) { return static_cast<Edit*>(w)->toPlainText(); },
+        [](QWidget* w, int from, int to) {
+            auto* edit = static_cast<Edit*>(w);
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+        } };
+}
+
+std::vector<HostKind> hostKinds()
+{
+    return {
+        { "QLineEdit", [] { return new QLineEdit(); },
+            [](QWidget* w, const QString& t) { static_cast<QLineEdit*>(w)->setText(t); },
+            [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); },
+            [](QWidget* w, int from, int to) {
+                auto* edit = static_cast<QLineEdit*>(w);
+                edit->setCursorPosition(from);
+                edit->cursorForward(true, to - from);
+            } },
+        textEditKind<QTextEdit>("QTextEdit"),
+        textEditKind<QPlainTextEdit>("QPlainTextEdit"),
+    };
+}
+
+class TextDocumentProxyTest : public ::testing::TestWithParam<HostKind> {
+protected:
+    void SetUp() override
+    {
+        widget.reset(GetParam().make());
+        widget->show();
+        widget->setFocus();
+        proxy = std::make_unique<QtTextDocumentProxy>(widget.get(), systemState());
+    }
+    std::filesystem::path systemState() const
+    {
+        return std::filesystem::path(home.path().toStdString()) / "system.json";
+    }
+    void setText(const QString& t) { GetParam().setText(widget.get(), t); }
+    QString text() const { return GetParam().text(widget.get()); }
+    void placeCursor(int position) { GetParam().select(widget.get(), position, position); }
+
+    QTemporaryDir home;
+    std::unique_ptr<QWidget> widget;
+    std::unique_ptr<QtTextDocumentProxy> proxy;
+};
+
+TEST_P(TextDocumentProxyTest, ReadsAroundTheCursorInTheMiddleOfTheText)
+{
+    setText("Hello world");
+    placeCursor(6);
+    EXPECT_EQ(proxy->documentContextBeforeInput(), QString("Hello "));
+    EXPECT_EQ(proxy->documentContextAfterInput(), QString("world"));
+    EXPECT_EQ(proxy->selectedText(), std::nullopt);
+    EXPECT_TRUE(proxy->hasText());
+}
+
+TEST_P(TextDocumentProxyTest, ReadsAroundTheSelectionWhicheverEndTheCursorIsAt)
+{
+    setText("Hello world");
+    for (auto [from, to] : { std::pair { 6, 9 }, std::pair { 9, 6 } }) {
+        GetParam().select(widget.get(), from, to);
+        EXPECT_EQ(proxy->selectedText(), QString("wor")) << from << "->" << to;
+        EXPECT_EQ(proxy->documentContextBeforeInput(), QString("Hello ")) << from << "->" << to;
+        EXPECT_EQ(proxy->documentContextAfterInput(), QString("ld")) << from << "->" << to;
+    }
+}
+
+TEST_P(TextDocumentProxyTest, EmptyFieldHasNoTextAndNoContext)
+{
+    EXPECT_FALSE(proxy->hasText());
+    EXPECT_EQ(proxy->documentContextBeforeInput(), std::nullopt);
+    EXPECT_EQ(proxy->documentContextAfterInput(), std::nullopt);
+    proxy->deleteBackward(); // nothing to delete: no change, no crash
+    EXPECT_EQ(text(), QString());
+}
+
+TEST_P(TextDocumentProxyTest, InsertReplacesTheSelection)
+{
+    setText("Hello world");
+    GetParam().select(widget.get(), 6, 9);
+    proxy->insertText("X");
+    EXPECT_EQ(text(), QString("Hello Xld"));
+}
+
+TEST_P(TextDocumentProxyTest, DeleteBackwardRemovesTheSelectionOnly)
+{
+    setText("Hello world");
+    GetParam().select(widget.get(), 9, 6);
+    proxy->deleteBackward();
+    EXPECT_EQ(text(), QString("Hello ld"));
+    EXPECT_EQ(proxy->documentContextBeforeInput(), QString("Hello "));
+}
+
+// One user-perceived character per deletion, however many code units it takes.
+TEST_P(TextDocumentProxyTest, DeleteBackwardRemovesOneGraphemeCluster)
+{
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const Case cases[] = {
+        { "flag", QString::fromUtf8("a\U0001F1F5\U0001F1F9") },
+        { "skin tone", QString::fromUtf8("a\U0001F44D\U0001F3FD") },
+        { "combining accent", QString::fromUtf8("ae\u0301") },
+        { "family (zero-width joiner)", QString::fromUtf8("a\U0001F469\u200D\U0001F469\u200D\U0001F467") },
+        { "plain letter", QString::fromUtf8("ab") },
+    };
+    for (const Case& c : cases) {
+        setText(c.text + "|z");
+        placeCursor(int(c.text.size()));
+        proxy->deleteBackward();
+        EXPECT_EQ(text(), QString("a|z")) << c.what;
+        EXPECT_EQ(proxy->documentContextBeforeInput(), QString("a")) << c.what;
+    }
+}
+
+TEST_P(TextDocumentProxyTest, ProxyOfADestroyedFieldReadsAndEditsNothing)
+{
+    setText("Hello");
+    widget.reset();
+    EXPECT_FALSE(proxy->hasText());
+    EXPECT_EQ(proxy->documentContextBeforeInput(), std::nullopt);
+    proxy->insertText("x");
+    proxy->deleteBackward();
+}
+
+TEST_P(TextDocumentProxyTest, KeyboardAppearanceFollowsTheDeviceState)
+{
+    EXPECT_EQ(proxy->keyboardAppearance(), KeyboardAppearance::light); // no state file
+    std::ofstream(systemState()) << R"({"appearance": "dark"})";
+    EXPECT_EQ(proxy->keyboardAppearance(), KeyboardAppearance::dark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, TextDocumentProxyTest, ::testing::ValuesIn(hostKinds()),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(TextDocumentProxyMultiLineTest, ContextSpansLinesAsLineBreaks)
+{
+    QTemporaryDir home;
+    for (auto kind :
+        { textEditKind<QTextEdit>("QTextEdit"), textEditKind<QPlainTextEdit>("QPlainTextEdit") }) {
+        std::unique_ptr<QWidget> widget(kind.make());
+        widget->show();
+        kind.setText(widget.get(), "first line\nsecond line");
+        kind.select(widget.get(), 14, 14);
+        QtTextDocumentProxy proxy(
+            widget.get(), std::filesystem::path(home.path().toStdString()) / "system.json");
+        EXPECT_EQ(proxy.documentContextBeforeInput(), QString("first line\nsec")) << kind.name;
+        EXPECT_EQ(proxy.documentContextAfterInput(), QString("ond line")) << kind.name;
+        proxy.insertText("\n");
+        EXPECT_EQ(kind.text(widget.get()), QString("first line\nsec\nond line")) << kind.name;
+    }
+}
+
+TEST(TextDocumentProxyLineEditTest, ReturnIsTheFieldsActionNotALineBreak)
+{
+    QTemporaryDir home;
+    QLineEdit edit("abc");
+    edit.show();
+    QSignalSpy returned(&edit, &QLineEdit::returnPressed);
+    QtTextDocumentProxy proxy(&edit, std::filesystem::path(home.path().toStdString()) / "system.json");
+    proxy.insertText("\n");
+    EXPECT_EQ(returned.count(), 1);
+    EXPECT_EQ(edit.text(), QString("abc"));
+}
+
+TEST(TextDocumentProxyLineEditTest, ContextIsNotCutAtAThousandCharacters)
+{
+    QTemporaryDir home;
+    QPlainTextEdit edit;
+    const QString longText(5000, QChar('x'));
+    edit.setPlainText(longText);
+    edit.moveCursor(QTextCursor::End);
+    QtTextDocumentProxy proxy(&edit, std::filesystem::path(home.path().toStdString()) / "system.json");
+    EXPECT_EQ(proxy.documentContextBeforeInput().value_or(QString()).size(), 5000);
+}
+
+} // namespace
+} // namespace lumetta
