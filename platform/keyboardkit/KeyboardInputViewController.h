@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Appearance.h"
+
 #include "platform/keyboardkit/KeyboardContext.h"
 #include "platform/keyboardkit/TextDocumentProxy.h"
 #include "platform/keyboardkit/UrlRouter.h"
@@ -27,8 +29,6 @@ struct KeyboardServices {
     std::shared_ptr<AutocompleteProvider> autocompleteProvider; // null: no suggestions
     std::shared_ptr<FeedbackHandler> feedbackHandler; // null: no feedback
 };
-
-enum class UserInterfaceStyle { light, dark };
 
 // The base of a custom keyboard's controller. The host (the input-method module, the device,
 // a test) creates one per appearance of the keyboard, gives it the proxy of the focused field and

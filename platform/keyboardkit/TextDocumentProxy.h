@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/runtime/Appearance.h"
+
 #include <QString>
 #include <optional>
 
 namespace lumetta {
-
-enum class KeyboardAppearance { light, dark };
 
 // The keyboard's view of the host's text field: what is around the cursor, and the two edits a
 // keyboard makes. Main thread only. Reads reflect the field at the moment of the call.

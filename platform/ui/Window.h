@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Appearance.h"
+
 #include "platform/ui/ViewController.h"
 
 #include <QWidget>
@@ -8,9 +10,6 @@
 #include <vector>
 
 namespace lumetta {
-
-// Light or dark appearance; automatic follows the device.
-enum class UserInterfaceStyle { automatic, light, dark };
 
 // The application's window: a top-level widget whose root screen fills it; screens presented
 // from the root are laid over it. Main thread only.
@@ -30,6 +29,7 @@ public:
     void makeKeyAndVisible();
     bool isKeyWindow() const { return key_; }
 
+    // Forces light or dark; unspecified follows the device.
     UserInterfaceStyle overrideUserInterfaceStyle() const { return style_; }
     void setOverrideUserInterfaceStyle(UserInterfaceStyle style) { style_ = style; }
 
@@ -44,7 +44,7 @@ protected:
 private:
     std::unique_ptr<ViewController> root_;
     bool key_ = false;
-    UserInterfaceStyle style_ = UserInterfaceStyle::automatic;
+    UserInterfaceStyle style_ = UserInterfaceStyle::unspecified;
     quint64 order_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/Appearance.h"
 #include "shared/remoteconfig/RemoteConfigData.h"
 #include "shared/remoteconfig/Rgba.h"
 
@@ -7,13 +8,8 @@
 
 namespace lumetta::keyboard {
 
-// The host field's keyboard appearance as the theme choice sees it; raw values as the phone's.
-// A value outside these three (a newer kind of appearance) is passed through as it comes. Kept in
-// this namespace, apart from the UI layer's own appearance and style types, which map onto these.
-enum class KeyboardAppearance : int { defaultAppearance = 0, dark = 1, light = 2 };
-
-// The keyboard view's interface style as the theme choice sees it.
-enum class UserInterfaceStyle { unspecified, light, dark };
+// The host field's appearance (a value outside the three known ones applies nothing) and the
+// keyboard view's interface style are the platform's own types from platform/runtime/Appearance.h.
 
 // The keyboard extension's fifteen theme colours, type-level state only (no instances). Each
 // starts white until configure() applies a theme. All platform colours except the two toolbar

@@ -11,8 +11,6 @@ namespace lumetta {
 namespace {
 
 using keyboard::DynamicColor;
-using keyboard::KeyboardAppearance;
-using keyboard::UserInterfaceStyle;
 using Items = KeyboardColorsResponseModel::Items;
 
 constexpr Rgba rgb255(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
