@@ -5,6 +5,8 @@
 #include "backend/WireFormat.h"
 #include "backend/WritingAssistant.h"
 #include "backend/WritingFeature.h"
+#include "shared/services/CategoryItemResponseModel.h"
+#include "shared/services/SuggestionItemResponseModel.h"
 
 #include <array>
 #include <cinttypes>
@@ -30,7 +32,7 @@ void answer(httplib::Response& res, int status, const Json& body)
 
 void fail(httplib::Response& res, int status, std::string_view message)
 {
-    answer(res, status, wire::envelope(false, message));
+    answer(res, status, wire::failure(message));
 }
 
 std::string_view statusMessage(int status)
@@ -256,14 +258,14 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
             const WritingLanguage language = writingLanguage(request->language);
             const std::string iconBase
                 = scheme + "://" + options_.hostName + ":" + std::to_string(port) + "/icons/";
-            Json items = Json::array();
+            std::vector<CategoryItemResponseModel> items;
+            items.reserve(allWritingFeatures.size());
             for (const WritingFeature feature : allWritingFeatures) {
                 const std::string identifier(featureIdentifier(feature));
-                items.push_back(wire::CategoryItem {
-                    identifier, std::string(featureName(feature, language)), iconBase + identifier + ".svg" }
-                                    .encode());
+                items.push_back(CategoryItemResponseModel {
+                    identifier, std::string(featureName(feature, language)), iconBase + identifier + ".svg" });
             }
-            answer(res, 200, wire::envelope(true, "Success", std::move(items)));
+            answer(res, 200, wire::success("Success", std::move(items)));
         }));
 
     server.Post(
@@ -291,11 +293,12 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
             }
             const auto suggestions
                 = assistant_.suggest(*feature, writingLanguage(request->language), request->text);
-            Json items = Json::array();
+            std::vector<SuggestionItemResponseModel> items;
+            items.reserve(suggestions.size());
             for (const auto& suggestion : suggestions)
-                items.push_back(wire::SuggestionItem { suggestion.response, suggestion.match }.encode());
+                items.push_back(SuggestionItemResponseModel { suggestion.response, suggestion.match });
             answer(res, 200,
-                wire::envelope(true, suggestions.empty() ? "No suggestions" : "Success", std::move(items)));
+                wire::success(suggestions.empty() ? "No suggestions" : "Success", std::move(items)));
         }));
 
     server.Post("/user_creation", api([this](const httplib::Request& req, httplib::Response& res) {
@@ -310,24 +313,26 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
             return;
         }
         answer(
-            res, 200, wire::envelope(true, *registered ? "User created" : "User already registered", userId));
+            res, 200, wire::success(*registered ? "User created" : "User already registered", userId));
     }));
 
     server.Post(
         "/suggested_apps", api([this, scheme, &port](const httplib::Request&, httplib::Response& res) {
             const std::string base
                 = scheme + "://" + options_.hostName + ":" + std::to_string(port) + "/icons/";
-            Json apps
-                = Json::array({ wire::SuggestedApp { "Lumetta", "app.lumetta", base + "app.svg" }.encode(),
-                    wire::SuggestedApp { "Lumetta Keyboard", "app.lumetta.keys", base + "keyboard.svg" }
-                        .encode() });
-            answer(res, 200, wire::envelope(true, "Success", std::move(apps)));
+            std::vector<wire::SuggestedApp> apps {
+                { "Lumetta", "app.lumetta", base + "app.svg" },
+                { "Lumetta Keyboard", "app.lumetta.keys", base + "keyboard.svg" },
+            };
+            answer(res, 200, wire::success("Success", std::move(apps)));
         }));
 
     server.Get("/remote_config", [this, scheme, &port](const httplib::Request&, httplib::Response& res) {
         // The table points back at the listener that served the document.
         const std::string base = scheme + "://" + options_.hostName + ":" + std::to_string(port);
-        answer(res, 200, wire::remoteConfigDocument(base, options_.tokenKey, options_.accessToken));
+        res.status = 200;
+        res.set_content(
+            wire::remoteConfigDocument(base, options_.tokenKey, options_.accessToken), std::string(jsonType));
     });
 
     server.Get(R"(/icons/([a-z]+)\.svg)", [](const httplib::Request& req, httplib::Response& res) {

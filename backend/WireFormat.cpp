@@ -1,27 +1,29 @@
 #include "backend/WireFormat.h"
 
+#include "platform/remoteconfig/RemoteConfigDocument.h"
+
 #include <array>
 #include <utility>
 
 namespace lumetta::wire {
 
-Json envelope(bool result, std::string_view responseMessage, Json data)
+Json failure(std::string_view responseMessage)
 {
-    Json out = Json::object();
-    out["result"] = result;
-    out["responseMessage"] = std::string(responseMessage);
-    out["data"] = std::move(data);
-    return out;
+    return BaseResponseModel<std::string> { false, std::string(responseMessage), std::nullopt }.encode();
 }
 
-Json CategoryItem::encode() const
+Decoded<SuggestedApp> SuggestedApp::decode(const Json& json)
 {
-    return Json { { "feature", feature }, { "name", name }, { "iconURL", iconURL } };
-}
-
-Json SuggestionItem::encode() const
-{
-    return Json { { "response", response }, { "match", match } };
+    auto name = requiredMember<std::string>(json, "name");
+    if (!name)
+        return std::unexpected(name.error());
+    auto bundleId = requiredMember<std::string>(json, "bundleId");
+    if (!bundleId)
+        return std::unexpected(bundleId.error());
+    auto iconURL = requiredMember<std::string>(json, "iconURL");
+    if (!iconURL)
+        return std::unexpected(iconURL.error());
+    return SuggestedApp { std::move(*name), std::move(*bundleId), std::move(*iconURL) };
 }
 
 Json SuggestedApp::encode() const
@@ -73,69 +75,68 @@ Decoded<SuggestionRequest> SuggestionRequest::decode(const Json& json)
     return SuggestionRequest { *language, *category, *text, *userId };
 }
 
-Json endpointTable(std::string_view baseUrl, std::string_view tokenKey, std::string_view token)
+std::vector<ApiEndpointsModel> endpointTable(
+    std::string_view baseUrl, std::string_view tokenKey, std::string_view token)
 {
-    // Coded keys: the suggestion operation travels as "textLustrel".
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> rows { {
-        { "textLustrel", "/lustrel_result_v2" },
-        { "category", "/category" },
-        { "userCreation", "/user_creation" },
-        { "suggestedApps", "/suggested_apps" },
+    constexpr std::array<std::pair<EndPoints, std::string_view>, 4> rows { {
+        { EndPoints::lustrel, "/lustrel_result_v2" },
+        { EndPoints::category, "/category" },
+        { EndPoints::userCreation, "/user_creation" },
+        { EndPoints::suggestedApps, "/suggested_apps" },
     } };
-    Json table = Json::array();
-    for (const auto& [key, path] : rows) {
-        table.push_back(
-            Json { { "key", std::string(key) }, { "url", std::string(baseUrl) + std::string(path) },
-                { "tokenKey", std::string(tokenKey) }, { "token", std::string(token) } });
-    }
+    std::vector<ApiEndpointsModel> table;
+    table.reserve(rows.size());
+    for (const auto& [key, path] : rows)
+        table.push_back(ApiEndpointsModel { key, std::string(baseUrl) + std::string(path),
+            std::string(tokenKey), std::string(token) });
     return table;
 }
 
-Json keyboardColors()
+KeyboardColorsResponseModel keyboardColors()
 {
     // The built-in theme, with a visible accent border on the selected chip and suggestion.
-    Json light = Json::object();
-    light["keyboardBackgroundPrimary"] = "CED0D5";
-    light["keyboardBackgroundSecondry"] = "ABB0BA";
-    light["keyboardLabelPrimary"] = "000000";
-    light["keyboardCategoryBackgroundUnSelected"] = "CED0D5";
-    light["keyboardCategoryBackgroundSelected"] = "FCFCFE";
-    light["keyboardCategorySelectedBorder"] = "037AFF";
-    light["keyboardSuggestionSelectedBorder"] = "037AFF";
-    light["keyboardButtonTitleColor"] = "FFFFFF";
-    light["keyboardButtonBackgroundColor"] = "037AFF";
-    light["keyboardToolbarButtonBackground"] = "ABB0BA";
-    light["keyboardToolbarButtonTitle"] = "000000";
-    light["keyboardOpenKeyboardButtonbackgroundColor"] = "ABB0BA";
-    light["keyboardOpenKeyboardButtonShadowColor"] = "000000";
-    light["keyboardSuggestionTextColor"] = "000000";
-    light["keyboardSuggestionTextHighlightedColor"] = "037AFF";
+    KeyboardColorsResponseModel::Items light;
+    light.keyboardBackgroundPrimary = "CED0D5";
+    light.keyboardBackgroundSecondry = "ABB0BA";
+    light.keyboardLabelPrimary = "000000";
+    light.keyboardCategoryBackgroundUnSelected = "CED0D5";
+    light.keyboardCategoryBackgroundSelected = "FCFCFE";
+    light.keyboardCategorySelectedBorder = "037AFF";
+    light.keyboardSuggestionSelectedBorder = "037AFF";
+    light.keyboardButtonTitleColor = "FFFFFF";
+    light.keyboardButtonBackgroundColor = "037AFF";
+    light.keyboardToolbarButtonBackground = "ABB0BA";
+    light.keyboardToolbarButtonTitle = "000000";
+    light.keyboardOpenKeyboardButtonbackgroundColor = "ABB0BA";
+    light.keyboardOpenKeyboardButtonShadowColor = "000000";
+    light.keyboardSuggestionTextColor = "000000";
+    light.keyboardSuggestionTextHighlightedColor = "037AFF";
 
-    Json dark = Json::object();
-    dark["keyboardBackgroundPrimary"] = "313131";
-    dark["keyboardBackgroundSecondry"] = "4A4A4A";
-    dark["keyboardLabelPrimary"] = "FFFFFF";
-    dark["keyboardCategoryBackgroundUnSelected"] = "606060";
-    dark["keyboardCategoryBackgroundSelected"] = "808080";
-    dark["keyboardCategorySelectedBorder"] = "0A84FF";
-    dark["keyboardSuggestionSelectedBorder"] = "0A84FF";
-    dark["keyboardButtonTitleColor"] = "FFFFFF";
-    dark["keyboardButtonBackgroundColor"] = "037AFF";
-    dark["keyboardToolbarButtonBackground"] = "#6F6F6F";
-    dark["keyboardToolbarButtonTitle"] = "FFFFFF";
-    dark["keyboardOpenKeyboardButtonbackgroundColor"] = "818181";
-    dark["keyboardOpenKeyboardButtonShadowColor"] = "000000";
-    dark["keyboardSuggestionTextColor"] = "FFFFFF";
-    dark["keyboardSuggestionTextHighlightedColor"] = "0A84FF";
-    return Json { { "light", light }, { "dark", dark } };
+    KeyboardColorsResponseModel::Items dark;
+    dark.keyboardBackgroundPrimary = "313131";
+    dark.keyboardBackgroundSecondry = "4A4A4A";
+    dark.keyboardLabelPrimary = "FFFFFF";
+    dark.keyboardCategoryBackgroundUnSelected = "606060";
+    dark.keyboardCategoryBackgroundSelected = "808080";
+    dark.keyboardCategorySelectedBorder = "0A84FF";
+    dark.keyboardSuggestionSelectedBorder = "0A84FF";
+    dark.keyboardButtonTitleColor = "FFFFFF";
+    dark.keyboardButtonBackgroundColor = "037AFF";
+    dark.keyboardToolbarButtonBackground = "#6F6F6F";
+    dark.keyboardToolbarButtonTitle = "FFFFFF";
+    dark.keyboardOpenKeyboardButtonbackgroundColor = "818181";
+    dark.keyboardOpenKeyboardButtonShadowColor = "000000";
+    dark.keyboardSuggestionTextColor = "FFFFFF";
+    dark.keyboardSuggestionTextHighlightedColor = "0A84FF";
+    return KeyboardColorsResponseModel { std::move(light), std::move(dark) };
 }
 
-Json remoteConfigDocument(std::string_view baseUrl, std::string_view tokenKey, std::string_view token)
+std::string remoteConfigDocument(std::string_view baseUrl, std::string_view tokenKey, std::string_view token)
 {
-    Json parameters = Json::object();
-    parameters["api_info"] = dumpJson(endpointTable(baseUrl, tokenKey, token));
-    parameters["keyboard_colors"] = dumpJson(keyboardColors());
-    return Json { { "parameters", parameters } };
+    return encodeRemoteConfigDocument({
+        { "api_info", dumpJson(encodeJson(endpointTable(baseUrl, tokenKey, token))) },
+        { "keyboard_colors", dumpJson(keyboardColors().encode()) },
+    });
 }
 
 } // namespace lumetta::wire

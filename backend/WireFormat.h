@@ -1,38 +1,39 @@
 #pragma once
 
-// Every JSON shape the backend reads or writes, in one place: the response envelope, the
-// feature and suggestion items, the request bodies, the endpoint table, the keyboard colours and
-// the remote-configuration document. Member names are the clients' wire names, letter for letter.
+// The backend's side of the wire. Answers are built from the clients' own records
+// (BaseResponseModel, CategoryItemResponseModel, SuggestionItemResponseModel, ApiEndpointsModel,
+// KeyboardColorsResponseModel and the remote-configuration document), so what the server writes
+// is what the clients read by construction. Here live only the shapes no client record covers:
+// the request bodies the server reads and the suggested-apps item.
 
 #include "platform/json/Json.h"
+#include "shared/remoteconfig/KeyboardColorsResponseModel.h"
+#include "shared/services/ApiEndpointsModel.h"
+#include "shared/services/BaseResponseModel.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lumetta::wire {
 
-// {"result": …, "responseMessage": …, "data": …}; `data` null when there is nothing to send.
-Json envelope(bool result, std::string_view responseMessage, Json data = nullptr);
+// The envelope of a refused request: result false, the message, no data.
+Json failure(std::string_view responseMessage);
 
-struct CategoryItem {
-    std::string feature;
-    std::string name;
-    std::string iconURL;
-    Json encode() const;
-};
-
-struct SuggestionItem {
-    std::string response;
-    std::string match;
-    Json encode() const;
-};
+// The envelope of an answer: result true, the message and `data`.
+template <class T> Json success(std::string_view responseMessage, T data)
+{
+    return BaseResponseModel<T> { true, std::string(responseMessage), std::move(data) }.encode();
+}
 
 struct SuggestedApp {
     std::string name;
     std::string bundleId;
     std::string iconURL;
+    static Decoded<SuggestedApp> decode(const Json& json);
     Json encode() const;
+    bool operator==(const SuggestedApp&) const = default;
 };
 
 // POST /category
@@ -58,10 +59,12 @@ inline constexpr std::string_view userIdKey = "user_id";
 
 // The endpoint table rows (lustrel, category, userCreation, suggestedApps) on `baseUrl`
 // ("https://host:port"), each with the access header name and token.
-Json endpointTable(std::string_view baseUrl, std::string_view tokenKey, std::string_view token);
-// {"light": {...}, "dark": {...}} with the fifteen keyboard colours.
-Json keyboardColors();
-// {"parameters": {"api_info": "<table as JSON text>", "keyboard_colors": "<colours as JSON text>"}}
-Json remoteConfigDocument(std::string_view baseUrl, std::string_view tokenKey, std::string_view token);
+std::vector<ApiEndpointsModel> endpointTable(
+    std::string_view baseUrl, std::string_view tokenKey, std::string_view token);
+// The built-in theme: light and dark sets with all fifteen keyboard colours.
+KeyboardColorsResponseModel keyboardColors();
+// The remote-configuration document: "api_info" is the table and "keyboard_colors" the colours,
+// each as JSON text, in the client's document form.
+std::string remoteConfigDocument(std::string_view baseUrl, std::string_view tokenKey, std::string_view token);
 
 } // namespace lumetta::wire

@@ -1,18 +1,23 @@
 #include "backend/WireFormat.h"
+#include "platform/remoteconfig/RemoteConfigDocument.h"
+#include "shared/services/SuggestionItemResponseModel.h"
 
 #include <gtest/gtest.h>
 
 namespace lumetta::wire {
 namespace {
 
-TEST(WireFormat, EnvelopeCarriesTheThreeMembers)
+TEST(WireFormat, EnvelopesCarryResultMessageAndDataWhenThereIsData)
 {
-    EXPECT_EQ(dumpJson(envelope(true, "Success", "A")),
+    EXPECT_EQ(dumpJson(success("Success", std::string("A"))),
         R"({"data":"A","responseMessage":"Success","result":true})");
-    EXPECT_EQ(dumpJson(envelope(false, "Bad")), R"({"data":null,"responseMessage":"Bad","result":false})");
-    EXPECT_EQ(dumpJson(SuggestionItem { "Hi.", "Hi." }.encode()), R"({"match":"Hi.","response":"Hi."})");
-    EXPECT_EQ(dumpJson(CategoryItem { "formal", "More Formal", "u" }.encode()),
-        R"({"feature":"formal","iconURL":"u","name":"More Formal"})");
+    EXPECT_EQ(dumpJson(failure("Bad")), R"({"responseMessage":"Bad","result":false})");
+    EXPECT_EQ(dumpJson(success("Success", std::vector { SuggestionItemResponseModel { "Hi.", "Hi." } })),
+        R"({"data":[{"match":"Hi.","response":"Hi."}],"responseMessage":"Success","result":true})");
+    EXPECT_EQ(dumpJson(success("Success", std::vector { SuggestedApp { "L", "app.lumetta", "u" } })),
+        R"({"data":[{"bundleId":"app.lumetta","iconURL":"u","name":"L"}],"responseMessage":"Success","result":true})");
+    // Empty lists stay lists: clients tell "nothing found" from "no data".
+    EXPECT_EQ(success("No suggestions", std::vector<SuggestionItemResponseModel> {}).at("data"), Json::array());
 }
 
 TEST(WireFormat, SuggestionRequestsNeedCategoryAndTextOfTheRightTypes)
@@ -48,12 +53,12 @@ TEST(WireFormat, SuggestionRequestsNeedCategoryAndTextOfTheRightTypes)
 
 TEST(WireFormat, RemoteConfigurationCarriesTheTableAndColoursAsJsonText)
 {
-    const Json document = remoteConfigDocument("https://h:1", "access-token", "T");
-    const Json& parameters = document.at("parameters");
-    ASSERT_TRUE(parameters.at("api_info").is_string());
-    ASSERT_TRUE(parameters.at("keyboard_colors").is_string());
+    const auto document = decodeRemoteConfigDocument(remoteConfigDocument("https://h:1", "access-token", "T"));
+    ASSERT_TRUE(document.has_value()) << document.error().description;
+    ASSERT_EQ(document->size(), 2u);
 
-    const Json table = *parseJson(parameters.at("api_info").get<std::string>());
+    // The rows go out with the coded key of the suggestion operation.
+    const Json table = *parseJson(document->at("api_info"));
     ASSERT_EQ(table.size(), 4u);
     const std::pair<std::string, std::string> rows[] = { { "textLustrel", "https://h:1/lustrel_result_v2" },
         { "category", "https://h:1/category" }, { "userCreation", "https://h:1/user_creation" },
@@ -65,7 +70,7 @@ TEST(WireFormat, RemoteConfigurationCarriesTheTableAndColoursAsJsonText)
         EXPECT_EQ(table[i].at("token"), "T");
     }
 
-    const Json colours = *parseJson(parameters.at("keyboard_colors").get<std::string>());
+    const Json colours = *parseJson(document->at("keyboard_colors"));
     const char* names[] = { "keyboardBackgroundPrimary", "keyboardBackgroundSecondry", "keyboardLabelPrimary",
         "keyboardCategoryBackgroundUnSelected", "keyboardCategoryBackgroundSelected",
         "keyboardCategorySelectedBorder", "keyboardSuggestionSelectedBorder", "keyboardButtonTitleColor",
