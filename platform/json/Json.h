@@ -177,6 +177,19 @@ Decoded<T> decodeJson(std::string_view text)
     return decodeJson<T>(*json);
 }
 
+// A std::string converts to both Json and string_view; it is always text to parse.
+template <class T>
+Decoded<T> decodeJson(const std::string& text)
+{
+    return decodeJson<T>(std::string_view(text));
+}
+
+template <class T>
+Decoded<T> decodeJson(const char* text)
+{
+    return decodeJson<T>(std::string_view(text));
+}
+
 // A member that must be present and not null, of type T.
 template <class T>
 Decoded<T> requiredMember(const Json& object, std::string_view key)

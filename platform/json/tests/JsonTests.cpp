@@ -92,7 +92,8 @@ TEST(JsonTest, EncodeLeavesAbsentOptionalsOutAndRoundTrips)
 
 TEST(JsonTest, WholeFloatDecodesAsInteger)
 {
-    auto row = decodeJson<Row>(std::string_view(R"({"count": 3.0})"));
+    const std::string text = R"({"count": 3.0})";  // a std::string is text, never a Json value
+    auto row = decodeJson<Row>(text);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->count, 3);
 }
