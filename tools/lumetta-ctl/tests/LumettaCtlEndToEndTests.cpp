@@ -96,6 +96,26 @@ TEST_F(LumettaCtlEndToEndTest, FetchedTableDrivesTheThreeOperations)
     EXPECT_EQ(parsed(again).value("responseMessage", ""), "User already registered");
 }
 
+TEST_F(LumettaCtlEndToEndTest, HttpsWorksWithTheDeploymentsCertificateAuthority)
+{
+    const std::string httpsBase = "https://127.0.0.1:" + std::to_string(backend->httpsPort());
+    const testing::ScopedEnvironment configUrl{"LUMETTA_REMOTE_CONFIG_URL", httpsBase + "/remote_config"};
+    {
+        // Peer verification is on: without the local authority nothing is trusted.
+        auto untrusted = ctl({"remote-config", "fetch"});
+        EXPECT_EQ(untrusted.exitCode, 1);
+        ctltest::expectOneLineMessage(untrusted);
+    }
+    const testing::ScopedEnvironment caFile{"LUMETTA_CA_FILE", backend->certificate().string()};
+    auto fetched = ctl({"remote-config", "fetch"});
+    ASSERT_EQ(fetched.exitCode, 0) << fetched.err;
+    EXPECT_NE(fetched.out.find(httpsBase + "/category"), std::string::npos) << fetched.out;
+
+    auto categories = ctl({"api", "categories"});
+    EXPECT_EQ(categories.exitCode, 0) << categories.err;
+    EXPECT_EQ(parsed(categories).value("result", false), true);
+}
+
 TEST_F(LumettaCtlEndToEndTest, StoredTableAndKeychainIdentifierReachTheBackend)
 {
     ASSERT_EQ(ctl({"defaults", "write", "remoteConfigData", table(httpBase())}).exitCode, 0);
