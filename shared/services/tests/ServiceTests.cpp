@@ -308,6 +308,50 @@ TEST_F(ServiceTest, CreateUserReplacesTheQueryAndSendsNoBody)
     EXPECT_EQ(request.header("Content-Type"), "application/json");
 }
 
+// Headers are passed explicitly: the library's header delegate is never asked for them.
+TEST_F(ServiceTest, TheHeaderDelegateIsNotAsked)
+{
+    struct Delegate : HttpCustomizationProtocols {
+        int asked = 0;
+        std::optional<HeaderList> httpHeaderCustomization(ApiTypes) override
+        {
+            ++asked;
+            return HeaderList{{"delegate-header", "yes"}};
+        }
+    };
+    const auto delegate = std::make_shared<Delegate>();
+    pallo.setHeaderCompletion(delegate);
+    storeStandardTable();
+    server.respond("/category", Reply::json("{}"));
+
+    Outcome<Categories> outcome;
+    KeyboardApiService::getCategories(record(outcome), environment());
+    ASSERT_TRUE(single(outcome));
+    EXPECT_EQ(delegate->asked, 0);
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_FALSE(server.requests()[0].header("delegate-header"));
+}
+
+// What lets the companion application refetch its endpoint table after a failed registration.
+TEST_F(ServiceTest, AFinalFailureIsReportedToTheStatusCodeHandlerAsCustom)
+{
+    struct Handler : StatusCodeHandlerProtocol {
+        std::vector<std::pair<ApiTypes, int>> told;
+        void handleStatusCodeFor(ApiTypes apiType, int statusCode) override { told.emplace_back(apiType, statusCode); }
+    };
+    const auto handler = std::make_shared<Handler>();
+    pallo.setStatusCodeHandler(handler);
+    storeStandardTable();
+    server.respond("/user_creation", Reply::json(R"({"result":false})", 500));
+
+    Outcome<std::string> outcome;
+    MainApiService::createUser("ABC", record(outcome), environment());
+    const auto& result = single(outcome);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, HttpError::Kind::unacceptableStatusCode);
+    EXPECT_EQ(handler->told, (std::vector<std::pair<ApiTypes, int>>{{ApiTypes::custom, 500}}));
+}
+
 TEST(UserCreationUrl, ReplacesTheQueryKeepsTheFragmentAndEscapesTheValue)
 {
     EXPECT_EQ(userCreationUrl("https://h:8443/user_creation", "AB-1"), "https://h:8443/user_creation?user_id=AB-1");
