@@ -22,13 +22,13 @@ public:
 
     // The writing features: row `category`, body {"language": L}.
     static void getCategories(ServiceCompletion<std::vector<CategoryItemResponseModel>> completion,
-                              ServiceEnvironment environment = ServiceEnvironment::shared());
+        ServiceEnvironment environment = ServiceEnvironment::shared());
 
     // Suggestions for `text` with `feature` (both sent unchanged): row `lustrel`, body
     // {"language": L, "category": feature, "text": text, "user_id": U}.
     static void getSuggestions(std::string feature, std::string text,
-                               ServiceCompletion<std::vector<SuggestionItemResponseModel>> completion,
-                               ServiceEnvironment environment = ServiceEnvironment::shared());
+        ServiceCompletion<std::vector<SuggestionItemResponseModel>> completion,
+        ServiceEnvironment environment = ServiceEnvironment::shared());
 };
 
-}  // namespace lumetta
+} // namespace lumetta

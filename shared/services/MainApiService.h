@@ -14,7 +14,7 @@ public:
 
     // Registers `userId`: row `userCreation`, its URL with the query replaced by "user_id", no body.
     static void createUser(std::string userId, ServiceCompletion<std::string> completion,
-                           ServiceEnvironment environment = ServiceEnvironment::shared());
+        ServiceEnvironment environment = ServiceEnvironment::shared());
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -8,7 +8,7 @@ namespace lumetta {
 
 ServiceEnvironment ServiceEnvironment::shared()
 {
-    return {UserDefaultsUtility::userDefaultsManager(), KeychainManager::shared(), Pallo::shared()};
+    return { UserDefaultsUtility::userDefaultsManager(), KeychainManager::shared(), Pallo::shared() };
 }
 
-}  // namespace lumetta
+} // namespace lumetta

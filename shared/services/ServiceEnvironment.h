@@ -19,4 +19,4 @@ struct ServiceEnvironment {
     static ServiceEnvironment shared();
 };
 
-}  // namespace lumetta
+} // namespace lumetta

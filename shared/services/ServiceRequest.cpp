@@ -26,7 +26,7 @@ std::string endpointUrl(const std::optional<ApiEndpointsModel>& row)
 
 HeaderList serviceHeaders(const std::optional<ApiEndpointsModel>& row)
 {
-    HeaderList headers{{"accept", "application/json"}, {"Content-Type", "application/json"}};
+    HeaderList headers { { "accept", "application/json" }, { "Content-Type", "application/json" } };
     headers.add(row ? row->tokenKey.value_or("") : "", row ? row->token.value_or("") : "");
     return headers;
 }
@@ -55,4 +55,4 @@ std::string userCreationUrl(std::string_view url, std::string_view userId)
     return base + "?user_id=" + escapeQueryComponent(userId) + fragment;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -17,12 +17,10 @@ class KeychainManager;
 
 // What a service operation hands its caller: the decoded envelope, or the request library's
 // transport error (status-code validation, decoding, transfer, invalid URL).
-template <class T>
-using ServiceResult = std::expected<BaseResponseModel<T>, HttpError>;
+template <class T> using ServiceResult = std::expected<BaseResponseModel<T>, HttpError>;
 
 // Called exactly once, on the main queue.
-template <class T>
-using ServiceCompletion = std::move_only_function<void(ServiceResult<T>)>;
+template <class T> using ServiceCompletion = std::move_only_function<void(ServiceResult<T>)>;
 
 // The first row of the stored endpoint table whose key is `key` (rows without a key are
 // skipped), or nothing when no record, no table or no such row is stored. Read afresh each call.
@@ -51,19 +49,19 @@ namespace detail {
 
 // POSTs through `pallo` and turns the library's result into the service's.
 template <class T>
-void sendServiceRequest(Pallo& pallo, std::string url, HeaderList headers, std::optional<Parameters> parameters,
-                        ServiceCompletion<T> completion)
+void sendServiceRequest(Pallo& pallo, std::string url, HeaderList headers,
+    std::optional<Parameters> parameters, ServiceCompletion<T> completion)
 {
     using Envelope = BaseResponseModel<T>;
     pallo.customRequest(std::move(url), std::optional<HeaderList>(std::move(headers)), HttpMethod::post,
-                        std::move(parameters), DecodeObject<Envelope>{},
-                        [completion = std::move(completion)](PalloResult<Envelope> result) mutable {
-                            if (result)
-                                completion(std::move(*result));
-                            else
-                                completion(std::unexpected(std::move(result.error().transportError)));
-                        });
+        std::move(parameters), DecodeObject<Envelope> {},
+        [completion = std::move(completion)](PalloResult<Envelope> result) mutable {
+            if (result)
+                completion(std::move(*result));
+            else
+                completion(std::unexpected(std::move(result.error().transportError)));
+        });
 }
 
-}  // namespace detail
-}  // namespace lumetta
+} // namespace detail
+} // namespace lumetta

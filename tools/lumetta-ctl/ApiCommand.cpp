@@ -1,13 +1,12 @@
 // lumetta-ctl api: the three backend operations, sent as the programs send them (stored endpoint
 // table, stored language, keychain user identifier), printing the decoded envelope as JSON.
-#include "tools/lumetta-ctl/Command.h"
-
 #include "PalloApi/Console.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "shared/keychain/KeychainManager.h"
 #include "shared/services/KeyboardApiService.h"
 #include "shared/services/MainApiService.h"
 #include "shared/settings/UserDefaultsUtility.h"
+#include "tools/lumetta-ctl/Command.h"
 
 #include <chrono>
 #include <optional>
@@ -17,11 +16,10 @@ namespace lumetta::ctl {
 namespace {
 
 // Longer than the request library's 10-second session time-out.
-constexpr std::chrono::seconds answerWait{30};
+constexpr std::chrono::seconds answerWait { 30 };
 
 // Runs one service call on a main queue of this command's own and prints its outcome.
-template <class T, class Start>
-int call(const CommandContext& context, Start start)
+template <class T, class Start> int call(const CommandContext& context, Start start)
 {
     // Work from the HTTP worker is due at once on this queue, and nothing here is delayed, so
     // pumping it in real time until the completion ran is all the main loop this needs.
@@ -32,14 +30,14 @@ int call(const CommandContext& context, Start start)
 
     const UserDefaultsUtility settings(context.settings, context.settings.appBundleId);
     const KeychainManager keychain(context.settings.keychainService, context.settings.keychainGroup);
-    Pallo pallo(HttpSessionConfiguration{.caFile = context.settings.caFile});
+    Pallo pallo(HttpSessionConfiguration { .caFile = context.settings.caFile });
 
     std::optional<ServiceResult<T>> outcome;
-    start(ServiceEnvironment{settings, keychain, pallo},
-          [&outcome](ServiceResult<T> result) { outcome = std::move(result); });
+    start(ServiceEnvironment { settings, keychain, pallo },
+        [&outcome](ServiceResult<T> result) { outcome = std::move(result); });
     if (!queue.runUntil([&] { return outcome.has_value(); }, answerWait))
-        return fail(context, exitOperationFailed,
-                    "no answer within " + std::to_string(answerWait.count()) + " s");
+        return fail(
+            context, exitOperationFailed, "no answer within " + std::to_string(answerWait.count()) + " s");
     if (!*outcome)
         return fail(context, exitOperationFailed, outcome->error().description());
     context.out << dumpJson((*outcome)->encode()) << '\n' << std::flush;
@@ -55,34 +53,36 @@ int run(std::span<const std::string_view> arguments, const CommandContext& conte
     if (operation == "categories") {
         if (!rest.empty())
             return fail(context, exitUsage, "api categories takes no arguments");
-        return call<std::vector<CategoryItemResponseModel>>(context, [](ServiceEnvironment environment, auto done) {
-            KeyboardApiService::getCategories(std::move(done), environment);
-        });
+        return call<std::vector<CategoryItemResponseModel>>(
+            context, [](ServiceEnvironment environment, auto done) {
+                KeyboardApiService::getCategories(std::move(done), environment);
+            });
     }
     if (operation == "suggestions") {
         if (rest.size() != 2)
             return fail(context, exitUsage, "api suggestions takes two arguments (FEATURE TEXT)");
-        return call<std::vector<SuggestionItemResponseModel>>(
-            context, [feature = std::string(rest[0]), text = std::string(rest[1])](ServiceEnvironment environment,
-                                                                                  auto done) {
+        return call<std::vector<SuggestionItemResponseModel>>(context,
+            [feature = std::string(rest[0]), text = std::string(rest[1])](
+                ServiceEnvironment environment, auto done) {
                 KeyboardApiService::getSuggestions(feature, text, std::move(done), environment);
             });
     }
     if (operation == "create-user") {
         if (rest.size() != 1)
             return fail(context, exitUsage, "api create-user takes one argument (USER_ID)");
-        return call<std::string>(context, [userId = std::string(rest[0])](ServiceEnvironment environment, auto done) {
-            MainApiService::createUser(userId, std::move(done), environment);
-        });
+        return call<std::string>(
+            context, [userId = std::string(rest[0])](ServiceEnvironment environment, auto done) {
+                MainApiService::createUser(userId, std::move(done), environment);
+            });
     }
     return fail(context, exitUsage, "unknown api operation \"" + std::string(operation) + "\"");
 }
 
-}  // namespace
+} // namespace
 
 const Command& apiCommand()
 {
-    static const Command command{
+    static const Command command {
         "api",
         "  lumetta-ctl api categories\n"
         "  lumetta-ctl api suggestions FEATURE TEXT\n"
@@ -92,4 +92,4 @@ const Command& apiCommand()
     return command;
 }
 
-}  // namespace lumetta::ctl
+} // namespace lumetta::ctl

@@ -1,9 +1,8 @@
 // lumetta-ctl keychain: the shared keychain group's generic passwords, by account. A value is
 // written only to standard output, and only by `read`.
-#include "tools/lumetta-ctl/Command.h"
-
 #include "platform/config/DeviceHome.h"
 #include "platform/secrets/SecretStoreFactory.h"
+#include "tools/lumetta-ctl/Command.h"
 
 #include <string>
 
@@ -14,7 +13,7 @@ constexpr std::string_view defaultAccount = "Zyl-ID";
 
 SecretItemKey itemKey(const DeploymentSettings& settings, std::string_view account)
 {
-    return {settings.keychainService, std::string(account), settings.keychainGroup};
+    return { settings.keychainService, std::string(account), settings.keychainGroup };
 }
 
 int read(std::string_view account, const CommandContext& context)
@@ -22,8 +21,8 @@ int read(std::string_view account, const CommandContext& context)
     const auto store = makeSecretStore(DeviceHome(context.settings.deviceHome));
     const auto value = store->read(itemKey(context.settings, account));
     if (!value)
-        return fail(context, exitFailure, "cannot read the keychain (" + store->describe() + "): " +
-                                              value.error().description);
+        return fail(context, exitFailure,
+            "cannot read the keychain (" + store->describe() + "): " + value.error().description);
     if (!*value)
         return fail(context, exitAbsent, "no keychain item for account \"" + std::string(account) + "\"");
     context.out << **value;
@@ -37,8 +36,8 @@ int save(std::string_view account, std::string_view value, const CommandContext&
 {
     const auto store = makeSecretStore(DeviceHome(context.settings.deviceHome));
     if (auto saved = store->save(itemKey(context.settings, account), value); !saved)
-        return fail(context, exitFailure, "cannot save to the keychain (" + store->describe() + "): " +
-                                              saved.error().description);
+        return fail(context, exitFailure,
+            "cannot save to the keychain (" + store->describe() + "): " + saved.error().description);
     return exitSuccess;
 }
 
@@ -66,11 +65,11 @@ int run(std::span<const std::string_view> arguments, const CommandContext& conte
     return fail(context, exitUsage, "unknown keychain subcommand \"" + std::string(subcommand) + "\"");
 }
 
-}  // namespace
+} // namespace
 
 const Command& keychainCommand()
 {
-    static const Command command{
+    static const Command command {
         "keychain",
         "  lumetta-ctl keychain read [ACCOUNT]        (default account \"Zyl-ID\")\n"
         "  lumetta-ctl keychain save ACCOUNT VALUE\n",
@@ -79,4 +78,4 @@ const Command& keychainCommand()
     return command;
 }
 
-}  // namespace lumetta::ctl
+} // namespace lumetta::ctl

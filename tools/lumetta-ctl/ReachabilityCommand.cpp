@@ -1,9 +1,8 @@
 // lumetta-ctl reachability: the network path as the programs see it (the device's airplane
 // switch included).
-#include "tools/lumetta-ctl/Command.h"
-
 #include "platform/config/DeviceHome.h"
 #include "shared/reachability/NetworkManager.h"
+#include "tools/lumetta-ctl/Command.h"
 
 namespace lumetta::ctl {
 namespace {
@@ -19,12 +18,12 @@ int run(std::span<const std::string_view> arguments, const CommandContext& conte
     return exitSuccess;
 }
 
-}  // namespace
+} // namespace
 
 const Command& reachabilityCommand()
 {
-    static const Command command{"reachability", "  lumetta-ctl reachability\n", run};
+    static const Command command { "reachability", "  lumetta-ctl reachability\n", run };
     return command;
 }
 
-}  // namespace lumetta::ctl
+} // namespace lumetta::ctl

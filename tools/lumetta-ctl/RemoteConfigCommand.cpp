@@ -1,11 +1,10 @@
 // lumetta-ctl remote-config fetch: one fetch through the programs' remote-configuration manager,
 // then the record the shared suite holds, as JSON.
-#include "tools/lumetta-ctl/Command.h"
-
 #include "platform/json/Json.h"
 #include "shared/remoteconfig/Console.h"
 #include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/settings/UserDefaultsUtility.h"
+#include "tools/lumetta-ctl/Command.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,8 +18,8 @@ namespace lumetta::ctl {
 namespace {
 
 // Longer than the client's own request time-out, so a hung service ends as the client's failure.
-constexpr std::chrono::seconds fetchWait{45};
-constexpr std::chrono::seconds failureLineWait{2};
+constexpr std::chrono::seconds fetchWait { 45 };
+constexpr std::chrono::seconds failureLineWait { 2 };
 
 // Filled on the client's thread, read by the command's.
 struct FetchState {
@@ -48,7 +47,8 @@ int fetch(const CommandContext& context)
     RemoteConfigManager::shared().fetchRemoteConfig([finish] { finish(true); }, [finish] { finish(false); });
 
     std::unique_lock lock(state->mutex);
-    const bool answered = state->changed.wait_for(lock, fetchWait, [&] { return state->succeeded.has_value(); });
+    const bool answered
+        = state->changed.wait_for(lock, fetchWait, [&] { return state->succeeded.has_value(); });
     const bool succeeded = answered && *state->succeeded;
     // The manager writes its failure line just after calling `failure`.
     if (answered && !succeeded)
@@ -62,11 +62,11 @@ int fetch(const CommandContext& context)
     const auto record = UserDefaultsUtility::userDefaultsManager().remoteConfigData();
     context.out << (record ? dumpJson(record->encode()) : std::string("null")) << '\n' << std::flush;
     if (!answered)
-        return fail(context, exitOperationFailed, "remote configuration fetch did not answer within " +
-                                                      std::to_string(fetchWait.count()) + " s");
+        return fail(context, exitOperationFailed,
+            "remote configuration fetch did not answer within " + std::to_string(fetchWait.count()) + " s");
     if (!succeeded)
         return fail(context, exitOperationFailed,
-                    "remote configuration fetch failed" + (consoleText.empty() ? "" : ": " + consoleText));
+            "remote configuration fetch failed" + (consoleText.empty() ? "" : ": " + consoleText));
     if (!consoleText.empty())
         fail(context, exitSuccess, consoleText);
     return exitSuccess;
@@ -79,12 +79,12 @@ int run(std::span<const std::string_view> arguments, const CommandContext& conte
     return fetch(context);
 }
 
-}  // namespace
+} // namespace
 
 const Command& remoteConfigCommand()
 {
-    static const Command command{"remote-config", "  lumetta-ctl remote-config fetch\n", run};
+    static const Command command { "remote-config", "  lumetta-ctl remote-config fetch\n", run };
     return command;
 }
 
-}  // namespace lumetta::ctl
+} // namespace lumetta::ctl

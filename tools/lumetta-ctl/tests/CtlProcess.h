@@ -3,11 +3,10 @@
 // Runs the real lumetta-ctl binary (LUMETTA_CTL_PATH) with the test's environment and collects
 // its exit code, standard output and standard error.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -70,4 +69,4 @@ inline void expectOneLineMessage(const Outcome& outcome)
     EXPECT_TRUE(outcome.err.starts_with("lumetta-ctl: ")) << outcome.err;
 }
 
-}  // namespace lumetta::ctltest
+} // namespace lumetta::ctltest
