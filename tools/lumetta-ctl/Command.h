@@ -14,6 +14,8 @@ enum ExitCode : int {
     exitAbsent = 1,   // the key (or item) asked for is not there
     exitUsage = 2,    // bad arguments
     exitFailure = 3,  // the operation could not be done (storage, network, ...)
+    // A fetch or backend call whose failure is its answer (remote-config, api).
+    exitOperationFailed = 1,
 };
 
 struct CommandContext {
@@ -36,5 +38,9 @@ int fail(const CommandContext& context, int code, std::string_view message);
 
 // The command groups; each is defined in its own file and listed once in main.cpp's registry.
 const Command& defaultsCommand();
+const Command& keychainCommand();
+const Command& reachabilityCommand();
+const Command& remoteConfigCommand();
+const Command& apiCommand();
 
 }  // namespace lumetta::ctl

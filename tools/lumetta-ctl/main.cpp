@@ -22,7 +22,8 @@ int fail(const CommandContext& context, int code, std::string_view message)
 
 namespace {
 
-const std::array registry{&defaultsCommand};
+const std::array registry{&defaultsCommand, &keychainCommand, &reachabilityCommand, &remoteConfigCommand,
+                          &apiCommand};
 
 void printUsage(std::ostream& stream)
 {

@@ -3,36 +3,19 @@
 #include "platform/storage/KeyValueSuite.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
+#include "tools/lumetta-ctl/tests/CtlProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <fstream>
-#include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace lumetta {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using ctltest::Outcome;
+using ctltest::slurp;
 
 class LumettaCtlTest : public ::testing::Test {
 protected:
@@ -40,41 +23,9 @@ protected:
     DeploymentSettings deployment = DeploymentSettings::fromEnvironment();
     fs::path sharedPath = DeviceHome(home.path()).sharedSuite(deployment.appGroup);
 
-    Outcome ctl(std::vector<std::string> arguments) const
-    {
-        arguments.insert(arguments.begin(), LUMETTA_CTL_PATH);
-        std::vector<char*> argv;
-        for (auto& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const auto outFile = home.path() / "ctl.out";
-        const auto errFile = home.path() / "ctl.err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC;
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), flags, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), flags, 0600);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        Outcome outcome;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return outcome;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = slurp(outFile);
-        outcome.err = slurp(errFile);
-        return outcome;
-    }
+    Outcome ctl(std::vector<std::string> arguments) const { return ctltest::runCtl(home.path(), std::move(arguments)); }
 
-    static void expectOneLineMessage(const Outcome& outcome)
-    {
-        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-        EXPECT_TRUE(outcome.err.starts_with("lumetta-ctl: ")) << outcome.err;
-    }
+    static void expectOneLineMessage(const Outcome& outcome) { ctltest::expectOneLineMessage(outcome); }
 };
 
 TEST_F(LumettaCtlTest, WriteThenReadGivesTheStoredBytes)
@@ -193,6 +144,68 @@ TEST_F(LumettaCtlTest, HelpListsTheCommands)
     auto help = ctl({"help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("lumetta-ctl defaults write-bool"), std::string::npos) << help.out;
+    for (const char* group : {"lumetta-ctl keychain read", "lumetta-ctl reachability", "lumetta-ctl remote-config fetch",
+                              "lumetta-ctl api suggestions"})
+        EXPECT_NE(help.out.find(group), std::string::npos) << group;
+}
+
+// A bus that does not answer: the keychain falls back to the file store in the device home.
+class KeychainCtlTest : public LumettaCtlTest {
+protected:
+    testing::ScopedEnvironment noBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.path() / "no-bus").string()};
+};
+
+TEST_F(KeychainCtlTest, SaveThenReadRoundTripsWithoutShowingTheValueElsewhere)
+{
+    const std::string userId = "8F0C2C4E-1B7A-4C2E-9E51-3E9B0B6F2A11";
+    auto saved = ctl({"keychain", "save", "Zyl-ID", userId});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(saved.err.find(userId), std::string::npos);
+    EXPECT_TRUE(fs::exists(DeviceHome(home.path()).keychainFile(deployment.keychainGroup)));
+
+    auto byDefault = ctl({"keychain", "read"});
+    EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err;
+    EXPECT_EQ(byDefault.out, userId);
+    auto named = ctl({"keychain", "read", "Zyl-ID"});
+    EXPECT_EQ(named.out, userId);
+
+    // Accounts are separate items; replacing one keeps the others.
+    EXPECT_EQ(ctl({"keychain", "save", "Other", "second"}).exitCode, 0);
+    EXPECT_EQ(ctl({"keychain", "save", "Zyl-ID", "replaced"}).exitCode, 0);
+    EXPECT_EQ(ctl({"keychain", "read", "Other"}).out, "second");
+    EXPECT_EQ(ctl({"keychain", "read"}).out, "replaced");
+}
+
+TEST_F(KeychainCtlTest, AbsentItemExitsWithOneAndBadUsageWithTwo)
+{
+    auto absent = ctl({"keychain", "read"});
+    EXPECT_EQ(absent.exitCode, 1);
+    EXPECT_EQ(absent.out, "");
+    expectOneLineMessage(absent);
+
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"keychain"}, {"keychain", "save", "Zyl-ID"}, {"keychain", "read", "a", "b"}, {"keychain", "wipe"},
+             {"keychain", "save", "", "v"}}) {
+        auto bad = ctl(arguments);
+        EXPECT_EQ(bad.exitCode, 2) << arguments.size();
+        expectOneLineMessage(bad);
+    }
+    EXPECT_FALSE(fs::exists(DeviceHome(home.path()).keychainFile(deployment.keychainGroup)));
+}
+
+TEST_F(LumettaCtlTest, ReachabilityPrintsThePathStatus)
+{
+    auto status = ctl({"reachability"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_TRUE(status.out == "satisfied\n" || status.out == "unsatisfied\n" || status.out == "requiresConnection\n")
+        << status.out;
+
+    // The device's airplane switch takes the network away whatever the machine has.
+    std::ofstream(DeviceHome(home.path()).systemState()) << R"({"airplane": true})";
+    EXPECT_EQ(ctl({"reachability"}).out, "unsatisfied\n");
+
+    EXPECT_EQ(ctl({"reachability", "now"}).exitCode, 2);
 }
 
 }  // namespace
