@@ -3,9 +3,9 @@
 // reuse, measured in the same run, sequentially and 8 at a time. Also the hand-off itself:
 // time from the end of a transfer on the session's worker to the caller's code on the main
 // queue. Prints the ratio library / raw at the end (target >= 0.8).
-#include "PalloApi/Console.h"
 #include "PalloApi/Pallo.h"
 #include "platform/http/HttpSession.h"
+#include "platform/runtime/Console.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "testing/http/TestServer.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/remoteconfig/tests/ConfigServer.h"
-#include "shared/remoteconfig/Console.h"
+#include "platform/runtime/Console.h"
 #include "testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>
