@@ -90,7 +90,8 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer()
     {
-        // The easy handle first: it may still point at the form and the header list.
+        // The easy handle first (the worker normally hands it back to its pool before this):
+        // it may still point at the form and the header list.
         if (easy != nullptr)
             curl_easy_cleanup(easy);
         if (mime != nullptr)
@@ -281,6 +282,8 @@ struct HttpSession::Worker {
         : configuration(std::move(config))
     {
         initialiseCurlOnce();
+        std::error_code ignored;
+        hasSystemCaFolder = std::filesystem::is_directory("/etc/ssl/certs", ignored);
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });
     }
@@ -293,6 +296,8 @@ struct HttpSession::Worker {
         }
         curl_multi_wakeup(multi);
         thread.join();
+        for (CURL* easy : idleHandles)
+            curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
     }
 
@@ -381,7 +386,13 @@ struct HttpSession::Worker {
             transfer->completion(std::move(outcome));
             return;
         }
-        transfer->easy = curl_easy_init();
+        transfer->easy = takeHandle();
+        if (transfer->easy == nullptr) {
+            HttpOutcome outcome;
+            outcome.error = HttpError::fromCurl(CURLE_OUT_OF_MEMORY, "");
+            transfer->completion(std::move(outcome));
+            return;
+        }
         CURL* easy = transfer->easy;
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
         curl_easy_setopt(easy, CURLOPT_URL, transfer->request.url.c_str());
@@ -396,8 +407,7 @@ struct HttpSession::Worker {
         if (configuration.caFile) {
             // CAINFO replaces the default bundle; the system store stays trusted through CAPATH.
             curl_easy_setopt(easy, CURLOPT_CAINFO, configuration.caFile->c_str());
-            std::error_code ignored;
-            if (std::filesystem::is_directory("/etc/ssl/certs", ignored))
+            if (hasSystemCaFolder)
                 curl_easy_setopt(easy, CURLOPT_CAPATH, "/etc/ssl/certs");
         }
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(configuration.resourceTimeout));
@@ -452,9 +462,31 @@ struct HttpSession::Worker {
             outcome.error = std::move(error);
         else if (result != CURLE_OK)
             outcome.error = HttpError::fromCurl(result, transfer->errorBuffer);
+        returnHandle(std::exchange(transfer->easy, nullptr)); // before the form and header list go
         auto completion = std::move(transfer->completion);
         transfer.reset(); // removes the upload's temporary files before the caller hears of it
         completion(std::move(outcome));
+    }
+
+    // Easy handles are reused: a fresh one per request costs its allocation and set-up every
+    // time. curl_easy_reset clears every option; the connections live in the multi handle.
+    CURL* takeHandle()
+    {
+        if (idleHandles.empty())
+            return curl_easy_init();
+        CURL* easy = idleHandles.back();
+        idleHandles.pop_back();
+        return easy;
+    }
+
+    void returnHandle(CURL* easy)
+    {
+        if (idleHandles.size() >= maximumIdleHandles) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        curl_easy_reset(easy);
+        idleHandles.push_back(easy);
     }
 
     void finishWithError(HttpTaskId id, HttpError error) { finish(id, CURLE_OK, std::move(error)); }
@@ -503,8 +535,12 @@ struct HttpSession::Worker {
     HttpTaskId nextId = 1;
     bool stopping = false;
 
+    bool hasSystemCaFolder = false;
+
     // Worker thread only.
+    static constexpr std::size_t maximumIdleHandles = 8;
     std::map<HttpTaskId, std::unique_ptr<Transfer>> active;
+    std::vector<CURL*> idleHandles;
     std::thread thread;
 };
 
