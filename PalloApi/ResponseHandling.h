@@ -60,9 +60,9 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
     const auto layer = weakLayer.lock();
     Console::print(requestLine(transfer.sentUrl.value_or("-")));
 
-    std::optional<std::string> body;
-    if (transfer.response && !transfer.response->body.empty())
-        body = transfer.response->body;
+    // The received body, if any (read in place: most answers never need a copy).
+    const std::string* body
+        = transfer.response && !transfer.response->body.empty() ? &transfer.response->body : nullptr;
     if (layer && layer->layerHelper->showResponseInConsole && body) {
         if (auto description = responseDescription(*body))
             Console::print(responseLine(*description));
@@ -109,7 +109,7 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
     error.json = body ? jsonObject(*body) : std::nullopt;
     if (auto customizer = layer->customErrorDelegate.lock())
         error.customErrorMessage = customizer->errorCustomization(error.json, facts.apiType);
-    error.data = body;
+    error.data = body ? std::optional<std::string>(*body) : std::nullopt;
     error.statusCode = statusCode;
 
     if (decodedBody) {

@@ -3,18 +3,27 @@
 // reuse, measured in the same run, sequentially and 8 at a time. Also the hand-off itself:
 // time from the end of a transfer on the session's worker to the caller's code on the main
 // queue. Prints the ratio library / raw at the end (target >= 0.8).
+//
+// Other work on the machine moves both sides a lot, so by default every benchmark runs 5 times
+// in random order (raw and library interleaved) and the ratio is taken between the medians; the
+// load average is printed with it. Any --benchmark_repetitions or interleaving flag given wins.
 #include "PalloApi/Pallo.h"
 #include "platform/http/HttpSession.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "testing/http/TestServer.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,37 +166,74 @@ void BM_CompletionHandOff(benchmark::State& state)
 }
 BENCHMARK(BM_CompletionHandOff)->UseRealTime();
 
-// Keeps each run's rate so the ratio can be printed after the table.
+// Keeps the rate of every repetition so the medians can be compared after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
             auto found = run.counters.find("items_per_second");
             if (found != run.counters.end())
-                rates[run.benchmark_name()] = found->second.value;
+                rates[run.run_name.str()].push_back(found->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> rates;
+
+    std::optional<double> medianRate(const std::string& name) const
+    {
+        auto found = rates.find(name);
+        if (found == rates.end() || found->second.empty())
+            return std::nullopt;
+        auto values = found->second;
+        std::ranges::sort(values);
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+
+    std::map<std::string, std::vector<double>> rates;
 };
+
+bool hasFlag(int argc, char** argv, std::string_view flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(flag))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
+        arguments.push_back(repetitions.data());
+    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
+        arguments.push_back(interleaving.data());
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* concurrency : { "1", "8" }) {
         const std::string suffix = std::string("/") + concurrency + "/real_time";
-        const auto raw = reporter.rates.find("BM_RawCurlMulti" + suffix);
-        const auto pallo = reporter.rates.find("BM_PalloCustomRequest" + suffix);
-        if (raw == reporter.rates.end() || pallo == reporter.rates.end())
+        const auto raw = reporter.medianRate("BM_RawCurlMulti" + suffix);
+        const auto pallo = reporter.medianRate("BM_PalloCustomRequest" + suffix);
+        if (!raw || !pallo)
             continue;
-        std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s, ratio %.2f (target >= 0.80)\n",
-            concurrency, raw->second, pallo->second, pallo->second / raw->second);
+        std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s (medians of %zu), ratio %.2f "
+                    "(target >= 0.80)\n",
+            concurrency, *raw, *pallo, reporter.rates["BM_PalloCustomRequest" + suffix].size(), *pallo / *raw);
     }
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %.2f %.2f %.2f on %u cores\n", load[0], load[1], load[2],
+            std::thread::hardware_concurrency());
     benchmark::Shutdown();
     return 0;
 }
