@@ -304,13 +304,18 @@ struct HttpSession::Worker {
     HttpTaskId submit(std::unique_ptr<Transfer> transfer)
     {
         HttpTaskId id = 0;
+        bool wake = false;
         {
             std::lock_guard lock(mutex);
             id = nextId++;
             transfer->id = id;
+            // A queue that already holds work has a wake-up on its way: the worker takes the
+            // whole queue when it comes, so a burst of requests costs one wake-up.
+            wake = incoming.empty();
             incoming.push_back(std::move(transfer));
         }
-        curl_multi_wakeup(multi);
+        if (wake)
+            curl_multi_wakeup(multi);
         return id;
     }
 
