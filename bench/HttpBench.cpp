@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <curl/curl.h>
 #include <map>
 #include <optional>
@@ -45,6 +46,22 @@ struct Envelope {
         return Envelope { *result };
     }
 };
+
+// CPU time of the whole process (client, worker and the server's threads): unlike the rate it
+// hardly moves with other work on the machine.
+double processCpuMicroseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+void reportCpuPerRequest(benchmark::State& state, double startCpu, int concurrency)
+{
+    const double requests = static_cast<double>(state.iterations()) * concurrency;
+    if (requests > 0)
+        state.counters["cpu_us_per_req"] = (processCpuMicroseconds() - startCpu) / requests;
+}
 
 TestServer& server()
 {
@@ -80,6 +97,7 @@ void BM_RawCurlMulti(benchmark::State& state)
         curl_easy_setopt(easies[i], CURLOPT_WRITEFUNCTION, sink);
         curl_easy_setopt(easies[i], CURLOPT_WRITEDATA, &bodies[i]);
     }
+    const double startCpu = processCpuMicroseconds();
     for (auto _ : state) {
         for (int i = 0; i < concurrency; ++i) {
             bodies[i].clear();
@@ -101,6 +119,7 @@ void BM_RawCurlMulti(benchmark::State& state)
         }
         benchmark::DoNotOptimize(bodies.data());
     }
+    reportCpuPerRequest(state, startCpu, concurrency);
     state.SetItemsProcessed(state.iterations() * concurrency);
     for (CURL* easy : easies)
         curl_easy_cleanup(easy);
@@ -121,6 +140,7 @@ void BM_PalloCustomRequest(benchmark::State& state)
     const lumetta::HeaderList headers { { "accept", "application/json" },
         { "Content-Type", "application/json" } };
     int failures = 0;
+    const double startCpu = processCpuMicroseconds();
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < concurrency; ++i) {
@@ -132,6 +152,7 @@ void BM_PalloCustomRequest(benchmark::State& state)
         }
         queue.runUntil([&] { return done == concurrency; });
     }
+    reportCpuPerRequest(state, startCpu, concurrency);
     if (failures > 0)
         state.SkipWithError("requests failed");
     state.SetItemsProcessed(state.iterations() * concurrency);
@@ -166,7 +187,7 @@ void BM_CompletionHandOff(benchmark::State& state)
 }
 BENCHMARK(BM_CompletionHandOff)->UseRealTime();
 
-// Keeps the rate of every repetition so the medians can be compared after the table.
+// Keeps the counters of every repetition so the medians can be compared after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -174,25 +195,28 @@ public:
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            auto found = run.counters.find("items_per_second");
-            if (found != run.counters.end())
-                rates[run.run_name.str()].push_back(found->second.value);
+            for (const auto& [counter, value] : run.counters)
+                values[counter][run.run_name.str()].push_back(value.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::optional<double> medianRate(const std::string& name) const
+    std::optional<double> median(const std::string& counter, const std::string& name) const
     {
-        auto found = rates.find(name);
-        if (found == rates.end() || found->second.empty())
+        auto byCounter = values.find(counter);
+        if (byCounter == values.end())
             return std::nullopt;
-        auto values = found->second;
-        std::ranges::sort(values);
-        const std::size_t middle = values.size() / 2;
-        return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+        auto found = byCounter->second.find(name);
+        if (found == byCounter->second.end() || found->second.empty())
+            return std::nullopt;
+        auto sorted = found->second;
+        std::ranges::sort(sorted);
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
     }
 
-    std::map<std::string, std::vector<double>> rates;
+    // counter -> benchmark -> one value per repetition
+    std::map<std::string, std::map<std::string, std::vector<double>>> values;
 };
 
 bool hasFlag(int argc, char** argv, std::string_view flag)
@@ -222,14 +246,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* concurrency : { "1", "8" }) {
         const std::string suffix = std::string("/") + concurrency + "/real_time";
-        const auto raw = reporter.medianRate("BM_RawCurlMulti" + suffix);
-        const auto pallo = reporter.medianRate("BM_PalloCustomRequest" + suffix);
+        const auto raw = reporter.median("items_per_second", "BM_RawCurlMulti" + suffix);
+        const auto pallo = reporter.median("items_per_second", "BM_PalloCustomRequest" + suffix);
         if (!raw || !pallo)
             continue;
-        std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s (medians of %zu), ratio %.2f "
+        std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s (medians), ratio %.2f "
                     "(target >= 0.80)\n",
-            concurrency, *raw, *pallo, reporter.rates["BM_PalloCustomRequest" + suffix].size(), *pallo / *raw);
+            concurrency, *raw, *pallo, *pallo / *raw);
+        const auto rawCpu = reporter.median("cpu_us_per_req", "BM_RawCurlMulti" + suffix);
+        const auto palloCpu = reporter.median("cpu_us_per_req", "BM_PalloCustomRequest" + suffix);
+        if (rawCpu && palloCpu)
+            std::printf("  process CPU per request: raw %.1f us, Pallo %.1f us\n", *rawCpu, *palloCpu);
     }
+    if (const auto handOff = reporter.median("handoff_us", "BM_CompletionHandOff/real_time"))
+        std::printf("hand-off, transfer complete -> main queue: %.1f us (median)\n", *handOff);
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("load average %.2f %.2f %.2f on %u cores\n", load[0], load[1], load[2],
