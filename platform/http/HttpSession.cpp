@@ -385,7 +385,7 @@ struct HttpSession::Worker {
 
     void start(std::unique_ptr<Transfer> transfer)
     {
-        if (!Url::parse(transfer->request.url)) {
+        if (!acceptable(transfer->request.url)) {
             HttpOutcome outcome;
             outcome.error = HttpError::invalidUrl(transfer->request.url);
             transfer->completion(std::move(outcome));
@@ -473,6 +473,18 @@ struct HttpSession::Worker {
         completion(std::move(outcome));
     }
 
+    // Whether `url` may be sent. Parsing costs about as much as the rest of a request's set-up,
+    // and requests mostly repeat the URL before them, so the last accepted one is remembered.
+    bool acceptable(const std::string& url)
+    {
+        if (!lastAcceptedUrl.empty() && url == lastAcceptedUrl)
+            return true;
+        if (!Url::parse(url))
+            return false;
+        lastAcceptedUrl = url;
+        return true;
+    }
+
     // Easy handles are reused: a fresh one per request costs its allocation and set-up every
     // time. curl_easy_reset clears every option; the connections live in the multi handle.
     CURL* takeHandle()
@@ -546,6 +558,7 @@ struct HttpSession::Worker {
     static constexpr std::size_t maximumIdleHandles = 8;
     std::map<HttpTaskId, std::unique_ptr<Transfer>> active;
     std::vector<CURL*> idleHandles;
+    std::string lastAcceptedUrl;
     std::thread thread;
 };
 

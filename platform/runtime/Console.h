@@ -19,8 +19,6 @@ public:
     using Sink = std::function<void(const std::string& line)>;
 
     static void print(std::string_view line);
-    // The request library's name for print(): same line, same place.
-    static void write(std::string_view line) { print(line); }
     // The line as a debug print shows a string: in double quotes, with \", \\, \n, \r, \t, \0 and
     // other control characters escaped.
     static void debugPrint(std::string_view text);
