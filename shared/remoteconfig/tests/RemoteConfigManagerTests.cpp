@@ -278,5 +278,14 @@ TEST(ConsoleTest, DebugFormQuotesAndEscapes)
     EXPECT_EQ(Console::debugForm("Hata: \"x\"\n\\ ı\t\x01"), "\"Hata: \\\"x\\\"\\n\\\\ ı\\t\\u{1}\"");
 }
 
+// Without a sink the console writes to standard output, one line each.
+TEST(ConsoleTest, LinesGoToStandardOutputWithoutASink)
+{
+    ::testing::internal::CaptureStdout();
+    Console::debugPrint("Hata: \"x\"");
+    Console::print("plain");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\"Hata: \\\"x\\\"\"\nplain\n");
+}
+
 }  // namespace
 }  // namespace lumetta
