@@ -7,6 +7,9 @@
 // Other work on the machine moves both sides a lot, so by default every benchmark runs 5 times
 // in random order (raw and library interleaved) and the ratio is taken between the medians; the
 // load average is printed with it. Any --benchmark_repetitions or interleaving flag given wins.
+// On a small virtual machine the sequential rates of both sides jump between two levels (about
+// 3x apart) with whether the threads meet on a busy or an idle CPU; the process CPU per request
+// beside them, or an instruction count under callgrind, compares the two sides more steadily.
 #include "PalloApi/Pallo.h"
 #include "platform/http/HttpSession.h"
 #include "platform/runtime/Console.h"
