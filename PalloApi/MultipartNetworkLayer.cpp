@@ -27,7 +27,7 @@ MultipartForm MultipartNetworkLayer::makeForm(
 
 void MultipartNetworkLayer::reportProgress(double fraction)
 {
-    MainQueue::main().async([fraction] { Console::write(detail::progressLine(fraction)); });
+    MainQueue::main().async([fraction] { Console::print(detail::progressLine(fraction)); });
 }
 
 } // namespace lumetta

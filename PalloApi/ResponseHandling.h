@@ -4,10 +4,10 @@
 // rule, the final-failure path with its delegates, and the failure record. Main thread only.
 
 #include "PalloApi/ApiTypes.h"
-#include "PalloApi/Console.h"
 #include "PalloApi/LayerBase.h"
 #include "PalloApi/PalloError.h"
 #include "platform/http/HttpMessage.h"
+#include "platform/runtime/Console.h"
 #include "platform/runtime/MainQueue.h"
 
 #include <atomic>
@@ -58,14 +58,14 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
     std::expected<T, HttpError> result, PalloCompletion<T> completion, Resend<Layer, T> resend)
 {
     const auto layer = weakLayer.lock();
-    Console::write(requestLine(transfer.sentUrl.value_or("-")));
+    Console::print(requestLine(transfer.sentUrl.value_or("-")));
 
-    std::optional<std::string> body;
-    if (transfer.response && !transfer.response->body.empty())
-        body = transfer.response->body;
+    // The received body, if any (read in place: most answers never need a copy).
+    const std::string* body
+        = transfer.response && !transfer.response->body.empty() ? &transfer.response->body : nullptr;
     if (layer && layer->layerHelper->showResponseInConsole && body) {
         if (auto description = responseDescription(*body))
-            Console::write(responseLine(*description));
+            Console::print(responseLine(*description));
     }
 
     if (result) {
@@ -85,13 +85,13 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
                 auto current = weakLayer.lock();
                 if (!current)
                     return;
-                Console::write(retryLine(attempt + 1));
+                Console::print(retryLine(attempt + 1));
                 resend(*current, std::move(headers), attempt + 1, nextIsLast, std::move(completion));
             });
         return;
     }
 
-    Console::write(failedLine());
+    Console::print(failedLine());
     const int statusCode = transfer.statusCode();
     if (auto handler = layer->statusCodeDelegate.lock())
         handler->handleStatusCodeFor(facts.apiType, statusCode);
@@ -102,14 +102,14 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
             decodedBody = std::move(*decoded);
     }
     if (!decodedBody)
-        Console::write(decodingFailureLine());
+        Console::print(decodingFailureLine());
 
     PalloError<T> error;
     error.transportError = std::move(result.error());
     error.json = body ? jsonObject(*body) : std::nullopt;
     if (auto customizer = layer->customErrorDelegate.lock())
         error.customErrorMessage = customizer->errorCustomization(error.json, facts.apiType);
-    error.data = body;
+    error.data = body ? std::optional<std::string>(*body) : std::nullopt;
     error.statusCode = statusCode;
 
     if (decodedBody) {

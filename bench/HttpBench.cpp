@@ -3,18 +3,31 @@
 // reuse, measured in the same run, sequentially and 8 at a time. Also the hand-off itself:
 // time from the end of a transfer on the session's worker to the caller's code on the main
 // queue. Prints the ratio library / raw at the end (target >= 0.8).
-#include "PalloApi/Console.h"
+//
+// Other work on the machine moves both sides a lot, so by default every benchmark runs 5 times
+// in random order (raw and library interleaved) and the ratio is taken between the medians; the
+// load average is printed with it. Any --benchmark_repetitions or interleaving flag given wins.
+// On a small virtual machine the sequential rates of both sides jump between two levels (about
+// 3x apart) with whether the threads meet on a busy or an idle CPU; the process CPU per request
+// beside them, or an instruction count under callgrind, compares the two sides more steadily.
 #include "PalloApi/Pallo.h"
 #include "platform/http/HttpSession.h"
+#include "platform/runtime/Console.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "testing/http/TestServer.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <curl/curl.h>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,6 +49,22 @@ struct Envelope {
         return Envelope { *result };
     }
 };
+
+// CPU time of the whole process (client, worker and the server's threads): unlike the rate it
+// hardly moves with other work on the machine.
+double processCpuMicroseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+void reportCpuPerRequest(benchmark::State& state, double startCpu, int concurrency)
+{
+    const double requests = static_cast<double>(state.iterations()) * concurrency;
+    if (requests > 0)
+        state.counters["cpu_us_per_req"] = (processCpuMicroseconds() - startCpu) / requests;
+}
 
 TestServer& server()
 {
@@ -71,6 +100,7 @@ void BM_RawCurlMulti(benchmark::State& state)
         curl_easy_setopt(easies[i], CURLOPT_WRITEFUNCTION, sink);
         curl_easy_setopt(easies[i], CURLOPT_WRITEDATA, &bodies[i]);
     }
+    const double startCpu = processCpuMicroseconds();
     for (auto _ : state) {
         for (int i = 0; i < concurrency; ++i) {
             bodies[i].clear();
@@ -92,6 +122,7 @@ void BM_RawCurlMulti(benchmark::State& state)
         }
         benchmark::DoNotOptimize(bodies.data());
     }
+    reportCpuPerRequest(state, startCpu, concurrency);
     state.SetItemsProcessed(state.iterations() * concurrency);
     for (CURL* easy : easies)
         curl_easy_cleanup(easy);
@@ -112,6 +143,7 @@ void BM_PalloCustomRequest(benchmark::State& state)
     const lumetta::HeaderList headers { { "accept", "application/json" },
         { "Content-Type", "application/json" } };
     int failures = 0;
+    const double startCpu = processCpuMicroseconds();
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < concurrency; ++i) {
@@ -123,6 +155,7 @@ void BM_PalloCustomRequest(benchmark::State& state)
         }
         queue.runUntil([&] { return done == concurrency; });
     }
+    reportCpuPerRequest(state, startCpu, concurrency);
     if (failures > 0)
         state.SkipWithError("requests failed");
     state.SetItemsProcessed(state.iterations() * concurrency);
@@ -157,37 +190,83 @@ void BM_CompletionHandOff(benchmark::State& state)
 }
 BENCHMARK(BM_CompletionHandOff)->UseRealTime();
 
-// Keeps each run's rate so the ratio can be printed after the table.
+// Keeps the counters of every repetition so the medians can be compared after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs) {
-            auto found = run.counters.find("items_per_second");
-            if (found != run.counters.end())
-                rates[run.benchmark_name()] = found->second.value;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            for (const auto& [counter, value] : run.counters)
+                values[counter][run.run_name.str()].push_back(value.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> rates;
+
+    std::optional<double> median(const std::string& counter, const std::string& name) const
+    {
+        auto byCounter = values.find(counter);
+        if (byCounter == values.end())
+            return std::nullopt;
+        auto found = byCounter->second.find(name);
+        if (found == byCounter->second.end() || found->second.empty())
+            return std::nullopt;
+        auto sorted = found->second;
+        std::ranges::sort(sorted);
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+    // counter -> benchmark -> one value per repetition
+    std::map<std::string, std::map<std::string, std::vector<double>>> values;
 };
+
+bool hasFlag(int argc, char** argv, std::string_view flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(flag))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
+        arguments.push_back(repetitions.data());
+    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
+        arguments.push_back(interleaving.data());
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* concurrency : { "1", "8" }) {
         const std::string suffix = std::string("/") + concurrency + "/real_time";
-        const auto raw = reporter.rates.find("BM_RawCurlMulti" + suffix);
-        const auto pallo = reporter.rates.find("BM_PalloCustomRequest" + suffix);
-        if (raw == reporter.rates.end() || pallo == reporter.rates.end())
+        const auto raw = reporter.median("items_per_second", "BM_RawCurlMulti" + suffix);
+        const auto pallo = reporter.median("items_per_second", "BM_PalloCustomRequest" + suffix);
+        if (!raw || !pallo)
             continue;
-        std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s, ratio %.2f (target >= 0.80)\n",
-            concurrency, raw->second, pallo->second, pallo->second / raw->second);
+        std::printf("concurrency %s: raw libcurl %.0f req/s, Pallo %.0f req/s (medians), ratio %.2f "
+                    "(target >= 0.80)\n",
+            concurrency, *raw, *pallo, *pallo / *raw);
+        const auto rawCpu = reporter.median("cpu_us_per_req", "BM_RawCurlMulti" + suffix);
+        const auto palloCpu = reporter.median("cpu_us_per_req", "BM_PalloCustomRequest" + suffix);
+        if (rawCpu && palloCpu)
+            std::printf("  process CPU per request: raw %.1f us, Pallo %.1f us\n", *rawCpu, *palloCpu);
     }
+    if (const auto handOff = reporter.median("handoff_us", "BM_CompletionHandOff/real_time"))
+        std::printf("hand-off, transfer complete -> main queue: %.1f us (median)\n", *handOff);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %.2f %.2f %.2f on %u cores\n", load[0], load[1], load[2],
+            std::thread::hardware_concurrency());
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 // Any bytes through the remote-configuration decoders and both colour parsers: never a crash,
 // never an exception, never a colour component outside 0...1.
 #include "platform/remoteconfig/RemoteConfigDocument.h"
+#include "platform/runtime/Console.h"
 #include "shared/remoteconfig/ColorParsers.h"
-#include "shared/remoteconfig/Console.h"
 #include "shared/remoteconfig/RemoteConfigManager.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PalloApi/Console.h"
 #include "PalloApi/Pallo.h"
+#include "platform/runtime/Console.h"
 #include "testing/VirtualTimeTest.h"
 #include "testing/http/TestServer.h"
 

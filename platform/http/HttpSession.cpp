@@ -90,7 +90,8 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer()
     {
-        // The easy handle first: it may still point at the form and the header list.
+        // The easy handle first (the worker normally hands it back to its pool before this):
+        // it may still point at the form and the header list.
         if (easy != nullptr)
             curl_easy_cleanup(easy);
         if (mime != nullptr)
@@ -281,6 +282,8 @@ struct HttpSession::Worker {
         : configuration(std::move(config))
     {
         initialiseCurlOnce();
+        std::error_code ignored;
+        hasSystemCaFolder = std::filesystem::is_directory("/etc/ssl/certs", ignored);
         multi = curl_multi_init();
         thread = std::thread([this] { run(); });
     }
@@ -293,19 +296,26 @@ struct HttpSession::Worker {
         }
         curl_multi_wakeup(multi);
         thread.join();
+        for (CURL* easy : idleHandles)
+            curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
     }
 
     HttpTaskId submit(std::unique_ptr<Transfer> transfer)
     {
         HttpTaskId id = 0;
+        bool wake = false;
         {
             std::lock_guard lock(mutex);
             id = nextId++;
             transfer->id = id;
+            // A queue that already holds work has a wake-up on its way: the worker takes the
+            // whole queue when it comes, so a burst of requests costs one wake-up.
+            wake = incoming.empty();
             incoming.push_back(std::move(transfer));
         }
-        curl_multi_wakeup(multi);
+        if (wake)
+            curl_multi_wakeup(multi);
         return id;
     }
 
@@ -375,13 +385,19 @@ struct HttpSession::Worker {
 
     void start(std::unique_ptr<Transfer> transfer)
     {
-        if (!Url::parse(transfer->request.url)) {
+        if (!acceptable(transfer->request.url)) {
             HttpOutcome outcome;
             outcome.error = HttpError::invalidUrl(transfer->request.url);
             transfer->completion(std::move(outcome));
             return;
         }
-        transfer->easy = curl_easy_init();
+        transfer->easy = takeHandle();
+        if (transfer->easy == nullptr) {
+            HttpOutcome outcome;
+            outcome.error = HttpError::fromCurl(CURLE_OUT_OF_MEMORY, "");
+            transfer->completion(std::move(outcome));
+            return;
+        }
         CURL* easy = transfer->easy;
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
         curl_easy_setopt(easy, CURLOPT_URL, transfer->request.url.c_str());
@@ -396,8 +412,7 @@ struct HttpSession::Worker {
         if (configuration.caFile) {
             // CAINFO replaces the default bundle; the system store stays trusted through CAPATH.
             curl_easy_setopt(easy, CURLOPT_CAINFO, configuration.caFile->c_str());
-            std::error_code ignored;
-            if (std::filesystem::is_directory("/etc/ssl/certs", ignored))
+            if (hasSystemCaFolder)
                 curl_easy_setopt(easy, CURLOPT_CAPATH, "/etc/ssl/certs");
         }
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(configuration.resourceTimeout));
@@ -452,9 +467,43 @@ struct HttpSession::Worker {
             outcome.error = std::move(error);
         else if (result != CURLE_OK)
             outcome.error = HttpError::fromCurl(result, transfer->errorBuffer);
+        returnHandle(std::exchange(transfer->easy, nullptr)); // before the form and header list go
         auto completion = std::move(transfer->completion);
         transfer.reset(); // removes the upload's temporary files before the caller hears of it
         completion(std::move(outcome));
+    }
+
+    // Whether `url` may be sent. Parsing costs about as much as the rest of a request's set-up,
+    // and requests mostly repeat the URL before them, so the last accepted one is remembered.
+    bool acceptable(const std::string& url)
+    {
+        if (!lastAcceptedUrl.empty() && url == lastAcceptedUrl)
+            return true;
+        if (!Url::parse(url))
+            return false;
+        lastAcceptedUrl = url;
+        return true;
+    }
+
+    // Easy handles are reused: a fresh one per request costs its allocation and set-up every
+    // time. curl_easy_reset clears every option; the connections live in the multi handle.
+    CURL* takeHandle()
+    {
+        if (idleHandles.empty())
+            return curl_easy_init();
+        CURL* easy = idleHandles.back();
+        idleHandles.pop_back();
+        return easy;
+    }
+
+    void returnHandle(CURL* easy)
+    {
+        if (idleHandles.size() >= maximumIdleHandles) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        curl_easy_reset(easy);
+        idleHandles.push_back(easy);
     }
 
     void finishWithError(HttpTaskId id, HttpError error) { finish(id, CURLE_OK, std::move(error)); }
@@ -503,8 +552,13 @@ struct HttpSession::Worker {
     HttpTaskId nextId = 1;
     bool stopping = false;
 
+    bool hasSystemCaFolder = false;
+
     // Worker thread only.
+    static constexpr std::size_t maximumIdleHandles = 8;
     std::map<HttpTaskId, std::unique_ptr<Transfer>> active;
+    std::vector<CURL*> idleHandles;
+    std::string lastAcceptedUrl;
     std::thread thread;
 };
 

@@ -4,17 +4,24 @@ namespace lumetta {
 
 std::expected<HttpResponse, HttpError> validatedResponse(const HttpOutcome& outcome)
 {
-    if (outcome.error)
-        return std::unexpected(*outcome.error);
-    if (!outcome.response)
-        return std::unexpected(HttpError::fromCurl(0, "no response"));
-    const int status = outcome.response->statusCode;
-    if (status < 200 || status > 299)
-        return std::unexpected(HttpError::unacceptableStatus(status));
+    if (auto error = detail::validationError(outcome))
+        return std::unexpected(std::move(*error));
     return *outcome.response;
 }
 
 namespace detail {
+
+std::optional<HttpError> validationError(const HttpOutcome& outcome)
+{
+    if (outcome.error)
+        return *outcome.error;
+    if (!outcome.response)
+        return HttpError::fromCurl(0, "no response");
+    const int status = outcome.response->statusCode;
+    if (status < 200 || status > 299)
+        return HttpError::unacceptableStatus(status);
+    return std::nullopt;
+}
 
 bool emptyBodyAllowed(const HttpResponse& response, HttpMethod method)
 {

@@ -4,6 +4,7 @@
 #include "platform/json/Json.h"
 
 #include <expected>
+#include <optional>
 #include <type_traits>
 
 namespace lumetta {
@@ -21,6 +22,8 @@ struct EmptyResponse {
 std::expected<HttpResponse, HttpError> validatedResponse(const HttpOutcome& outcome);
 
 namespace detail {
+// Why the outcome gives no acceptable response; absent when it does.
+std::optional<HttpError> validationError(const HttpOutcome& outcome);
 bool emptyBodyAllowed(const HttpResponse& response, HttpMethod method);
 HttpError emptyResponseError(bool allowedButWrongType);
 } // namespace detail
@@ -46,10 +49,10 @@ template <class T> std::expected<T, HttpError> decodeBody(const HttpResponse& re
 // Validation, then decoding: what a caller expecting a T gets from one transfer.
 template <class T> std::expected<T, HttpError> decodeResponse(const HttpOutcome& outcome, HttpMethod method)
 {
-    auto response = validatedResponse(outcome);
-    if (!response)
-        return std::unexpected(std::move(response.error()));
-    return decodeBody<T>(*response, method);
+    // Decodes from the outcome's own response: no copy of the body per request.
+    if (auto error = detail::validationError(outcome))
+        return std::unexpected(std::move(*error));
+    return decodeBody<T>(*outcome.response, method);
 }
 
 } // namespace lumetta

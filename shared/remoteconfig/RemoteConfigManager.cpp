@@ -1,7 +1,7 @@
 #include "shared/remoteconfig/RemoteConfigManager.h"
 
 #include "platform/remoteconfig/RemoteConfig.h"
-#include "shared/remoteconfig/Console.h"
+#include "platform/runtime/Console.h"
 
 namespace lumetta {
 namespace {

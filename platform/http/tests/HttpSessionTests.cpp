@@ -109,6 +109,38 @@ TEST_F(HttpSessionTest, SequentialRequestsReuseOneConnection)
     EXPECT_EQ(server.connectionCount(), 1u);
 }
 
+// Transfer handles are reused one after the other: nothing of a request may leak into the next.
+TEST_F(HttpSessionTest, NothingOfOneRequestCarriesOverToTheNext)
+{
+    server.respond("/r", Reply::json(R"({"n":1})"));
+    const HttpRequest requests[] = {
+        { HttpMethod::put, server.url("/r"), { { "X-Token", "t0k" }, { "Content-Type", "text/plain" } }, "body" },
+        { HttpMethod::head, server.url("/r"), {}, std::nullopt },
+        { HttpMethod::get, server.url("/r"), {}, std::nullopt },
+        { HttpMethod::delete_, server.url("/r"), {}, std::nullopt },
+        { HttpMethod::get, server.url("/r"), {}, std::nullopt },
+    };
+    std::vector<HttpOutcome> outcomes;
+    for (const auto& request : requests)
+        outcomes.push_back(run(session, request));
+
+    const auto recorded = server.requests();
+    ASSERT_EQ(recorded.size(), 5u);
+    EXPECT_EQ(recorded[0].method, "PUT");
+    EXPECT_EQ(recorded[1].method, "HEAD");
+    EXPECT_TRUE(outcomes[1].response->body.empty());
+    for (std::size_t index : { 2u, 4u }) {
+        EXPECT_EQ(recorded[index].method, "GET");
+        EXPECT_TRUE(recorded[index].body.empty());
+        EXPECT_FALSE(recorded[index].header("X-Token"));
+        EXPECT_FALSE(recorded[index].header("Content-Type"));
+        ASSERT_TRUE(outcomes[index].response);
+        EXPECT_EQ(outcomes[index].response->body, R"({"n":1})");
+    }
+    EXPECT_EQ(recorded[3].method, "DELETE");
+    EXPECT_EQ(recorded[0].connection, recorded[4].connection);
+}
+
 TEST_F(HttpSessionTest, ConnectionClosedMidBodyIsATransportFailure)
 {
     server.respond("/cut", Reply { 200, {}, std::string(1000, 'x'), "text/plain", 0ms, true });

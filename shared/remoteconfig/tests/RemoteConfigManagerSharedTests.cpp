@@ -5,7 +5,7 @@
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/remoteconfig/tests/ConfigServer.h"
-#include "shared/remoteconfig/Console.h"
+#include "platform/runtime/Console.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/remoteconfig/tests/ConfigServer.h"
-#include "shared/remoteconfig/Console.h"
+#include "platform/runtime/Console.h"
 #include "testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +276,15 @@ TEST(RemoteConfigRecordTest, ParametersBecomeTheRecord)
 TEST(ConsoleTest, DebugFormQuotesAndEscapes)
 {
     EXPECT_EQ(Console::debugForm("Hata: \"x\"\n\\ ı\t\x01"), "\"Hata: \\\"x\\\"\\n\\\\ ı\\t\\u{1}\"");
+}
+
+// Without a sink the console writes to standard output, one line each.
+TEST(ConsoleTest, LinesGoToStandardOutputWithoutASink)
+{
+    ::testing::internal::CaptureStdout();
+    Console::debugPrint("Hata: \"x\"");
+    Console::print("plain");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\"Hata: \\\"x\\\"\"\nplain\n");
 }
 
 }  // namespace
