@@ -5,7 +5,7 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfigDocument.h"
-#include "shared/remoteconfig/Console.h"
+#include "platform/runtime/Console.h"
 #include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/services/BaseResponseModel.h"
 #include "shared/services/CategoryItemResponseModel.h"

@@ -1,6 +1,6 @@
 // lumetta-ctl api: the three backend operations, sent as the programs send them (stored endpoint
 // table, stored language, keychain user identifier), printing the decoded envelope as JSON.
-#include "PalloApi/Console.h"
+#include "platform/runtime/Console.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "shared/keychain/KeychainManager.h"
 #include "shared/services/KeyboardApiService.h"

@@ -1,7 +1,7 @@
 // lumetta-ctl remote-config fetch: one fetch through the programs' remote-configuration manager,
 // then the record the shared suite holds, as JSON.
 #include "platform/json/Json.h"
-#include "shared/remoteconfig/Console.h"
+#include "platform/runtime/Console.h"
 #include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "tools/lumetta-ctl/Command.h"

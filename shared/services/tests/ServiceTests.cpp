@@ -1,6 +1,6 @@
 // The service operations against a real loopback server, a settings store and a keychain of
 // the test's own, on virtual time.
-#include "PalloApi/Console.h"
+#include "platform/runtime/Console.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "shared/keychain/KeychainManager.h"
