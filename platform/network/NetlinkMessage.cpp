@@ -6,6 +6,7 @@
 #include <linux/rtnetlink.h>
 
 #include <cstring>
+#include <limits>
 
 namespace lumetta {
 namespace {
@@ -191,8 +192,11 @@ std::vector<ParsedNetlinkMessage> parseNetlinkMessages(std::span<const std::byte
             message = DumpDone{};
             break;
         case NLMSG_ERROR:
-            if (auto error = readStruct<nlmsgerr>(body))
-                message = NetlinkError{-error->error};
+            if (auto error = readStruct<nlmsgerr>(body)) {
+                // The kernel sends -errno; a hostile INT_MIN must not overflow the negation.
+                const int code = error->error;
+                message = NetlinkError{code == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -code};
+            }
             break;
         default:
             break;

@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace lumetta {
 namespace {
@@ -165,6 +167,24 @@ TEST(NetlinkMessageTest, MultipathRoutesListEveryHop)
     const auto parsed = parse(nl::multipathRoute(AF_INET6, {4, 7}));
     ASSERT_EQ(parsed.size(), 1u);
     EXPECT_EQ(std::get<RouteMessage>(parsed[0].message).route.outputInterfaces, (std::vector<int>{4, 7}));
+}
+
+TEST(NetlinkMessageTest, ErrorMessagesCarryThePositiveErrnoEvenForTheMostNegativeCode)
+{
+    for (const auto& [sent, expected] : {std::pair{-ENOBUFS, ENOBUFS}, std::pair{0, 0},
+                                         std::pair{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}}) {
+        nl::Bytes bytes(NLMSG_LENGTH(sizeof(nlmsgerr)));
+        nlmsghdr header{};
+        header.nlmsg_len = static_cast<std::uint32_t>(bytes.size());
+        header.nlmsg_type = NLMSG_ERROR;
+        nlmsgerr error{};
+        error.error = sent;
+        std::memcpy(bytes.data(), &header, sizeof header);
+        std::memcpy(bytes.data() + NLMSG_HDRLEN, &error, sizeof error);
+        const auto errors = only<NetlinkError>(parse(bytes));
+        ASSERT_EQ(errors.size(), 1u) << sent;
+        EXPECT_EQ(errors[0].error, expected) << sent;
+    }
 }
 
 }  // namespace
