@@ -44,7 +44,8 @@ void NetworkLayer::sendRequest(std::string url, HttpMethod method, std::optional
     std::optional<Parameters> parameters, DecodeObject<T>, int attempt, ApiTypes apiType, bool isLastAttempt,
     std::type_identity_t<PalloCompletion<T>> completion)
 {
-    HeaderList used = headersFor(headers, apiType);
+    // The caller's list is ours: taken, not copied.
+    HeaderList used = headers ? std::move(*headers) : freshHeaders(apiType);
     HttpRequest request = makeRequest(url, method, used, parameters, apiType);
     detail::AttemptFacts facts { attempt, apiType, isLastAttempt, std::move(used) };
     detail::Resend<NetworkLayer, T> resend

@@ -6,7 +6,13 @@ namespace lumetta::detail {
 
 std::string requestLine(std::string_view url)
 {
-    return "\n\n ********* PalloApi Request send to = " + std::string(url) + " ********* \n\n";
+    // Built in one allocation: this line is written for every response.
+    static constexpr std::string_view head = "\n\n ********* PalloApi Request send to = ";
+    static constexpr std::string_view tail = " ********* \n\n";
+    std::string line;
+    line.reserve(head.size() + url.size() + tail.size());
+    line.append(head).append(url).append(tail);
+    return line;
 }
 
 std::string responseLine(std::string_view description)

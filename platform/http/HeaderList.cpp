@@ -1,14 +1,16 @@
 #include "platform/http/HeaderList.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace lumetta {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    // ASCII folding only: header names are ASCII tokens, and std::tolower costs a call per
+    // character (and would follow the process's locale).
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
+    return a.size() == b.size()
+        && std::ranges::equal(a, b, [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
 HeaderList::HeaderList(std::initializer_list<HttpHeader> headers)

@@ -132,12 +132,14 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     const auto colon = line.find(':');
     if (colon == std::string_view::npos)
         return size * count;
-    const std::string name(trimmed(line.substr(0, colon)));
-    const std::string value(trimmed(line.substr(colon + 1)));
-    if (auto existing = transfer->responseHeaders.value(name))
-        transfer->responseHeaders.add(name, *existing + ", " + value);
-    else
-        transfer->responseHeaders.add(name, value);
+    std::string name(trimmed(line.substr(0, colon)));
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    if (auto existing = transfer->responseHeaders.value(name)) {
+        existing->append(", ").append(value);
+        transfer->responseHeaders.add(std::move(name), std::move(*existing));
+    } else {
+        transfer->responseHeaders.add(std::move(name), std::string(value));
+    }
     return size * count;
 }
 
@@ -457,7 +459,7 @@ struct HttpSession::Worker {
         curl_multi_remove_handle(multi, transfer->easy);
 
         HttpOutcome outcome;
-        outcome.sentUrl = transfer->request.url;
+        outcome.sentUrl = std::move(transfer->request.url); // libcurl keeps its own copy
         long status = 0;
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         if (status > 0)
