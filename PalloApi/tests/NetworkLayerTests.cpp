@@ -1,4 +1,5 @@
 #include "PalloApi/tests/PalloTestSupport.h"
+#include "platform/http/ParameterEncoding.h"
 
 #include <atomic>
 
@@ -357,6 +358,27 @@ TEST_F(PalloTest, CancelAllFailsRunningRequestsWithoutRetry)
     EXPECT_EQ(results[0].error().transportError.kind, HttpError::Kind::cancelled);
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(results.size(), 1u);
+}
+
+// The body is written straight from the parameters; it must be byte for byte what the JSON
+// encoding of the whole dictionary gives (escaping, number forms, invalid UTF-8 replaced).
+TEST(NetworkLayerBody, JsonBodyIsExactlyTheDictionarysEncoding)
+{
+    const std::vector<Parameters> cases {
+        {},
+        { { "a", "b" } },
+        { { "quote\"and\\slash", "line\nbreak\ttab\x01" }, { "é", "日本" } },
+        { { "bad", std::string("\xff\xfe ok") }, { std::string("k\xc3"), 1 } },
+        { { "n", nullptr }, { "f", 0.1 }, { "i", -7 }, { "u", 18446744073709551615ull }, { "t", true } },
+        { { "nested", Json { { "z", Json::array({ 1, "x", Json::object() }) }, { "a", Json::array() } } } },
+        { { "a long key that does not fit in a short string buffer", std::string(600, 'v') } },
+    };
+    auto layer = NetworkLayer::create(std::make_shared<LayerHelper>());
+    for (const auto& parameters : cases) {
+        const auto request = layer->makeRequest("http://h/p", HttpMethod::post, {}, parameters, ApiTypes::custom);
+        ASSERT_TRUE(request.body.has_value());
+        EXPECT_EQ(*request.body, encodeJsonBody(Json(parameters)));
+    }
 }
 
 } // namespace
