@@ -58,7 +58,7 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
     std::expected<T, HttpError> result, PalloCompletion<T> completion, Resend<Layer, T> resend)
 {
     const auto layer = weakLayer.lock();
-    Console::print(requestLine(transfer.sentUrl.value_or("-")));
+    Console::print(requestLine(transfer.sentUrl ? std::string_view(*transfer.sentUrl) : std::string_view("-")));
 
     // The received body, if any (read in place: most answers never need a copy).
     const std::string* body

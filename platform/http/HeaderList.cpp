@@ -30,6 +30,12 @@ void HeaderList::add(std::string name, std::string value)
     entries_.push_back({ std::move(name), std::move(value) });
 }
 
+bool HeaderList::contains(std::string_view name) const
+{
+    // Without value(): asking must not copy the value.
+    return std::ranges::any_of(entries_, [&](const HttpHeader& entry) { return equalsIgnoringCase(entry.name, name); });
+}
+
 std::optional<std::string> HeaderList::value(std::string_view name) const
 {
     for (const auto& entry : entries_) {

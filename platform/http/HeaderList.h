@@ -22,7 +22,7 @@ public:
 
     void add(std::string name, std::string value);
     std::optional<std::string> value(std::string_view name) const;
-    bool contains(std::string_view name) const { return value(name).has_value(); }
+    bool contains(std::string_view name) const;
 
     const std::vector<HttpHeader>& entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }

@@ -342,7 +342,8 @@ struct HttpSession::Worker {
     void run()
     {
         while (true) {
-            std::vector<std::unique_ptr<Transfer>> fresh;
+            // `fresh` and `incoming` trade buffers: a steady stream of requests allocates none.
+            auto& fresh = taken;
             std::vector<HttpTaskId> cancels;
             HttpTaskId through = 0;
             bool stop = false;
@@ -355,6 +356,7 @@ struct HttpSession::Worker {
             }
             for (auto& transfer : fresh)
                 start(std::move(transfer));
+            fresh.clear();
             for (HttpTaskId id : cancels)
                 finishWithError(id, HttpError::cancelled());
             if (through != 0 || stop) {
@@ -559,6 +561,7 @@ struct HttpSession::Worker {
     // Worker thread only.
     static constexpr std::size_t maximumIdleHandles = 8;
     std::map<HttpTaskId, std::unique_ptr<Transfer>> active;
+    std::vector<std::unique_ptr<Transfer>> taken; // emptied after every turn of the loop
     std::vector<CURL*> idleHandles;
     std::string lastAcceptedUrl;
     std::thread thread;
