@@ -24,12 +24,14 @@ Pallo::Pallo(HttpSessionConfiguration sessionBase)
 Pallo& Pallo::shared()
 {
     static std::once_flag once;
+    // Kept for the process, even after replaceShared(): requests may still answer while the
+    // process ends. Held by a static so leak checkers see it as reachable.
+    static const std::shared_ptr<Pallo>* processLifetime = nullptr;
     std::call_once(once, [] {
         HttpSessionConfiguration base;
         base.caFile = DeploymentSettings::current().caFile;
         sharedSlot() = std::make_shared<Pallo>(std::move(base));
-        // Kept for the process: requests may still answer while the process ends.
-        new std::shared_ptr<Pallo>(sharedSlot());
+        processLifetime = new std::shared_ptr<Pallo>(sharedSlot());
     });
     return *sharedSlot();
 }
