@@ -61,20 +61,9 @@ void MultipartNetworkLayer::sendMultipartRequest(std::string url, HttpMethod met
                   std::optional<HeaderList>(std::move(sameHeaders)), std::move(parameters), std::move(datas),
                   DecodeObject<T> {}, next, apiType, last, std::move(done));
           };
-    std::weak_ptr<MultipartNetworkLayer> weakLayer = weak_from_this();
-    sessionManager->upload(
-        std::move(request), std::move(form), [](double fraction) { reportProgress(fraction); },
-        [weakLayer, method, facts = std::move(facts), completion = std::move(completion),
-            resend = std::move(resend)](HttpOutcome outcome) mutable {
-            auto result = decodeResponse<T>(outcome, method);
-            MainQueue::main().async(
-                [weakLayer = std::move(weakLayer), facts = std::move(facts), outcome = std::move(outcome),
-                    result = std::move(result), completion = std::move(completion),
-                    resend = std::move(resend)]() mutable {
-                    detail::handleResponse<T>(weakLayer, std::move(facts), outcome, std::move(result),
-                        std::move(completion), std::move(resend));
-                });
-        });
+    sessionManager->upload(std::move(request), std::move(form), [](double fraction) { reportProgress(fraction); },
+        detail::deliverOnMainQueue<T>(weak_from_this(), method, std::move(facts), std::move(completion),
+            std::move(resend)));
 }
 
 } // namespace lumetta

@@ -54,20 +54,9 @@ void NetworkLayer::sendRequest(std::string url, HttpMethod method, std::optional
               layer.sendRequest(std::move(url), method, std::optional<HeaderList>(std::move(sameHeaders)),
                   std::move(parameters), DecodeObject<T> {}, next, apiType, last, std::move(done));
           };
-    std::weak_ptr<NetworkLayer> weakLayer = weak_from_this();
     sessionManager->send(std::move(request),
-        [weakLayer, method, facts = std::move(facts), completion = std::move(completion),
-            resend = std::move(resend)](HttpOutcome outcome) mutable {
-            // Decoding runs here, on the session's worker; the answer is handled on the main queue.
-            auto result = decodeResponse<T>(outcome, method);
-            MainQueue::main().async(
-                [weakLayer = std::move(weakLayer), facts = std::move(facts), outcome = std::move(outcome),
-                    result = std::move(result), completion = std::move(completion),
-                    resend = std::move(resend)]() mutable {
-                    detail::handleResponse<T>(weakLayer, std::move(facts), outcome, std::move(result),
-                        std::move(completion), std::move(resend));
-                });
-        });
+        detail::deliverOnMainQueue<T>(weak_from_this(), method, std::move(facts), std::move(completion),
+            std::move(resend)));
 }
 
 } // namespace lumetta

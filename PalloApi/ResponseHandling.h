@@ -7,6 +7,7 @@
 #include "PalloApi/LayerBase.h"
 #include "PalloApi/PalloError.h"
 #include "platform/http/HttpMessage.h"
+#include "platform/http/ResponseDecoding.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/MainQueue.h"
 
@@ -143,6 +144,24 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
         }
     }
     completion(std::unexpected(std::move(error)));
+}
+
+// The session completion of one attempt: decodes on the session's worker, then hands the answer
+// to handleResponse on the main queue. Shared by the data and the multipart layer.
+template <class T, class Layer>
+auto deliverOnMainQueue(std::weak_ptr<Layer> weakLayer, HttpMethod method, AttemptFacts facts,
+    PalloCompletion<T> completion, Resend<Layer, T> resend)
+{
+    return [weakLayer = std::move(weakLayer), method, facts = std::move(facts), completion = std::move(completion),
+               resend = std::move(resend)](HttpOutcome outcome) mutable {
+        auto result = decodeResponse<T>(outcome, method);
+        MainQueue::main().async([weakLayer = std::move(weakLayer), facts = std::move(facts),
+                                    outcome = std::move(outcome), result = std::move(result),
+                                    completion = std::move(completion), resend = std::move(resend)]() mutable {
+            handleResponse<T>(weakLayer, std::move(facts), outcome, std::move(result), std::move(completion),
+                std::move(resend));
+        });
+    };
 }
 
 } // namespace detail
