@@ -26,7 +26,7 @@ Pallo& Pallo::shared()
     static std::once_flag once;
     // Kept for the process, even after replaceShared(): requests may still answer while the
     // process ends. Held by a static so leak checkers see it as reachable.
-    static const std::shared_ptr<Pallo>* processLifetime = nullptr;
+    [[maybe_unused]] static const std::shared_ptr<Pallo>* processLifetime = nullptr;
     std::call_once(once, [] {
         HttpSessionConfiguration base;
         base.caFile = DeploymentSettings::current().caFile;

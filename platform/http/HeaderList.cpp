@@ -30,6 +30,19 @@ void HeaderList::add(std::string name, std::string value)
     entries_.push_back({ std::move(name), std::move(value) });
 }
 
+void HeaderList::append(std::string_view name, std::string_view value)
+{
+    for (auto& entry : entries_) {
+        if (equalsIgnoringCase(entry.name, name)) {
+            entry.value.append(", ").append(value);
+            return;
+        }
+    }
+    if (entries_.empty())
+        entries_.reserve(8); // a response head rarely has more; one allocation, not four
+    entries_.push_back({ std::string(name), std::string(value) });
+}
+
 bool HeaderList::contains(std::string_view name) const
 {
     // Without value(): asking must not copy the value.

@@ -21,6 +21,9 @@ public:
     HeaderList(std::initializer_list<HttpHeader> headers);
 
     void add(std::string name, std::string value);
+    // Adds `value` to `name`, after any earlier value with ", " between them, as a repeated
+    // field is folded into one.
+    void append(std::string_view name, std::string_view value);
     std::optional<std::string> value(std::string_view name) const;
     bool contains(std::string_view name) const;
 

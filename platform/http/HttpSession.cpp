@@ -65,6 +65,19 @@ private:
     std::filesystem::path path_;
 };
 
+// What a pooled easy handle was last set up for. A plain request of the same method and body
+// kind needs only its own pointers set again; anything else starts from curl_easy_reset.
+struct HandleShape {
+    HttpMethod method = HttpMethod::get;
+    bool hasBody = false;
+    bool operator==(const HandleShape&) const = default;
+};
+
+struct PooledHandle {
+    CURL* easy = nullptr;
+    std::optional<HandleShape> shape; // absent: fresh or reset, no options set
+};
+
 struct Transfer {
     HttpTaskId id = 0;
     HttpRequest request;
@@ -73,6 +86,7 @@ struct Transfer {
     HttpSession::Progress progress;
 
     CURL* easy = nullptr;
+    std::optional<HandleShape> shape; // absent for forms: their handle is reset after use
     curl_slist* headerList = nullptr;
     curl_mime* mime = nullptr;
     std::optional<TemporaryDirectory> files;
@@ -132,14 +146,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     const auto colon = line.find(':');
     if (colon == std::string_view::npos)
         return size * count;
-    std::string name(trimmed(line.substr(0, colon)));
-    const std::string_view value = trimmed(line.substr(colon + 1));
-    if (auto existing = transfer->responseHeaders.value(name)) {
-        existing->append(", ").append(value);
-        transfer->responseHeaders.add(std::move(name), std::move(*existing));
-    } else {
-        transfer->responseHeaders.add(std::move(name), std::string(value));
-    }
+    transfer->responseHeaders.append(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     return size * count;
 }
 
@@ -174,6 +181,12 @@ bool sendsEmptyBody(const HttpRequest& request)
     return !request.body
         && (request.method == HttpMethod::post || request.method == HttpMethod::put
             || request.method == HttpMethod::patch);
+}
+
+// Whether the request goes out with a body (perhaps an empty one); a HEAD never does.
+bool sendsBody(const HttpRequest& request)
+{
+    return request.method != HttpMethod::head && (request.body || sendsEmptyBody(request));
 }
 
 curl_slist* buildHeaderList(const Transfer& transfer)
@@ -242,10 +255,20 @@ std::optional<HttpError> buildForm(Transfer& transfer)
     return std::nullopt;
 }
 
-void configureMethodAndBody(Transfer& transfer)
+// With `onlyBody`, the handle was set up for a request of the same method and body kind: only
+// the body pointer and length change.
+void configureMethodAndBody(Transfer& transfer, bool onlyBody)
 {
     CURL* easy = transfer.easy;
     const auto& request = transfer.request;
+    if (onlyBody) {
+        if (sendsBody(request)) {
+            const std::string_view body = request.body ? std::string_view(*request.body) : "";
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+        }
+        return;
+    }
     const std::string method(methodName(request.method));
     if (transfer.form) {
         if (request.method != HttpMethod::post)
@@ -298,8 +321,8 @@ struct HttpSession::Worker {
         }
         curl_multi_wakeup(multi);
         thread.join();
-        for (CURL* easy : idleHandles)
-            curl_easy_cleanup(easy);
+        for (const PooledHandle& handle : idleHandles)
+            curl_easy_cleanup(handle.easy);
         curl_multi_cleanup(multi);
     }
 
@@ -395,7 +418,10 @@ struct HttpSession::Worker {
             transfer->completion(std::move(outcome));
             return;
         }
-        transfer->easy = takeHandle();
+        if (!transfer->form)
+            transfer->shape = HandleShape { transfer->request.method, sendsBody(transfer->request) };
+        PooledHandle handle = takeHandle(transfer->shape);
+        transfer->easy = handle.easy;
         if (transfer->easy == nullptr) {
             HttpOutcome outcome;
             outcome.error = HttpError::fromCurl(CURLE_OUT_OF_MEMORY, "");
@@ -403,8 +429,40 @@ struct HttpSession::Worker {
             return;
         }
         CURL* easy = transfer->easy;
+        const bool sameShape = handle.shape && handle.shape == transfer->shape;
+        if (!sameShape)
+            configureSessionOptions(easy);
+        // What differs from one request to the next, even of the same shape.
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
         curl_easy_setopt(easy, CURLOPT_URL, transfer->request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        if (transfer->form) {
+            if (auto error = buildForm(*transfer)) {
+                HttpOutcome outcome;
+                outcome.sentUrl = transfer->request.url;
+                outcome.error = std::move(*error);
+                auto completion = std::move(transfer->completion);
+                returnHandle(std::exchange(transfer->easy, nullptr), std::nullopt);
+                transfer.reset();
+                completion(std::move(outcome));
+                return;
+            }
+        }
+        configureMethodAndBody(*transfer, sameShape);
+        transfer->headerList = buildHeaderList(*transfer);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+        transfer->lastActivity = Clock::now();
+        curl_multi_add_handle(multi, easy);
+        const HttpTaskId id = transfer->id;
+        active.emplace(id, std::move(transfer));
+    }
+
+    // The options every request of this session sends with.
+    void configureSessionOptions(CURL* easy) const
+    {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -423,31 +481,9 @@ struct HttpSession::Worker {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
             milliseconds(std::min(configuration.requestTimeout, configuration.resourceTimeout)));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-        if (transfer->form) {
-            if (auto error = buildForm(*transfer)) {
-                HttpOutcome outcome;
-                outcome.sentUrl = transfer->request.url;
-                outcome.error = std::move(*error);
-                auto completion = std::move(transfer->completion);
-                transfer.reset();
-                completion(std::move(outcome));
-                return;
-            }
-        }
-        configureMethodAndBody(*transfer);
-        transfer->headerList = buildHeaderList(*transfer);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
-        transfer->lastActivity = Clock::now();
-        curl_multi_add_handle(multi, easy);
-        const HttpTaskId id = transfer->id;
-        active.emplace(id, std::move(transfer));
     }
 
     // Removes a transfer and runs its completion with what it got.
@@ -471,10 +507,23 @@ struct HttpSession::Worker {
             outcome.error = std::move(error);
         else if (result != CURLE_OK)
             outcome.error = HttpError::fromCurl(result, transfer->errorBuffer);
-        returnHandle(std::exchange(transfer->easy, nullptr)); // before the form and header list go
         auto completion = std::move(transfer->completion);
-        transfer.reset(); // removes the upload's temporary files before the caller hears of it
+        if (transfer->files) {
+            // An upload's temporary files are gone before the caller hears of it.
+            release(std::move(transfer));
+            completion(std::move(outcome));
+            return;
+        }
+        // The caller first: tidying the handle and the transfer needs nothing of it, and the
+        // caller's hop to its own queue is on the way of every answer.
         completion(std::move(outcome));
+        release(std::move(transfer));
+    }
+
+    void release(std::unique_ptr<Transfer> transfer)
+    {
+        // The handle first: it may still point at the form and the header list.
+        returnHandle(std::exchange(transfer->easy, nullptr), transfer->shape);
     }
 
     // Whether `url` may be sent. Parsing costs about as much as the rest of a request's set-up,
@@ -490,24 +539,33 @@ struct HttpSession::Worker {
     }
 
     // Easy handles are reused: a fresh one per request costs its allocation and set-up every
-    // time. curl_easy_reset clears every option; the connections live in the multi handle.
-    CURL* takeHandle()
+    // time, and one that goes on serving requests of one shape keeps its options. The
+    // connections live in the multi handle. Prefers a handle set up for `shape`.
+    PooledHandle takeHandle(const std::optional<HandleShape>& shape)
     {
         if (idleHandles.empty())
-            return curl_easy_init();
-        CURL* easy = idleHandles.back();
-        idleHandles.pop_back();
-        return easy;
+            return { curl_easy_init(), std::nullopt };
+        auto match = std::ranges::find(idleHandles, shape, &PooledHandle::shape);
+        if (match == idleHandles.end())
+            match = idleHandles.end() - 1;
+        PooledHandle handle = *match;
+        idleHandles.erase(match);
+        if (handle.shape && handle.shape != shape) {
+            curl_easy_reset(handle.easy);
+            handle.shape.reset();
+        }
+        return handle;
     }
 
-    void returnHandle(CURL* easy)
+    void returnHandle(CURL* easy, std::optional<HandleShape> shape)
     {
         if (idleHandles.size() >= maximumIdleHandles) {
             curl_easy_cleanup(easy);
             return;
         }
-        curl_easy_reset(easy);
-        idleHandles.push_back(easy);
+        if (!shape)
+            curl_easy_reset(easy); // a form's handle holds its parts: let them go now
+        idleHandles.push_back({ easy, shape });
     }
 
     void finishWithError(HttpTaskId id, HttpError error) { finish(id, CURLE_OK, std::move(error)); }
@@ -562,7 +620,7 @@ struct HttpSession::Worker {
     static constexpr std::size_t maximumIdleHandles = 8;
     std::map<HttpTaskId, std::unique_ptr<Transfer>> active;
     std::vector<std::unique_ptr<Transfer>> taken; // emptied after every turn of the loop
-    std::vector<CURL*> idleHandles;
+    std::vector<PooledHandle> idleHandles;
     std::string lastAcceptedUrl;
     std::thread thread;
 };

@@ -1,9 +1,11 @@
 #include "platform/http/HttpSession.h"
+#include "testing/TemporaryHome.h"
 #include "testing/VirtualTimeTest.h"
 #include "testing/http/TestServer.h"
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -141,6 +143,59 @@ TEST_F(HttpSessionTest, NothingOfOneRequestCarriesOverToTheNext)
     EXPECT_EQ(recorded[0].connection, recorded[4].connection);
 }
 
+// A handle that served a request serves the next one of the same method and body kind with its
+// options kept: only the new request's URL, headers and body may reach the wire.
+TEST_F(HttpSessionTest, RequestsOfOneShapeSendOnlyTheirOwnUrlHeadersAndBody)
+{
+    server.respond("/r", Reply::json("{}"));
+    struct Case {
+        HttpRequest request;
+        const char* method;
+        const char* body;
+        const char* query;
+        bool firstHeaders; // X-First and the declared Content-Type
+    };
+    const Case cases[] = {
+        { { HttpMethod::post, server.url("/r?first=1"),
+              { { "X-First", "1" }, { "Content-Type", "application/json" } }, R"({"long":"first body"})" },
+            "POST", R"({"long":"first body"})", "first=1", true },
+        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "ab" }, "POST", "ab", "", false },
+        { { HttpMethod::post, server.url("/r"), {}, std::nullopt }, "POST", "", "", false },
+        { { HttpMethod::put, server.url("/r"), {}, "put" }, "PUT", "put", "", false },
+        { { HttpMethod::put, server.url("/r"), {}, std::nullopt }, "PUT", "", "", false },
+        { { HttpMethod::head, server.url("/r"), {}, "ignored" }, "HEAD", "", "", false },
+        { { HttpMethod::head, server.url("/r"), {}, std::nullopt }, "HEAD", "", "", false },
+        { { HttpMethod::post, server.url("/r"), {}, "last" }, "POST", "last", "", false },
+    };
+    for (const auto& c : cases)
+        ASSERT_FALSE(run(session, c.request).error) << c.method << " " << c.body;
+
+    const auto recorded = server.requests();
+    ASSERT_EQ(recorded.size(), std::size(cases));
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorded[i].method, cases[i].method);
+        EXPECT_EQ(recorded[i].body, cases[i].body);
+        EXPECT_EQ(recorded[i].query, cases[i].query);
+        EXPECT_EQ(recorded[i].header("X-First").has_value(), cases[i].firstHeaders);
+        EXPECT_EQ(recorded[i].header("Content-Type").has_value(), cases[i].firstHeaders);
+        if (recorded[i].method != "HEAD")
+            EXPECT_EQ(recorded[i].header("Content-Length"), std::to_string(std::string_view(cases[i].body).size()));
+    }
+    EXPECT_EQ(recorded[1].header("X-Second"), "2");
+    EXPECT_FALSE(recorded[2].header("X-Second"));
+    EXPECT_EQ(server.connectionCount(), 1u);
+}
+
+TEST_F(HttpSessionTest, RepeatedResponseHeaderIsFoldedIntoOne)
+{
+    server.respond("/h", Reply { 200, { { "X-Multi", "a" }, { "X-Multi", "b" }, { "X-One", "c" } }, "{}" });
+    const auto outcome = run(session, { HttpMethod::get, server.url("/h"), {}, {} });
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->headers.value("x-multi"), "a, b");
+    EXPECT_EQ(outcome.response->headers.value("X-One"), "c");
+}
+
 TEST_F(HttpSessionTest, ConnectionClosedMidBodyIsATransportFailure)
 {
     server.respond("/cut", Reply { 200, {}, std::string(1000, 'x'), "text/plain", 0ms, true });
@@ -248,6 +303,32 @@ TEST_F(HttpSessionTest, UploadSendsFieldsThenFilesWithProgress)
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::ranges::is_sorted(progress));
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+}
+
+// The caller may reuse or inspect the temporary folder as soon as it hears of the upload; and the
+// handle that carried the form goes on to send plain requests without it.
+TEST_F(HttpSessionTest, UploadFilesAreGoneWhenTheCallerHearsAndTheFormDoesNotCarryOver)
+{
+    testing::TemporaryHome temporary;
+    testing::ScopedEnvironment tmpdir("TMPDIR", temporary.path().string());
+    server.respond("/up", Reply::json("{}"));
+    std::optional<bool> folderEmptyAtCompletion;
+    session.upload({ HttpMethod::post, server.url("/up"), {}, {} },
+        { { { "kind", "note" } }, { { "file", "a.bin", "application/octet-stream", std::string(5000, 'a') } } },
+        {}, [&](HttpOutcome outcome) {
+            const bool empty = std::filesystem::is_empty(temporary.path());
+            MainQueue::main().async([&, empty, ok = !outcome.error] {
+                folderEmptyAtCompletion = empty && ok;
+            });
+        });
+    ASSERT_TRUE(queue.runUntil([&] { return folderEmptyAtCompletion.has_value(); }));
+    EXPECT_TRUE(*folderEmptyAtCompletion);
+
+    ASSERT_FALSE(run(session, { HttpMethod::post, server.url("/up"), {}, "{}" }).error);
+    const auto plain = server.requests().at(1);
+    EXPECT_EQ(plain.body, "{}");
+    EXPECT_TRUE(plain.formParts.empty());
+    EXPECT_FALSE(plain.header("Content-Type"));
 }
 
 class HttpsSessionTest : public testing::VirtualTimeTest {
