@@ -2,28 +2,74 @@
 
 #include "platform/http/ParameterEncoding.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 namespace lumetta {
 namespace {
 
+// Appends `text` as a JSON string when it needs no escaping (printable ASCII without quote or
+// backslash): what the serializer writes for it, without its per-character UTF-8 decoding.
+bool appendPlainString(std::string& out, std::string_view text)
+{
+    const bool plain = std::ranges::all_of(
+        text, [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain)
+        return false;
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return true;
+}
+
 // The parameters as the JSON object encodeJsonBody would write for Json(parameters), written
 // straight from the map: converting to Json first deep-copies every value for each request.
-// One serializer writes every member (same escaping, invalid UTF-8 replaced the same way).
+// Plain strings, Booleans and integers are written here; anything else goes through the one
+// serializer (same escaping, invalid UTF-8 replaced the same way), made only when needed.
 std::string jsonBody(const Parameters& parameters)
 {
     std::string body;
-    nlohmann::detail::serializer<Json> serializer(
-        nlohmann::detail::output_adapter<char>(body), ' ', Json::error_handler_t::replace);
-    Json key = std::string(); // reused for every name: one allocation, not one per member
+    std::optional<nlohmann::detail::serializer<Json>> serializer;
+    auto serialized = [&](const Json& value) {
+        if (!serializer)
+            serializer.emplace(nlohmann::detail::output_adapter<char>(body), ' ', Json::error_handler_t::replace);
+        serializer->dump(value, false, false, 0);
+    };
+    Json key; // made only for a key that needs escaping
     body.push_back('{');
     bool first = true;
     for (const auto& [name, value] : parameters) {
         if (!first)
             body.push_back(',');
         first = false;
-        key.get_ref<std::string&>() = name;
-        serializer.dump(key, false, false, 0);
+        if (!appendPlainString(body, name)) {
+            key = name;
+            serialized(key);
+        }
         body.push_back(':');
-        serializer.dump(value, false, false, 0);
+        switch (value.type()) {
+        case Json::value_t::string:
+            if (!appendPlainString(body, value.get_ref<const std::string&>()))
+                serialized(value);
+            break;
+        case Json::value_t::boolean:
+            body.append(value.get<bool>() ? "true" : "false");
+            break;
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: {
+            char digits[24];
+            const auto [end, error] = value.is_number_unsigned()
+                ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>())
+                : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>());
+            body.append(digits, end);
+            break;
+        }
+        default:
+            serialized(value);
+        }
     }
     body.push_back('}');
     return body;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <curl/curl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -310,6 +312,7 @@ struct HttpSession::Worker {
         std::error_code ignored;
         hasSystemCaFolder = std::filesystem::is_directory("/etc/ssl/certs", ignored);
         multi = curl_multi_init();
+        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         thread = std::thread([this] { run(); });
     }
 
@@ -319,28 +322,56 @@ struct HttpSession::Worker {
             std::lock_guard lock(mutex);
             stopping = true;
         }
-        curl_multi_wakeup(multi);
+        wake();
         thread.join();
         for (const PooledHandle& handle : idleHandles)
             curl_easy_cleanup(handle.easy);
         curl_multi_cleanup(multi);
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    // Wakes the worker from waitForActivity(), or makes its next wait return at once. An eventfd costs
+    // less than curl_multi_wakeup's socket pair: one write, one read, no socket buffers.
+    void wake()
+    {
+        if (wakeFd < 0) {
+            curl_multi_wakeup(multi);
+            return;
+        }
+        ::eventfd_write(wakeFd, 1);
+    }
+
+    // Waits for socket activity, a wake-up, or `milliseconds`.
+    void waitForActivity(int milliseconds)
+    {
+        if (wakeFd < 0) {
+            curl_multi_poll(multi, nullptr, 0, milliseconds, nullptr);
+            return;
+        }
+        curl_waitfd wakeUp { wakeFd, CURL_WAIT_POLLIN, 0 };
+        curl_multi_poll(multi, &wakeUp, 1, milliseconds, nullptr);
+        if (wakeUp.revents != 0) {
+            eventfd_t ignored = 0;
+            ::eventfd_read(wakeFd, &ignored);
+        }
     }
 
     HttpTaskId submit(std::unique_ptr<Transfer> transfer)
     {
         HttpTaskId id = 0;
-        bool wake = false;
+        bool firstInQueue = false;
         {
             std::lock_guard lock(mutex);
             id = nextId++;
             transfer->id = id;
             // A queue that already holds work has a wake-up on its way: the worker takes the
             // whole queue when it comes, so a burst of requests costs one wake-up.
-            wake = incoming.empty();
+            firstInQueue = incoming.empty();
             incoming.push_back(std::move(transfer));
         }
-        if (wake)
-            curl_multi_wakeup(multi);
+        if (firstInQueue)
+            wake();
         return id;
     }
 
@@ -350,7 +381,7 @@ struct HttpSession::Worker {
             std::lock_guard lock(mutex);
             cancelled.push_back(id);
         }
-        curl_multi_wakeup(multi);
+        wake();
     }
 
     void cancelAll()
@@ -359,7 +390,7 @@ struct HttpSession::Worker {
             std::lock_guard lock(mutex);
             cancelThrough = nextId - 1;
         }
-        curl_multi_wakeup(multi);
+        wake();
     }
 
     void run()
@@ -406,7 +437,7 @@ struct HttpSession::Worker {
                 finish(reinterpret_cast<Transfer*>(pointer)->id, result);
             }
             expireIdleTransfers();
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMilliseconds()), nullptr);
+            waitForActivity(static_cast<int>(waitMilliseconds()));
         }
     }
 
@@ -605,6 +636,7 @@ struct HttpSession::Worker {
 
     const HttpSessionConfiguration configuration;
     CURLM* multi = nullptr;
+    int wakeFd = -1; // without one (out of descriptors), curl_multi_wakeup does the job
 
     // Shared with callers, under `mutex`.
     std::mutex mutex;
