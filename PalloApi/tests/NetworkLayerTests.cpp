@@ -2,6 +2,8 @@
 #include "platform/http/ParameterEncoding.h"
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 
 namespace lumetta::pallotest {
 namespace {
