@@ -191,6 +191,15 @@ bool sendsBody(const HttpRequest& request)
     return request.method != HttpMethod::head && (request.body || sendsEmptyBody(request));
 }
 
+// Progress calls feed the idle clock while a body goes out, and an upload's progress handler. A
+// small body leaves in the same write as the request head (libcurl sends up to 64 KiB that way):
+// there is no progress to watch, and the calls (a dozen or more per request) are skipped.
+bool watchesProgress(const Transfer& transfer)
+{
+    constexpr std::size_t smallBody = 16 * 1024;
+    return transfer.form || (transfer.request.body && transfer.request.body->size() > smallBody);
+}
+
 curl_slist* buildHeaderList(const Transfer& transfer)
 {
     const bool isForm = transfer.form.has_value();
@@ -483,6 +492,7 @@ struct HttpSession::Worker {
             }
         }
         configureMethodAndBody(*transfer, sameShape);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, watchesProgress(*transfer) ? 0L : 1L);
         transfer->headerList = buildHeaderList(*transfer);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
         transfer->lastActivity = Clock::now();
@@ -514,7 +524,6 @@ struct HttpSession::Worker {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     }
 
     // Removes a transfer and runs its completion with what it got.
