@@ -75,9 +75,13 @@ struct HandleShape {
     bool operator==(const HandleShape&) const = default;
 };
 
+// An idle easy handle. It keeps the header list it last sent, set on it, with the headers that
+// list was built from: the next request with the same headers sends it again as it is.
 struct PooledHandle {
     CURL* easy = nullptr;
     std::optional<HandleShape> shape; // absent: fresh or reset, no options set
+    curl_slist* headerList = nullptr;
+    HeaderList headers;
 };
 
 struct Transfer {
@@ -89,7 +93,8 @@ struct Transfer {
 
     CURL* easy = nullptr;
     std::optional<HandleShape> shape; // absent for forms: their handle is reset after use
-    curl_slist* headerList = nullptr;
+    curl_slist* headerList = nullptr; // set on `easy`
+    HeaderList listHeaders; // what `headerList` was built from, when it came from the pool
     curl_mime* mime = nullptr;
     std::optional<TemporaryDirectory> files;
 
@@ -215,8 +220,7 @@ curl_slist* buildHeaderList(const Transfer& transfer)
     }
     // libcurl would label a raw body as a web form; a body without a declared type goes out
     // without one.
-    const bool hasBody = transfer.request.body || sendsEmptyBody(transfer.request);
-    if (!isForm && hasBody && !transfer.request.headers.contains("Content-Type"))
+    if (!isForm && sendsBody(transfer.request) && !transfer.request.headers.contains("Content-Type"))
         list = curl_slist_append(list, "Content-Type:");
     // No "100-continue" round trip before bodies.
     list = curl_slist_append(list, "Expect:");
@@ -333,8 +337,10 @@ struct HttpSession::Worker {
         }
         wake();
         thread.join();
-        for (const PooledHandle& handle : idleHandles)
+        for (const PooledHandle& handle : idleHandles) {
             curl_easy_cleanup(handle.easy);
+            curl_slist_free_all(handle.headerList);
+        }
         curl_multi_cleanup(multi);
         if (wakeFd >= 0)
             ::close(wakeFd);
@@ -462,6 +468,8 @@ struct HttpSession::Worker {
             transfer->shape = HandleShape { transfer->request.method, sendsBody(transfer->request) };
         PooledHandle handle = takeHandle(transfer->shape);
         transfer->easy = handle.easy;
+        transfer->headerList = std::exchange(handle.headerList, nullptr);
+        transfer->listHeaders = std::move(handle.headers);
         if (transfer->easy == nullptr) {
             HttpOutcome outcome;
             outcome.error = HttpError::fromCurl(CURLE_OUT_OF_MEMORY, "");
@@ -485,16 +493,21 @@ struct HttpSession::Worker {
                 outcome.sentUrl = transfer->request.url;
                 outcome.error = std::move(*error);
                 auto completion = std::move(transfer->completion);
-                returnHandle(std::exchange(transfer->easy, nullptr), std::nullopt);
-                transfer.reset();
+                transfer->shape.reset();
+                release(std::move(transfer));
                 completion(std::move(outcome));
                 return;
             }
         }
         configureMethodAndBody(*transfer, sameShape);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, watchesProgress(*transfer) ? 0L : 1L);
-        transfer->headerList = buildHeaderList(*transfer);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+        const bool sameHeaders
+            = sameShape && transfer->headerList != nullptr && transfer->listHeaders == transfer->request.headers;
+        if (!sameHeaders) {
+            curl_slist* previous = std::exchange(transfer->headerList, buildHeaderList(*transfer));
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+            curl_slist_free_all(previous);
+        }
         transfer->lastActivity = Clock::now();
         curl_multi_add_handle(multi, easy);
         const HttpTaskId id = transfer->id;
@@ -563,7 +576,8 @@ struct HttpSession::Worker {
     void release(std::unique_ptr<Transfer> transfer)
     {
         // The handle first: it may still point at the form and the header list.
-        returnHandle(std::exchange(transfer->easy, nullptr), transfer->shape);
+        returnHandle({ std::exchange(transfer->easy, nullptr), transfer->shape,
+            std::exchange(transfer->headerList, nullptr), std::move(transfer->request.headers) });
     }
 
     // Whether `url` may be sent. Parsing costs about as much as the rest of a request's set-up,
@@ -584,28 +598,36 @@ struct HttpSession::Worker {
     PooledHandle takeHandle(const std::optional<HandleShape>& shape)
     {
         if (idleHandles.empty())
-            return { curl_easy_init(), std::nullopt };
+            return { curl_easy_init() };
         auto match = std::ranges::find(idleHandles, shape, &PooledHandle::shape);
         if (match == idleHandles.end())
             match = idleHandles.end() - 1;
-        PooledHandle handle = *match;
+        PooledHandle handle = std::move(*match);
         idleHandles.erase(match);
-        if (handle.shape && handle.shape != shape) {
-            curl_easy_reset(handle.easy);
-            handle.shape.reset();
-        }
+        if (handle.shape && handle.shape != shape)
+            clear(handle);
         return handle;
     }
 
-    void returnHandle(CURL* easy, std::optional<HandleShape> shape)
+    // `handle.shape` absent: a form's handle, which holds its parts until reset.
+    void returnHandle(PooledHandle handle)
     {
         if (idleHandles.size() >= maximumIdleHandles) {
-            curl_easy_cleanup(easy);
+            curl_easy_cleanup(handle.easy);
+            curl_slist_free_all(handle.headerList);
             return;
         }
-        if (!shape)
-            curl_easy_reset(easy); // a form's handle holds its parts: let them go now
-        idleHandles.push_back({ easy, shape });
+        if (!handle.shape)
+            clear(handle);
+        idleHandles.push_back(std::move(handle));
+    }
+
+    static void clear(PooledHandle& handle)
+    {
+        curl_easy_reset(handle.easy); // before the list it points at goes
+        curl_slist_free_all(std::exchange(handle.headerList, nullptr));
+        handle.headers = {};
+        handle.shape.reset();
     }
 
     void finishWithError(HttpTaskId id, HttpError error) { finish(id, CURLE_OK, std::move(error)); }

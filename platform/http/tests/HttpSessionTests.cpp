@@ -144,7 +144,8 @@ TEST_F(HttpSessionTest, NothingOfOneRequestCarriesOverToTheNext)
 }
 
 // A handle that served a request serves the next one of the same method and body kind with its
-// options kept: only the new request's URL, headers and body may reach the wire.
+// options, and its header list when the headers are the same: only the new request's URL,
+// headers and body may reach the wire.
 TEST_F(HttpSessionTest, RequestsOfOneShapeSendOnlyTheirOwnUrlHeadersAndBody)
 {
     server.respond("/r", Reply::json("{}"));
@@ -154,18 +155,21 @@ TEST_F(HttpSessionTest, RequestsOfOneShapeSendOnlyTheirOwnUrlHeadersAndBody)
         const char* body;
         const char* query;
         bool firstHeaders; // X-First and the declared Content-Type
+        std::optional<std::string> second; // X-Second
     };
     const Case cases[] = {
         { { HttpMethod::post, server.url("/r?first=1"),
               { { "X-First", "1" }, { "Content-Type", "application/json" } }, R"({"long":"first body"})" },
-            "POST", R"({"long":"first body"})", "first=1", true },
-        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "ab" }, "POST", "ab", "", false },
-        { { HttpMethod::post, server.url("/r"), {}, std::nullopt }, "POST", "", "", false },
-        { { HttpMethod::put, server.url("/r"), {}, "put" }, "PUT", "put", "", false },
-        { { HttpMethod::put, server.url("/r"), {}, std::nullopt }, "PUT", "", "", false },
-        { { HttpMethod::head, server.url("/r"), {}, "ignored" }, "HEAD", "", "", false },
-        { { HttpMethod::head, server.url("/r"), {}, std::nullopt }, "HEAD", "", "", false },
-        { { HttpMethod::post, server.url("/r"), {}, "last" }, "POST", "last", "", false },
+            "POST", R"({"long":"first body"})", "first=1", true, std::nullopt },
+        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "ab" }, "POST", "ab", "", false, "2" },
+        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "cd" }, "POST", "cd", "", false, "2" },
+        { { HttpMethod::post, server.url("/r"), { { "X-Second", "3" } }, "ef" }, "POST", "ef", "", false, "3" },
+        { { HttpMethod::post, server.url("/r"), {}, std::nullopt }, "POST", "", "", false, std::nullopt },
+        { { HttpMethod::put, server.url("/r"), {}, "put" }, "PUT", "put", "", false, std::nullopt },
+        { { HttpMethod::put, server.url("/r"), {}, std::nullopt }, "PUT", "", "", false, std::nullopt },
+        { { HttpMethod::head, server.url("/r"), {}, "ignored" }, "HEAD", "", "", false, std::nullopt },
+        { { HttpMethod::head, server.url("/r"), {}, std::nullopt }, "HEAD", "", "", false, std::nullopt },
+        { { HttpMethod::post, server.url("/r"), {}, "last" }, "POST", "last", "", false, std::nullopt },
     };
     for (const auto& c : cases)
         ASSERT_FALSE(run(session, c.request).error) << c.method << " " << c.body;
@@ -179,11 +183,11 @@ TEST_F(HttpSessionTest, RequestsOfOneShapeSendOnlyTheirOwnUrlHeadersAndBody)
         EXPECT_EQ(recorded[i].query, cases[i].query);
         EXPECT_EQ(recorded[i].header("X-First").has_value(), cases[i].firstHeaders);
         EXPECT_EQ(recorded[i].header("Content-Type").has_value(), cases[i].firstHeaders);
-        if (recorded[i].method != "HEAD")
+        EXPECT_EQ(recorded[i].header("X-Second"), cases[i].second);
+        if (recorded[i].method != "HEAD") {
             EXPECT_EQ(recorded[i].header("Content-Length"), std::to_string(std::string_view(cases[i].body).size()));
+        }
     }
-    EXPECT_EQ(recorded[1].header("X-Second"), "2");
-    EXPECT_FALSE(recorded[2].header("X-Second"));
     EXPECT_EQ(server.connectionCount(), 1u);
 }
 
