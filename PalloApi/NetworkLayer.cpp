@@ -2,7 +2,6 @@
 
 #include "platform/http/ParameterEncoding.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -15,10 +14,11 @@ namespace {
 // backslash): what the serializer writes for it, without its per-character UTF-8 decoding.
 bool appendPlainString(std::string& out, std::string_view text)
 {
-    const bool plain = std::ranges::all_of(
-        text, [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
-    if (!plain)
-        return false;
+    for (const char character : text) {
+        const auto c = static_cast<unsigned char>(character);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\')
+            return false;
+    }
     out.push_back('"');
     out.append(text);
     out.push_back('"');
@@ -32,6 +32,7 @@ bool appendPlainString(std::string& out, std::string_view text)
 std::string jsonBody(const Parameters& parameters)
 {
     std::string body;
+    body.reserve(128); // most bodies fit: no regrowth while writing
     std::optional<nlohmann::detail::serializer<Json>> serializer;
     auto serialized = [&](const Json& value) {
         if (!serializer)
