@@ -357,6 +357,17 @@ struct HttpSession::Worker {
         ::eventfd_write(wakeFd, 1);
     }
 
+    // Whether the worker may wait: nothing was queued since its last look. From here until the
+    // next look, submit() wakes it.
+    bool mayWait()
+    {
+        std::lock_guard lock(mutex);
+        if (!incoming.empty())
+            return false;
+        waiting = true;
+        return true;
+    }
+
     // Waits for socket activity, a wake-up, or `milliseconds`.
     void waitForActivity(int milliseconds)
     {
@@ -375,17 +386,17 @@ struct HttpSession::Worker {
     HttpTaskId submit(std::unique_ptr<Transfer> transfer)
     {
         HttpTaskId id = 0;
-        bool firstInQueue = false;
+        bool needsWake = false;
         {
             std::lock_guard lock(mutex);
             id = nextId++;
             transfer->id = id;
-            // A queue that already holds work has a wake-up on its way: the worker takes the
-            // whole queue when it comes, so a burst of requests costs one wake-up.
-            firstInQueue = incoming.empty();
             incoming.push_back(std::move(transfer));
+            // A worker that is not waiting looks at the queue before it waits; one that is gets
+            // one wake-up, so a burst of requests costs one.
+            needsWake = std::exchange(waiting, false);
         }
-        if (firstInQueue)
+        if (needsWake)
             wake();
         return id;
     }
@@ -419,6 +430,7 @@ struct HttpSession::Worker {
             {
                 std::lock_guard lock(mutex);
                 fresh.swap(incoming);
+                waiting = false;
                 cancels.swap(cancelled);
                 through = std::exchange(cancelThrough, 0);
                 stop = stopping;
@@ -452,7 +464,8 @@ struct HttpSession::Worker {
                 finish(reinterpret_cast<Transfer*>(pointer)->id, result);
             }
             expireIdleTransfers();
-            waitForActivity(static_cast<int>(waitMilliseconds()));
+            if (mayWait())
+                waitForActivity(static_cast<int>(waitMilliseconds()));
         }
     }
 
@@ -676,6 +689,7 @@ struct HttpSession::Worker {
     HttpTaskId cancelThrough = 0;
     HttpTaskId nextId = 1;
     bool stopping = false;
+    bool waiting = false; // between mayWait() and the next look at the queue
 
     bool hasSystemCaFolder = false;
 
