@@ -28,8 +28,8 @@ std::string apiAnswer()
     for (int i = 0; i < 10; ++i) {
         if (i > 0)
             text += ',';
-        text += R"({"id":)" + std::to_string(48213 + i * 7) + R"(,"title":"Rewrite in a friendlier tone #)"
-            + std::to_string(i) + R"(","text":"Thanks so much for the quick reply, caf\u00e9 at 3?",)"
+        text += R"({"id":)" + std::to_string(48213 + i * 7) + R"(,"title":"Friendlier tone #)" + std::to_string(i)
+            + R"(","text":"Thanks, caf\u00e9 at 3?",)"
             + R"("score":0.)" + std::to_string(8125 + i * 31) + R"(,"weight":-1.25e-2,"premium":)"
             + (i % 2 == 0 ? "true" : "false") + R"(,"expiresAt":null,"tags":["tone","friendly","en"],)"
             + R"("ranges":[[0,12],[15,)" + std::to_string(20 + i) + R"(]],"author":{"name":"Léa","verified":true}})";

@@ -1,6 +1,7 @@
 #include "platform/json/JsonParser.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,28 @@ constexpr std::array<bool, 256> kPlainStringByte = [] {
         table[c] = c != '"' && c != '\\';
     return table;
 }();
+
+// The first byte from `p` that a string cannot copy as it stands (or `end`), eight bytes at a
+// time: a quote, a backslash, a control character or non-ASCII. In each mask the lowest flagged
+// byte is exact (borrows only flag bytes above a true hit), which is the one wanted.
+const unsigned char* skipPlainStringBytes(const unsigned char* p, const unsigned char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    const auto hasByteBelow = [](std::uint64_t word, unsigned char n) { return (word - kOnes * n) & ~word & kHighBits; };
+    while (end - p >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t special = hasByteBelow(word ^ (kOnes * '"'), 1) | hasByteBelow(word ^ (kOnes * '\\'), 1)
+            | hasByteBelow(word, 0x20) | (word & kHighBits);
+        if (special)
+            return p + std::countr_zero(special) / 8;
+        p += 8;
+    }
+    while (p != end && kPlainStringByte[*p])
+        ++p;
+    return p;
+}
 
 constexpr bool isDigit(unsigned char c)
 {
@@ -64,6 +87,33 @@ void appendUtf8(std::string& out, std::uint32_t codePoint)
     }
 }
 
+// Containers being filled, innermost last. Shallow documents, the usual ones, need no allocation.
+class OpenContainers {
+public:
+    bool empty() const { return size_ == 0; }
+    Json& back() const { return *(size_ <= kInlineCount ? inline_[size_ - 1] : spilled_.back()); }
+    void push(Json& container)
+    {
+        if (size_ < kInlineCount)
+            inline_[size_] = &container;
+        else
+            spilled_.push_back(&container);
+        ++size_;
+    }
+    void pop()
+    {
+        if (size_ > kInlineCount)
+            spilled_.pop_back();
+        --size_;
+    }
+
+private:
+    static constexpr std::size_t kInlineCount = 32;
+    std::array<Json*, kInlineCount> inline_;  // only the first size_ are set
+    std::vector<Json*> spilled_;  // the ones deeper than kInlineCount
+    std::size_t size_ = 0;
+};
+
 class Parser {
 public:
     explicit Parser(std::string_view text)
@@ -98,7 +148,7 @@ private:
 
     const unsigned char* p_;
     const unsigned char* const end_;
-    std::vector<Json*> open_;  // containers being filled, innermost last
+    OpenContainers open_;
     std::string scratch_;      // decoded text of strings with escapes
     bool failed_ = false;
 };
@@ -139,7 +189,7 @@ bool Parser::readValue(Json& slot)
             ++p_;
             return true;
         }
-        open_.push_back(&slot);
+        open_.push(slot);
         return true;
     }
     case '[': {
@@ -150,7 +200,7 @@ bool Parser::readValue(Json& slot)
             ++p_;
             return true;
         }
-        open_.push_back(&slot);
+        open_.push(slot);
         return true;
     }
     case '"': {
@@ -184,7 +234,7 @@ bool Parser::readValue(Json& slot)
 Json* Parser::nextSlot()
 {
     while (!open_.empty()) {
-        Json& container = *open_.back();
+        Json& container = open_.back();
         skipWhitespace();
         if (p_ == end_)
             break;
@@ -198,7 +248,7 @@ Json* Parser::nextSlot()
             }
             if (*p_ == ']') {
                 ++p_;
-                open_.pop_back();
+                open_.pop();
                 continue;
             }
             break;
@@ -212,7 +262,7 @@ Json* Parser::nextSlot()
         }
         if (*p_ == '}') {
             ++p_;
-            open_.pop_back();
+            open_.pop();
             continue;
         }
         break;
@@ -235,9 +285,8 @@ Json* Parser::readMember(Json::object_t& object)
         return nullptr;
     }
     // A repeated key keeps its entry; the new value overwrites the old one, as in nlohmann.
-    auto it = object.lower_bound(*key);
-    if (it == object.end() || it->first != *key)
-        it = object.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(*key), std::forward_as_tuple());
+    // emplace makes the fewest key comparisons, which dominate for small objects.
+    const auto it = object.emplace(std::piecewise_construct, std::forward_as_tuple(*key), std::forward_as_tuple()).first;
     skipWhitespace();
     if (p_ == end_ || *p_ != ':') {
         failed_ = true;
@@ -252,8 +301,7 @@ std::optional<std::string_view> Parser::readString()
     const unsigned char* start = p_;
     bool decoding = false;  // scratch_ holds the text before `start`
     for (;;) {
-        while (p_ != end_ && kPlainStringByte[*p_])
-            ++p_;
+        p_ = skipPlainStringBytes(p_, end_);
         if (p_ == end_)
             return std::nullopt;
         const unsigned char c = *p_;
