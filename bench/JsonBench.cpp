@@ -4,9 +4,8 @@
 // the ratio of the median CPU times, nlohmann / ours (target >= 2.5 on the small body).
 #include "platform/json/JsonParser.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -28,11 +27,12 @@ std::string apiAnswer()
     for (int i = 0; i < 10; ++i) {
         if (i > 0)
             text += ',';
-        text += R"({"id":)" + std::to_string(48213 + i * 7) + R"(,"title":"Friendlier tone #)" + std::to_string(i)
-            + R"(","text":"Thanks, caf\u00e9 at 3?",)"
-            + R"("score":0.)" + std::to_string(8125 + i * 31) + R"(,"weight":-1.25e-2,"premium":)"
+        text += R"({"id":)" + std::to_string(48213 + i * 7) + R"(,"title":"Friendlier tone #)"
+            + std::to_string(i) + R"(","text":"Thanks, caf\u00e9 at 3?",)" + R"("score":0.)"
+            + std::to_string(8125 + i * 31) + R"(,"weight":-1.25e-2,"premium":)"
             + (i % 2 == 0 ? "true" : "false") + R"(,"expiresAt":null,"tags":["tone","friendly","en"],)"
-            + R"("ranges":[[0,12],[15,)" + std::to_string(20 + i) + R"(]],"author":{"name":"Léa","verified":true}})";
+            + R"("ranges":[[0,12],[15,)" + std::to_string(20 + i)
+            + R"(]],"author":{"name":"Léa","verified":true}})";
     }
     return text + "]}";
 }
@@ -98,7 +98,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::vector<double>> cpuTimes;  // benchmark -> one time per repetition
+    std::map<std::string, std::vector<double>> cpuTimes; // benchmark -> one time per repetition
 };
 
 bool hasFlag(int argc, char** argv, std::string_view flag)
@@ -110,7 +110,7 @@ bool hasFlag(int argc, char** argv, std::string_view flag)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -127,14 +127,14 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const char* body : {"small", "api"}) {
+    for (const char* body : { "small", "api" }) {
         const auto theirs = reporter.median(std::string("BM_Nlohmann/") + body);
         const auto ours = reporter.median(std::string("BM_Lumetta/") + body);
         if (!theirs || !ours)
             continue;
         std::printf("%s body (%zu bytes): nlohmann %.0f ns, Lumetta %.0f ns (medians), ratio %.2f%s\n", body,
-                    bodyFor(body).size(), *theirs, *ours, *theirs / *ours,
-                    std::string_view(body) == "small" ? " (target >= 2.5)" : "");
+            bodyFor(body).size(), *theirs, *ours, *theirs / *ours,
+            std::string_view(body) == "small" ? " (target >= 2.5)" : "");
     }
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 bool sameTypes(const lumetta::Json& a, const lumetta::Json& b)
 {
     // Iterative: the inputs may nest as deep as they are long.
-    std::vector<std::pair<const lumetta::Json*, const lumetta::Json*>> pending{{&a, &b}};
+    std::vector<std::pair<const lumetta::Json*, const lumetta::Json*>> pending { { &a, &b } };
     while (!pending.empty()) {
         const auto [x, y] = pending.back();
         pending.pop_back();
@@ -30,7 +30,7 @@ bool sameTypes(const lumetta::Json& a, const lumetta::Json& b)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (!sameTypes(*ours, theirs) || !(*ours == theirs))
         __builtin_trap();
-    const auto dump = [](const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    const auto dump
+        = [](const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
     if (dump(*ours) != dump(theirs))
         __builtin_trap();
     return 0;

@@ -17,7 +17,7 @@ namespace {
 
 // Bytes a string copies as they stand: printable ASCII other than the quote and the backslash.
 constexpr std::array<bool, 256> kPlainStringByte = [] {
-    std::array<bool, 256> table{};
+    std::array<bool, 256> table {};
     for (int c = 0x20; c < 0x80; ++c)
         table[c] = c != '"' && c != '\\';
     return table;
@@ -30,12 +30,13 @@ const unsigned char* skipPlainStringBytes(const unsigned char* p, const unsigned
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    const auto hasByteBelow = [](std::uint64_t word, unsigned char n) { return (word - kOnes * n) & ~word & kHighBits; };
+    const auto hasByteBelow
+        = [](std::uint64_t word, unsigned char n) { return (word - kOnes * n) & ~word & kHighBits; };
     while (end - p >= 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, p, sizeof word);
-        const std::uint64_t special = hasByteBelow(word ^ (kOnes * '"'), 1) | hasByteBelow(word ^ (kOnes * '\\'), 1)
-            | hasByteBelow(word, 0x20) | (word & kHighBits);
+        const std::uint64_t special = hasByteBelow(word ^ (kOnes * '"'), 1)
+            | hasByteBelow(word ^ (kOnes * '\\'), 1) | hasByteBelow(word, 0x20) | (word & kHighBits);
         if (special)
             return p + std::countr_zero(special) / 8;
         p += 8;
@@ -71,18 +72,19 @@ void appendUtf8(std::string& out, std::uint32_t codePoint)
     if (codePoint < 0x80) {
         out.push_back(static_cast<char>(codePoint));
     } else if (codePoint < 0x800) {
-        const char bytes[] = {static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 0x3F))};
+        const char bytes[]
+            = { static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 0x3F)) };
         out.append(bytes, 2);
     } else if (codePoint < 0x10000) {
-        const char bytes[] = {static_cast<char>(0xE0 | (codePoint >> 12)),
-                              static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-                              static_cast<char>(0x80 | (codePoint & 0x3F))};
+        const char bytes[] = { static_cast<char>(0xE0 | (codePoint >> 12)),
+            static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (codePoint & 0x3F)) };
         out.append(bytes, 3);
     } else {
-        const char bytes[] = {static_cast<char>(0xF0 | (codePoint >> 18)),
-                              static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
-                              static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-                              static_cast<char>(0x80 | (codePoint & 0x3F))};
+        const char bytes[] = { static_cast<char>(0xF0 | (codePoint >> 18)),
+            static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (codePoint & 0x3F)) };
         out.append(bytes, 4);
     }
 }
@@ -109,8 +111,8 @@ public:
 
 private:
     static constexpr std::size_t kInlineCount = 32;
-    std::array<Json*, kInlineCount> inline_;  // only the first size_ are set
-    std::vector<Json*> spilled_;  // the ones deeper than kInlineCount
+    std::array<Json*, kInlineCount> inline_; // only the first size_ are set
+    std::vector<Json*> spilled_; // the ones deeper than kInlineCount
     std::size_t size_ = 0;
 };
 
@@ -139,7 +141,7 @@ private:
     bool readCodePointEscape();
     bool skipUtf8Sequence();
     bool readNumber(Json& slot);
-    bool readLiteral(std::string_view rest);
+    bool readLiteral(std::string_view literal);
     void skipWhitespace()
     {
         while (p_ != end_ && isWhitespace(*p_))
@@ -149,13 +151,13 @@ private:
     const unsigned char* p_;
     const unsigned char* const end_;
     OpenContainers open_;
-    std::string scratch_;      // decoded text of strings with escapes
+    std::string scratch_; // decoded text of strings with escapes
     bool failed_ = false;
 };
 
 std::optional<Json> Parser::parse()
 {
-    static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+    static constexpr unsigned char kByteOrderMark[] = { 0xEF, 0xBB, 0xBF };
     if (end_ - p_ >= 3 && std::memcmp(p_, kByteOrderMark, 3) == 0)
         p_ += 3;
 
@@ -227,7 +229,8 @@ bool Parser::readValue(Json& slot)
             return false;
         slot = nullptr;
         return true;
-    default: return readNumber(slot);
+    default:
+        return readNumber(slot);
     }
 }
 
@@ -286,7 +289,9 @@ Json* Parser::readMember(Json::object_t& object)
     }
     // A repeated key keeps its entry; the new value overwrites the old one, as in nlohmann.
     // emplace makes the fewest key comparisons, which dominate for small objects.
-    const auto it = object.emplace(std::piecewise_construct, std::forward_as_tuple(*key), std::forward_as_tuple()).first;
+    const auto it
+        = object.emplace(std::piecewise_construct, std::forward_as_tuple(*key), std::forward_as_tuple())
+              .first;
     skipWhitespace();
     if (p_ == end_ || *p_ != ':') {
         failed_ = true;
@@ -299,7 +304,7 @@ Json* Parser::readMember(Json::object_t& object)
 std::optional<std::string_view> Parser::readString()
 {
     const unsigned char* start = p_;
-    bool decoding = false;  // scratch_ holds the text before `start`
+    bool decoding = false; // scratch_ holds the text before `start`
     for (;;) {
         p_ = skipPlainStringBytes(p_, end_);
         if (p_ == end_)
@@ -334,19 +339,16 @@ bool Parser::readEscape()
 {
     if (p_ == end_)
         return false;
-    const unsigned char c = *p_++;
-    switch (c) {
-    case '"': scratch_.push_back('"'); return true;
-    case '\\': scratch_.push_back('\\'); return true;
-    case '/': scratch_.push_back('/'); return true;
-    case 'b': scratch_.push_back('\b'); return true;
-    case 'f': scratch_.push_back('\f'); return true;
-    case 'n': scratch_.push_back('\n'); return true;
-    case 'r': scratch_.push_back('\r'); return true;
-    case 't': scratch_.push_back('\t'); return true;
-    case 'u': return readCodePointEscape();
-    default: return false;
-    }
+    const char c = static_cast<char>(*p_++);
+    if (c == 'u')
+        return readCodePointEscape();
+    static constexpr std::string_view kEscapes = "\"\\/bfnrt";
+    static constexpr std::string_view kDecoded = "\"\\/\b\f\n\r\t";
+    const std::size_t index = kEscapes.find(c);
+    if (index == std::string_view::npos)
+        return false;
+    scratch_.push_back(kDecoded[index]);
+    return true;
 }
 
 bool Parser::readCodePointEscape()
@@ -498,13 +500,13 @@ bool Parser::readNumber(Json& slot)
         // An integer that does not fit its 64-bit type becomes a float, as in nlohmann.
         if (negative) {
             std::int64_t value = 0;
-            if (std::from_chars(first, last, value).ec == std::errc{}) {
+            if (std::from_chars(first, last, value).ec == std::errc {}) {
                 slot = value;
                 return true;
             }
         } else {
             std::uint64_t value = 0;
-            if (std::from_chars(first, last, value).ec == std::errc{}) {
+            if (std::from_chars(first, last, value).ec == std::errc {}) {
                 slot = value;
                 return true;
             }
@@ -518,7 +520,7 @@ bool Parser::readNumber(Json& slot)
         if (decimalMagnitude(std::string_view(first, static_cast<std::size_t>(last - first))) > 0)
             return false;
         value = negative ? -0.0 : 0.0;
-    } else if (result.ec != std::errc{} || result.ptr != last) {
+    } else if (result.ec != std::errc {} || result.ptr != last) {
         return false;
     }
     slot = value;
@@ -527,17 +529,18 @@ bool Parser::readNumber(Json& slot)
 
 bool Parser::readLiteral(std::string_view literal)
 {
-    if (static_cast<std::size_t>(end_ - p_) < literal.size() || std::memcmp(p_, literal.data(), literal.size()) != 0)
+    if (static_cast<std::size_t>(end_ - p_) < literal.size()
+        || std::memcmp(p_, literal.data(), literal.size()) != 0)
         return false;
     p_ += literal.size();
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Json> parseJsonText(std::string_view text)
 {
     return Parser(text).parse();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -29,4 +29,4 @@ namespace lumetta {
 // The parsed value, or nullopt when the text is not valid JSON.
 std::optional<Json> parseJsonText(std::string_view text);
 
-}  // namespace lumetta
+} // namespace lumetta
