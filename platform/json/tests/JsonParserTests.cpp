@@ -202,7 +202,7 @@ TEST(JsonParserTest, DeepNestingUsesNoRecursion)
     EXPECT_FALSE(parseJsonText(repeated("[", depth) + repeated("]", depth - 1)).has_value());
 }
 
-TEST(JsonParserTest, ParseJsonUsesItAndKeepsItsErrorText)
+TEST(JsonParserTest, ParseJsonGivesTheValueOrItsUsualError)
 {
     const auto parsed = parseJson(R"({"result":true,"data":[1,"x"]})");
     ASSERT_TRUE(parsed.has_value());
