@@ -1,13 +1,17 @@
 #include "platform/json/Json.h"
 
+#include "platform/json/JsonParser.h"
+
+#include <utility>
+
 namespace lumetta {
 
 Decoded<Json> parseJson(std::string_view text)
 {
-    Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded())
+    auto json = parseJsonText(text);
+    if (!json)
         return std::unexpected(DecodingError{"The given data was not valid JSON."});
-    return json;
+    return std::move(*json);
 }
 
 std::string jsonKindName(const Json& json)

@@ -1,0 +1,140 @@
+// Parsing cost of lumetta::parseJsonText against nlohmann::json::parse(text, nullptr, false), both
+// building the same Json, on (a) the smallest answer the request library sees and (b) a ~2 KB API
+// answer. Each case runs in repetitions interleaved with its baseline; after the table it prints
+// the ratio of the median CPU times, nlohmann / ours (target >= 2.5 on the small body).
+#include "platform/json/JsonParser.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using lumetta::Json;
+
+const std::string kSmallBody = R"({"result":true,"responseMessage":"ok","data":"x"})";
+
+// An envelope like the backend's list answers: ten rows of strings, integers, floats, booleans,
+// null, nested arrays and an object, with an escape and a non-ASCII character here and there.
+std::string apiAnswer()
+{
+    std::string text = R"({"result":true,"responseMessage":"Suggestions loaded \u2014 10 items","data":[)";
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0)
+            text += ',';
+        text += R"({"id":)" + std::to_string(48213 + i * 7) + R"(,"title":"Friendlier tone #)"
+            + std::to_string(i) + R"(","text":"Thanks, caf\u00e9 at 3?",)" + R"("score":0.)"
+            + std::to_string(8125 + i * 31) + R"(,"weight":-1.25e-2,"premium":)"
+            + (i % 2 == 0 ? "true" : "false") + R"(,"expiresAt":null,"tags":["tone","friendly","en"],)"
+            + R"("ranges":[[0,12],[15,)" + std::to_string(20 + i)
+            + R"(]],"author":{"name":"Léa","verified":true}})";
+    }
+    return text + "]}";
+}
+
+const std::string kApiAnswer = apiAnswer();
+
+const std::string& bodyFor(std::string_view name)
+{
+    return name == "small" ? kSmallBody : kApiAnswer;
+}
+
+void BM_Nlohmann(benchmark::State& state, std::string_view body)
+{
+    const std::string& text = bodyFor(body);
+    for (auto _ : state) {
+        Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Lumetta(benchmark::State& state, std::string_view body)
+{
+    const std::string& text = bodyFor(body);
+    const auto ours = lumetta::parseJsonText(text);
+    if (!ours || *ours != Json::parse(text, nullptr, false)) {
+        state.SkipWithError("the parsers disagree on this body");
+        return;
+    }
+    for (auto _ : state) {
+        auto json = lumetta::parseJsonText(text);
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK_CAPTURE(BM_Nlohmann, small, "small");
+BENCHMARK_CAPTURE(BM_Lumetta, small, "small");
+BENCHMARK_CAPTURE(BM_Nlohmann, api, "api");
+BENCHMARK_CAPTURE(BM_Lumetta, api, "api");
+
+// Keeps the CPU time of every repetition so the medians can be compared after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                cpuTimes[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::optional<double> median(const std::string& name) const
+    {
+        const auto found = cpuTimes.find(name);
+        if (found == cpuTimes.end() || found->second.empty())
+            return std::nullopt;
+        auto sorted = found->second;
+        std::ranges::sort(sorted);
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> cpuTimes; // benchmark -> one time per repetition
+};
+
+bool hasFlag(int argc, char** argv, std::string_view flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(flag))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
+        arguments.push_back(repetitions.data());
+    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
+        arguments.push_back(interleaving.data());
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const char* body : { "small", "api" }) {
+        const auto theirs = reporter.median(std::string("BM_Nlohmann/") + body);
+        const auto ours = reporter.median(std::string("BM_Lumetta/") + body);
+        if (!theirs || !ours)
+            continue;
+        std::printf("%s body (%zu bytes): nlohmann %.0f ns, Lumetta %.0f ns (medians), ratio %.2f%s\n", body,
+            bodyFor(body).size(), *theirs, *ours, *theirs / *ours,
+            std::string_view(body) == "small" ? " (target >= 2.5)" : "");
+    }
+    return 0;
+}
