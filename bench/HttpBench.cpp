@@ -4,7 +4,7 @@
 // time from the end of a transfer on the session's worker to the caller's code on the main
 // queue. Prints the ratio library / raw at the end (target >= 0.8).
 //
-// Other work on the machine moves both sides a lot, so by default every benchmark runs 5 times
+// Other work on the machine moves both sides a lot, so by default every benchmark runs 9 times
 // in random order (raw and library interleaved) and the ratio is taken between the medians; the
 // load average is printed with it. Any --benchmark_repetitions or interleaving flag given wins.
 // On a small virtual machine the sequential rates of both sides jump between two levels (about
@@ -237,7 +237,7 @@ bool hasFlag(int argc, char** argv, std::string_view flag)
 int main(int argc, char** argv)
 {
     std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
+    std::string repetitions = "--benchmark_repetitions=9";
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
     if (!hasFlag(argc, argv, "--benchmark_repetitions"))
         arguments.push_back(repetitions.data());

@@ -422,51 +422,65 @@ struct HttpSession::Worker {
     void run()
     {
         while (true) {
-            // `fresh` and `incoming` trade buffers: a steady stream of requests allocates none.
-            auto& fresh = taken;
-            std::vector<HttpTaskId> cancels;
-            HttpTaskId through = 0;
-            bool stop = false;
             {
-                std::lock_guard lock(mutex);
-                fresh.swap(incoming);
-                waiting = false;
-                cancels.swap(cancelled);
-                through = std::exchange(cancelThrough, 0);
-                stop = stopping;
+                // The answers of one turn reach the main queue as one task: one wake-up of the
+                // main thread for a burst of answers.
+                MainQueue::Batch answers;
+                if (!turn())
+                    return;
             }
-            for (auto& transfer : fresh)
-                start(std::move(transfer));
-            fresh.clear();
-            for (HttpTaskId id : cancels)
-                finishWithError(id, HttpError::cancelled());
-            if (through != 0 || stop) {
-                std::vector<HttpTaskId> doomed;
-                for (const auto& [id, transfer] : active) {
-                    if (stop || id <= through)
-                        doomed.push_back(id);
-                }
-                for (HttpTaskId id : doomed)
-                    finishWithError(id, HttpError::cancelled());
-            }
-            if (stop)
-                return;
-
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                char* pointer = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &pointer);
-                const CURLcode result = message->data.result;
-                finish(reinterpret_cast<Transfer*>(pointer)->id, result);
-            }
-            expireIdleTransfers();
             if (mayWait())
                 waitForActivity(static_cast<int>(waitMilliseconds()));
         }
+    }
+
+    // Takes new requests and cancellations, moves the transfers on and finishes those done.
+    // False when the session is stopping.
+    bool turn()
+    {
+        // `fresh` and `incoming` trade buffers: a steady stream of requests allocates none.
+        auto& fresh = taken;
+        std::vector<HttpTaskId> cancels;
+        HttpTaskId through = 0;
+        bool stop = false;
+        {
+            std::lock_guard lock(mutex);
+            fresh.swap(incoming);
+            waiting = false;
+            cancels.swap(cancelled);
+            through = std::exchange(cancelThrough, 0);
+            stop = stopping;
+        }
+        for (auto& transfer : fresh)
+            start(std::move(transfer));
+        fresh.clear();
+        for (HttpTaskId id : cancels)
+            finishWithError(id, HttpError::cancelled());
+        if (through != 0 || stop) {
+            std::vector<HttpTaskId> doomed;
+            for (const auto& [id, transfer] : active) {
+                if (stop || id <= through)
+                    doomed.push_back(id);
+            }
+            for (HttpTaskId id : doomed)
+                finishWithError(id, HttpError::cancelled());
+        }
+        if (stop)
+            return false;
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            char* pointer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &pointer);
+            const CURLcode result = message->data.result;
+            finish(reinterpret_cast<Transfer*>(pointer)->id, result);
+        }
+        expireIdleTransfers();
+        return true;
     }
 
     void start(std::unique_ptr<Transfer> transfer)

@@ -29,7 +29,9 @@ using HttpTaskId = std::uint64_t;
 //
 // Threads: every member function may be called from any thread. Completions and progress
 // handlers run on the session's worker thread, never inside the call that started the task;
-// callers hop to their own queue (the request library hops to MainQueue::main()).
+// callers hop to their own queue (the request library hops to MainQueue::main()). The immediate
+// tasks they post to the main queue during one turn of the worker are delivered together, in
+// order, as one task (MainQueue::Batch).
 //
 // Contracts:
 //  - each task's completion runs exactly once: with the outcome, with `invalidUrl` (nothing is

@@ -3,10 +3,76 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace lumetta {
 namespace {
 std::atomic<MainQueue*> installed{nullptr};
+}
+
+// Stands in for the installed queue on a batching thread: immediate tasks wait in a list,
+// everything else goes straight to the queue.
+class MainQueue::Batch::Collector final : public MainQueue {
+public:
+    // The batch of the calling thread, if one is open.
+    static thread_local Collector* current;
+
+    void async(Task task) override { tasks_.push_back(std::move(task)); }
+    void asyncAfter(Seconds delay, Task task) override
+    {
+        if (delay <= Seconds(0))
+            async(std::move(task));
+        else
+            target_->asyncAfter(delay, std::move(task));
+    }
+    Seconds now() const override { return target_->now(); }
+    Seconds frameInterval() const override { return target_->frameInterval(); }
+    bool isCurrentThread() const override { return target_->isCurrentThread(); }
+
+    // The collector for `queue`, the installed one. Tasks collected for an earlier queue (a
+    // different one was installed meanwhile) are handed to it first.
+    MainQueue& serving(MainQueue& queue)
+    {
+        if (target_ != &queue) {
+            flush();
+            target_ = &queue;
+        }
+        return *this;
+    }
+
+    void flush()
+    {
+        if (tasks_.empty())
+            return;
+        if (tasks_.size() == 1) {
+            target_->async(std::move(tasks_.front()));
+        } else {
+            target_->async([tasks = std::move(tasks_)]() mutable {
+                for (auto& task : tasks)
+                    task();
+            });
+        }
+        tasks_.clear(); // a moved-from vector: empty it for certain
+    }
+
+private:
+    MainQueue* target_ = nullptr;
+    std::vector<Task> tasks_;
+};
+
+thread_local MainQueue::Batch::Collector* MainQueue::Batch::Collector::current = nullptr;
+
+MainQueue::Batch::Batch()
+    : collector_(std::make_unique<Collector>())
+{
+    Collector::current = collector_.get();
+}
+
+MainQueue::Batch::~Batch()
+{
+    Collector::current = nullptr;
+    collector_->flush();
 }
 
 MainQueue& MainQueue::main()
@@ -16,6 +82,8 @@ MainQueue& MainQueue::main()
         std::fputs("MainQueue::main() used before a main queue was installed\n", stderr);
         std::abort();
     }
+    if (Batch::Collector* batch = Batch::Collector::current)
+        return batch->serving(*queue);
     return *queue;
 }
 

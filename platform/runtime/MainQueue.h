@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace lumetta {
 
@@ -38,6 +39,24 @@ public:
     // before installing one is a programming error.
     static MainQueue& main();
     static bool hasMain();
+
+    // While a Batch lives, the tasks its thread posts with async() (or asyncAfter with no delay)
+    // through MainQueue::main() are collected and posted together, in order, as one task when
+    // it ends: a worker that hands several answers over at once wakes the main thread once.
+    // Delayed tasks are posted at once. Use it on threads other than the main one, around a
+    // short stretch of work; it does not nest.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        class Collector;
+
+    private:
+        std::unique_ptr<Collector> collector_;
+    };
 
     // Installs `queue` as the main queue for as long as the returned guard lives.
     class Installation {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,46 @@ TEST_F(MainQueueTest, NestedTasksQueueBehindTasksAlreadyDue)
     queue.async([&] { order += "b"; });
     queue.runUntilIdle();
     EXPECT_EQ(order, "abc");
+}
+
+// A worker's batch holds the immediate tasks it posts until it ends, then they run in posting
+// order; a delayed task goes to the queue at once; the batch answers for the queue meanwhile.
+TEST_F(MainQueueTest, BatchDeliversAThreadsImmediateTasksTogetherWhenItEnds)
+{
+    std::string order;
+    std::promise<void> posted;
+    std::promise<void> release;
+    bool workerSawMainThread = true;
+    Seconds workerSawNow { -1 };
+    std::thread worker([&, released = release.get_future()] {
+        MainQueue::Batch batch;
+        MainQueue::main().async([&] { order += "a"; });
+        MainQueue::main().asyncAfter(0s, [&] { order += "b"; });
+        MainQueue::main().asyncAfter(1s, [&] { order += "d"; });
+        workerSawMainThread = MainQueue::main().isCurrentThread();
+        workerSawNow = MainQueue::main().now();
+        posted.set_value();
+        released.wait();
+        MainQueue::main().async([&] { order += "c"; });
+    });
+    posted.get_future().wait();
+    queue.advance(1s);
+    EXPECT_EQ(order, "d"); // the delayed task ran; the batch still holds the rest
+    EXPECT_FALSE(workerSawMainThread);
+    EXPECT_EQ(workerSawNow, Seconds(0));
+
+    release.set_value();
+    worker.join();
+    queue.runUntilIdle();
+    EXPECT_EQ(order, "dabc");
+}
+
+TEST(MainQueueBatch, NeedsNoQueueWhenItsThreadPostsNothing)
+{
+    ASSERT_FALSE(MainQueue::hasMain());
+    std::thread worker([] { MainQueue::Batch batch; });
+    worker.join();
+    EXPECT_FALSE(MainQueue::hasMain());
 }
 
 TEST_F(MainQueueTest, AdvanceRunsEachTaskAtItsDueTime)
