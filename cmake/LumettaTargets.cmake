@@ -4,7 +4,8 @@ add_library(lumetta_common INTERFACE)
 add_library(Lumetta::Common ALIAS lumetta_common)
 target_compile_features(lumetta_common INTERFACE cxx_std_23)
 target_compile_options(lumetta_common INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)  # clang (fuzz builds) has no "=local" form
 target_compile_definitions(lumetta_common INTERFACE QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
 target_include_directories(lumetta_common INTERFACE "${PROJECT_SOURCE_DIR}")
 
