@@ -15,6 +15,7 @@
 #include "platform/runtime/Console.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "testing/http/TestServer.h"
+#include "bench/RepeatedRuns.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -223,29 +224,11 @@ public:
     std::map<std::string, std::map<std::string, std::vector<double>>> values;
 };
 
-bool hasFlag(int argc, char** argv, std::string_view flag)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(flag))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
-        arguments.push_back(repetitions.data());
-    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
-        arguments.push_back(interleaving.data());
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
+    lumetta::bench::initializeWithRepetitions(argc, argv, 9);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* concurrency : { "1", "8" }) {

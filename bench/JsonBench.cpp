@@ -3,6 +3,7 @@
 // answer. Each case runs in repetitions interleaved with its baseline; after the table it prints
 // the ratio of the median CPU times, nlohmann / ours (target >= 2.5 on the small body).
 #include "platform/json/JsonParser.h"
+#include "bench/RepeatedRuns.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -101,29 +102,11 @@ private:
     std::map<std::string, std::vector<double>> cpuTimes; // benchmark -> one time per repetition
 };
 
-bool hasFlag(int argc, char** argv, std::string_view flag)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(flag))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    if (!hasFlag(argc, argv, "--benchmark_repetitions"))
-        arguments.push_back(repetitions.data());
-    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
-        arguments.push_back(interleaving.data());
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
+    lumetta::bench::initializeWithRepetitions(argc, argv, 5);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
