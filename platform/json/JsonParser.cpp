@@ -183,23 +183,14 @@ bool Parser::readValue(Json& slot)
     if (p_ == end_)
         return false;
     switch (*p_) {
-    case '{': {
-        ++p_;
-        slot = Json(Json::value_t::object);
-        skipWhitespace();
-        if (p_ != end_ && *p_ == '}') {
-            ++p_;
-            return true;
-        }
-        open_.push(slot);
-        return true;
-    }
+    case '{':
     case '[': {
+        const bool isObject = *p_ == '{';
         ++p_;
-        slot = Json(Json::value_t::array);
+        slot = Json(isObject ? Json::value_t::object : Json::value_t::array);
         skipWhitespace();
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
+        if (p_ != end_ && *p_ == (isObject ? '}' : ']')) {
+            ++p_; // empty: complete already
             return true;
         }
         open_.push(slot);
