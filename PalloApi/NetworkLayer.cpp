@@ -36,7 +36,8 @@ std::string jsonBody(const Parameters& parameters)
     std::optional<nlohmann::detail::serializer<Json>> serializer;
     auto serialized = [&](const Json& value) {
         if (!serializer)
-            serializer.emplace(nlohmann::detail::output_adapter<char>(body), ' ', Json::error_handler_t::replace);
+            serializer.emplace(
+                nlohmann::detail::output_adapter<char>(body), ' ', Json::error_handler_t::replace);
         serializer->dump(value, false, false, 0);
     };
     Json key; // made only for a key that needs escaping

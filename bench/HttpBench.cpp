@@ -11,11 +11,11 @@
 // 3x apart) with whether the threads meet on a busy or an idle CPU; the process CPU per request
 // beside them, or an instruction count under callgrind, compares the two sides more steadily.
 #include "PalloApi/Pallo.h"
+#include "bench/RepeatedRuns.h"
 #include "platform/http/HttpSession.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "testing/http/TestServer.h"
-#include "bench/RepeatedRuns.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

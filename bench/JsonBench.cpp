@@ -2,8 +2,8 @@
 // building the same Json, on (a) the smallest answer the request library sees and (b) a ~2 KB API
 // answer. Each case runs in repetitions interleaved with its baseline; after the table it prints
 // the ratio of the median CPU times, nlohmann / ours (target >= 2.5 on the small body).
-#include "platform/json/JsonParser.h"
 #include "bench/RepeatedRuns.h"
+#include "platform/json/JsonParser.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -6,7 +6,6 @@
 // given on the command line wins.
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 #include <string_view>
 #include <vector>

@@ -374,7 +374,8 @@ TEST(NetworkLayerBody, JsonBodyIsExactlyTheDictionarysEncoding)
         { { "n", nullptr }, { "f", 0.1 }, { "i", -7 }, { "u", 18446744073709551615ull }, { "t", true } },
         { { "nested", Json { { "z", Json::array({ 1, "x", Json::object() }) }, { "a", Json::array() } } } },
         { { "a long key that does not fit in a short string buffer", std::string(600, 'v') } },
-        { { " !#~/", "\x7f" }, { "plain", "ok" }, { "min", std::numeric_limits<std::int64_t>::min() }, { "zero", 0 }, { "no", false } },
+        { { " !#~/", "\x7f" }, { "plain", "ok" }, { "min", std::numeric_limits<std::int64_t>::min() },
+            { "zero", 0 }, { "no", false } },
         { { "escaped key\n", "plain value" }, { "plain key", "escaped\"value" }, { "z", "" } },
     };
     auto layer = NetworkLayer::create(std::make_shared<LayerHelper>());

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <curl/curl.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -528,8 +528,8 @@ struct HttpSession::Worker {
         }
         configureMethodAndBody(*transfer, sameShape);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, watchesProgress(*transfer) ? 0L : 1L);
-        const bool sameHeaders
-            = sameShape && transfer->headerList != nullptr && transfer->listHeaders == transfer->request.headers;
+        const bool sameHeaders = sameShape && transfer->headerList != nullptr
+            && transfer->listHeaders == transfer->request.headers;
         if (!sameHeaders) {
             curl_slist* previous = std::exchange(transfer->headerList, buildHeaderList(*transfer));
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);

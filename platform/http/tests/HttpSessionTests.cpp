@@ -161,9 +161,12 @@ TEST_F(HttpSessionTest, RequestsOfOneShapeSendOnlyTheirOwnUrlHeadersAndBody)
         { { HttpMethod::post, server.url("/r?first=1"),
               { { "X-First", "1" }, { "Content-Type", "application/json" } }, R"({"long":"first body"})" },
             "POST", R"({"long":"first body"})", "first=1", true, std::nullopt },
-        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "ab" }, "POST", "ab", "", false, "2" },
-        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "cd" }, "POST", "cd", "", false, "2" },
-        { { HttpMethod::post, server.url("/r"), { { "X-Second", "3" } }, "ef" }, "POST", "ef", "", false, "3" },
+        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "ab" }, "POST", "ab", "", false,
+            "2" },
+        { { HttpMethod::post, server.url("/r"), { { "X-Second", "2" } }, "cd" }, "POST", "cd", "", false,
+            "2" },
+        { { HttpMethod::post, server.url("/r"), { { "X-Second", "3" } }, "ef" }, "POST", "ef", "", false,
+            "3" },
         { { HttpMethod::post, server.url("/r"), {}, std::nullopt }, "POST", "", "", false, std::nullopt },
         { { HttpMethod::put, server.url("/r"), {}, "put" }, "PUT", "put", "", false, std::nullopt },
         { { HttpMethod::put, server.url("/r"), {}, std::nullopt }, "PUT", "", "", false, std::nullopt },
@@ -185,7 +188,8 @@ TEST_F(HttpSessionTest, RequestsOfOneShapeSendOnlyTheirOwnUrlHeadersAndBody)
         EXPECT_EQ(recorded[i].header("Content-Type").has_value(), cases[i].firstHeaders);
         EXPECT_EQ(recorded[i].header("X-Second"), cases[i].second);
         if (recorded[i].method != "HEAD") {
-            EXPECT_EQ(recorded[i].header("Content-Length"), std::to_string(std::string_view(cases[i].body).size()));
+            EXPECT_EQ(
+                recorded[i].header("Content-Length"), std::to_string(std::string_view(cases[i].body).size()));
         }
     }
     EXPECT_EQ(server.connectionCount(), 1u);
@@ -318,12 +322,12 @@ TEST_F(HttpSessionTest, UploadFilesAreGoneWhenTheCallerHearsAndTheFormDoesNotCar
     server.respond("/up", Reply::json("{}"));
     std::optional<bool> folderEmptyAtCompletion;
     session.upload({ HttpMethod::post, server.url("/up"), {}, {} },
-        { { { "kind", "note" } }, { { "file", "a.bin", "application/octet-stream", std::string(5000, 'a') } } },
+        { { { "kind", "note" } },
+            { { "file", "a.bin", "application/octet-stream", std::string(5000, 'a') } } },
         {}, [&](HttpOutcome outcome) {
             const bool empty = std::filesystem::is_empty(temporary.path());
-            MainQueue::main().async([&, empty, ok = !outcome.error] {
-                folderEmptyAtCompletion = empty && ok;
-            });
+            MainQueue::main().async(
+                [&, empty, ok = !outcome.error] { folderEmptyAtCompletion = empty && ok; });
         });
     ASSERT_TRUE(queue.runUntil([&] { return folderEmptyAtCompletion.has_value(); }));
     EXPECT_TRUE(*folderEmptyAtCompletion);

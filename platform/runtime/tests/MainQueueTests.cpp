@@ -1,9 +1,8 @@
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "testing/VirtualTimeTest.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
