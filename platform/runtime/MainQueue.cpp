@@ -18,6 +18,13 @@ public:
     // The batch of the calling thread, if one is open.
     static thread_local Collector* current;
 
+    // One per thread, kept between batches: a worker opening one per turn allocates nothing.
+    static Collector& ofThisThread()
+    {
+        thread_local Collector collector;
+        return collector;
+    }
+
     void async(Task task) override { tasks_.push_back(std::move(task)); }
     void asyncAfter(Seconds delay, Task task) override
     {
@@ -64,9 +71,9 @@ private:
 thread_local MainQueue::Batch::Collector* MainQueue::Batch::Collector::current = nullptr;
 
 MainQueue::Batch::Batch()
-    : collector_(std::make_unique<Collector>())
+    : collector_(&Collector::ofThisThread())
 {
-    Collector::current = collector_.get();
+    Collector::current = collector_;
 }
 
 MainQueue::Batch::~Batch()

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 namespace lumetta {
 
@@ -55,7 +54,7 @@ public:
         class Collector;
 
     private:
-        std::unique_ptr<Collector> collector_;
+        Collector* collector_; // the thread's own, reused by its next batch
     };
 
     // Installs `queue` as the main queue for as long as the returned guard lives.
