@@ -166,6 +166,28 @@ void QtTextDocumentProxy::insertText(const QString& text)
     commit(text);
 }
 
+bool QtTextDocumentProxy::replaceText(qsizetype start, qsizetype length, const QString& text)
+{
+    auto s = query();
+    if (!s || start < 0 || length < 0)
+        return false;
+    const qsizetype total = s->before.size() + s->selection.size() + s->after.size();
+    if (start + length > total)
+        return false;
+    const qsizetype selectionStart = s->before.size();
+    if (!s->selection.isEmpty()) {
+        if (start == selectionStart && length == s->selection.size()) {
+            commit(text); // a commit replaces the selection
+            return true;
+        }
+        // Commit the selection over itself: the same text, the cursor after it, nothing selected.
+        commit(s->selection);
+    }
+    const qsizetype cursor = selectionStart + s->selection.size();
+    commit(text, int(start - cursor), int(length));
+    return true;
+}
+
 std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const
 {
     return DeviceSystemState::read(systemStateFile_).darkAppearance ? KeyboardAppearance::dark

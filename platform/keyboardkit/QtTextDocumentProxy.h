@@ -27,6 +27,7 @@ public:
     bool hasText() const override;
     void deleteBackward() override;
     void insertText(const QString& text) override;
+    bool replaceText(qsizetype start, qsizetype length, const QString& text) override;
     std::optional<KeyboardAppearance> keyboardAppearance() const override;
 
 private:

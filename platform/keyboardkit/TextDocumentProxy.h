@@ -28,6 +28,12 @@ public:
     // Inserts at the cursor, replacing the selection. "\n" in a single-line field is its return
     // action.
     virtual void insertText(const QString& text) = 0;
+    // Replaces, in one edit where the field allows it, `length` UTF-16 units starting at `start`
+    // with `text`; positions count from the start of the text the proxy reports (text before the
+    // input, then the selection, then the text after). The cursor ends after the new text, with
+    // nothing selected. False, changing nothing, when there is no field or the range does not lie
+    // inside that text.
+    virtual bool replaceText(qsizetype start, qsizetype length, const QString& text) = 0;
     // The field's keyboard appearance; nullopt when the field does not say.
     virtual std::optional<KeyboardAppearance> keyboardAppearance() const = 0;
 };
@@ -41,6 +47,7 @@ public:
     bool hasText() const override { return false; }
     void deleteBackward() override { }
     void insertText(const QString&) override { }
+    bool replaceText(qsizetype, qsizetype, const QString&) override { return false; }
     std::optional<KeyboardAppearance> keyboardAppearance() const override { return std::nullopt; }
 };
 
