@@ -24,8 +24,8 @@ void HostTextEdit::apply(TextDocumentProxy& proxy, const QString& replacement)
     const QString before = proxy.documentContextBeforeInput().value_or(QString());
     const QString selected = proxy.selectedText().value_or(QString());
     const QString after = proxy.documentContextAfterInput().value_or(QString());
-    const bool unchanged = before.size() + selected.size() + after.size()
-            == leading_.size() + text_.size() + trailing_.size()
+    const bool unchanged
+        = before.size() + selected.size() + after.size() == leading_.size() + text_.size() + trailing_.size()
         && (before + selected + after) == (leading_ + text_ + trailing_);
     if (unchanged && proxy.replaceText(leading_.size(), text_.size(), replacement)) {
         text_ = replacement;

@@ -16,8 +16,7 @@ public:
 
 // A weak reference to a QObject seen through one of its interfaces: get() is null once the
 // object is gone (or when it never implemented the interface). Main thread.
-template <class Interface>
-class WeakDelegate {
+template <class Interface> class WeakDelegate {
 public:
     WeakDelegate() = default;
     // `object` must implement Interface through Q_INTERFACES; anything else yields null.

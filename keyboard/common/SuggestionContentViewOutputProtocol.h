@@ -19,4 +19,5 @@ public:
 } // namespace lumetta
 
 #define LumettaSuggestionContentViewOutputProtocol_iid "app.lumetta.SuggestionContentViewOutputProtocol"
-Q_DECLARE_INTERFACE(lumetta::SuggestionContentViewOutputProtocol, LumettaSuggestionContentViewOutputProtocol_iid)
+Q_DECLARE_INTERFACE(
+    lumetta::SuggestionContentViewOutputProtocol, LumettaSuggestionContentViewOutputProtocol_iid)
