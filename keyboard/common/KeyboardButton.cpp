@@ -1,0 +1,55 @@
+#include "keyboard/common/KeyboardButton.h"
+
+#include "keyboard/common/KeyboardStyle.h"
+#include "shared/remoteconfig/KeyboardDynamicColor.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyleOptionButton>
+
+namespace lumetta {
+
+KeyboardButton::KeyboardButton(QWidget* parent)
+    : QPushButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    applyShadowStyle();
+}
+
+void KeyboardButton::applyShadowStyle()
+{
+    shadowColor_ = toQColor(keyboard::DynamicColor::keyboardOpenKeyboardButtonShadowColor);
+    update();
+}
+
+void KeyboardButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    shadowPath_ = QRectF(0, height(), width(), 1);
+}
+
+void KeyboardButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The body leaves room at the bottom for the shadow strip, which sits shadowOffset below the
+    // bottom edge of the body as the layer shadow would.
+    const double shadowSpace = shadowOffset.y() + shadowPath_.height();
+    const QRectF body(0, 0, width(), std::max(0.0, height() - shadowSpace));
+    QColor shadow = shadowColor_;
+    shadow.setAlphaF(float(shadow.alphaF() * shadowOpacity));
+    painter.fillRect(QRectF(0, body.bottom() + shadowOffset.y() - 1, width(), 1 + shadowRadius), shadow);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Button));
+    painter.drawRoundedRect(body, 8, 8);
+
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = body.toRect();
+    option.state &= ~QStyle::State_HasFocus;
+    style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
+}
+
+} // namespace lumetta
