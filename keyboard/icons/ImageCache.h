@@ -24,6 +24,7 @@ namespace lumetta {
 // redraws before taking it, a lookup that has to redraw does so while holding it.
 class ImageCache final : public ImageCacheType {
 public:
+    // A limit of 0 means none.
     struct Config {
         std::size_t countLimit = 0; // entries of imageCache_
         std::size_t memoryLimit = 0; // total cost of decodedImageCache_, in bytes
