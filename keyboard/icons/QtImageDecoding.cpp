@@ -75,6 +75,7 @@ ImagePtr decodeImageData(std::string_view bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(maxRasterMegabytes);
     return fromQImage(reader.read());
 }
 

@@ -88,8 +88,13 @@ TEST(QtImageDecodingTest, SvgRendersWithItsLongerSideAtIconSize)
 TEST(QtImageDecodingTest, BytesThatAreNotAnImageGiveNull)
 {
     const std::string png = encoded(filled(8, 8, Qt::blue), "PNG");
+    QImage mono(4000, 3000, QImage::Format_Mono); // small as a PNG, 48 MB as 32-bit pixels
+    mono.fill(0);
+    const std::string hugePng = encoded(mono, "PNG");
+    const std::string hugeBmp = encoded(mono, "BMP");
     const std::string cases[] = {
-        "", "<!DOCTYPE html><html><head><title>Not found</title></head><body>404</body></html>",
+        hugePng, hugeBmp, "",
+        "<!DOCTYPE html><html><head><title>Not found</title></head><body>404</body></html>",
         R"({"result":false})", png.substr(0, png.size() / 3),
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect)", // cut short
     };
