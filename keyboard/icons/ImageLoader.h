@@ -5,6 +5,7 @@
 #include "platform/http/HttpSession.h"
 #include "platform/runtime/Publisher.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
