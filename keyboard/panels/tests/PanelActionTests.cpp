@@ -25,6 +25,7 @@ protected:
 struct Handle {
     std::unique_ptr<BaseNibView> view;
     std::function<void(QObject*)> setDelegate;
+    std::function<KeyboardShowable*()> delegate;
     QAbstractButton* main;
     QAbstractButton* keyboard;
 };
@@ -32,8 +33,8 @@ struct Handle {
 template <class Panel> Handle handle(std::unique_ptr<Panel> panel)
 {
     Panel* raw = panel.get();
-    return Handle { std::move(panel), [raw](QObject* d) { raw->setDelegate(d); }, raw->settingsButton(),
-        raw->keyboardButton() };
+    return Handle { std::move(panel), [raw](QObject* d) { raw->setDelegate(d); },
+        [raw] { return raw->delegate(); }, raw->settingsButton(), raw->keyboardButton() };
 }
 
 // One row per panel: how to build it (online), and whether its main button returns to the
@@ -79,10 +80,13 @@ TEST_F(PanelActionTest, NothingIsCalledOnceTheDelegateIsGone)
         Handle panel = row.make();
         auto delegate = std::make_unique<ShowKeyboardSpy>();
         panel.setDelegate(delegate.get());
+        ASSERT_EQ(panel.delegate(), delegate.get());
         delegate.reset();
-        panel.keyboard->click(); // must not reach the destroyed object
+        EXPECT_EQ(panel.delegate(), nullptr) << "the panel holds its controller weakly";
+        // Neither button may reach the destroyed object (a sanitizer build reports it if one did).
+        panel.keyboard->click();
         panel.main->click();
-        EXPECT_TRUE(panel.view->contentView() != nullptr);
+        EXPECT_EQ(panel.delegate(), nullptr);
     }
 }
 
