@@ -4,7 +4,6 @@
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 #include <QStyleOptionButton>
 
 namespace lumetta {
@@ -21,13 +20,10 @@ KeyboardButton::KeyboardButton(QWidget* parent)
 void KeyboardButton::applyShadowStyle()
 {
     shadowColor_ = toQColor(keyboard::DynamicColor::keyboardOpenKeyboardButtonShadowColor);
+    // The button paints its own rounded body in the background colour; a filled rectangle behind
+    // it (what setBackgroundColor asks for) would hide the corners and the shadow.
+    setAutoFillBackground(false);
     update();
-}
-
-void KeyboardButton::resizeEvent(QResizeEvent* event)
-{
-    QPushButton::resizeEvent(event);
-    shadowPath_ = QRectF(0, height(), width(), 1);
 }
 
 void KeyboardButton::paintEvent(QPaintEvent*)
@@ -36,7 +32,7 @@ void KeyboardButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     // The body leaves room at the bottom for the shadow strip, which sits shadowOffset below the
     // bottom edge of the body as the layer shadow would.
-    const double shadowSpace = shadowOffset.y() + shadowPath_.height();
+    const double shadowSpace = shadowOffset.y() + shadowPath().height();
     const QRectF body(0, 0, width(), std::max(0.0, height() - shadowSpace));
     QColor shadow = shadowColor_;
     shadow.setAlphaF(float(shadow.alphaF() * shadowOpacity));

@@ -17,20 +17,18 @@ public:
     // Takes the shadow colour from the current theme.
     void applyShadowStyle();
 
-    // The shadow's shape: a one-point strip under the bottom edge, (0, height, width, 1),
-    // renewed on every layout pass.
-    QRectF shadowPath() const { return shadowPath_; }
+    // The shadow's shape: a one-point strip under the bottom edge, (0, height, width, 1), for the
+    // current size (also before the first resize event, which a hidden button gets only when shown).
+    QRectF shadowPath() const { return QRectF(0, height(), width(), 1); }
     QColor shadowColor() const { return shadowColor_; }
     static constexpr double shadowOpacity = 0.4;
     static constexpr double shadowRadius = 0.5;
     static constexpr QPointF shadowOffset { 0, 2 };
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRectF shadowPath_;
     QColor shadowColor_;
 };
 

@@ -1,11 +1,11 @@
 #include "keyboard/common/KeyboardStyle.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QWidget>
 
 namespace lumetta {
@@ -41,21 +41,43 @@ void setTitleColor(QAbstractButton& button, const Rgba& color)
 
 QIcon keyboardImage(const QString& name)
 {
-    const QString path = QStringLiteral(":/keyboard/images/%1.svg").arg(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    // Rendered here rather than by the SVG icon plug-in, which a program may not load.
+    const QSvgRenderer renderer(QStringLiteral(":/keyboard/images/%1.svg").arg(name));
+    if (!renderer.isValid())
+        return {};
+    QIcon icon;
+    for (const qreal ratio : { 1.0, 2.0, 3.0 })
+        icon.addPixmap(keyboardPixmap(name, renderer.defaultSize(), ratio));
+    return icon;
 }
 
 QIcon tintedKeyboardImage(const QString& name, const QColor& tint, const QSize& size)
 {
-    const QIcon icon = keyboardImage(name);
-    if (icon.isNull())
-        return icon;
-    QPixmap pixmap = icon.pixmap(size, 2.0);
+    const QPixmap pixmap = keyboardPixmap(name, size, 2.0, tint);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+QPixmap keyboardPixmap(
+    const QString& name, const QSize& size, qreal devicePixelRatio, const std::optional<QColor>& tint)
+{
+    QSvgRenderer renderer(QStringLiteral(":/keyboard/images/%1.svg").arg(name));
+    if (!renderer.isValid() || size.isEmpty())
+        return {};
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), tint);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Keep the artwork's proportions inside the box, centred.
+    QSizeF drawn = QSizeF(renderer.defaultSize()).scaled(QSizeF(pixmap.size()), Qt::KeepAspectRatio);
+    renderer.render(&painter,
+        QRectF(QPointF((pixmap.width() - drawn.width()) / 2, (pixmap.height() - drawn.height()) / 2), drawn));
+    if (tint) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), *tint);
+    }
     painter.end();
-    return QIcon(pixmap);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
 }
 
 } // namespace lumetta

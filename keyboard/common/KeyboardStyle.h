@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
+#include <optional>
 
 class QAbstractButton;
 class QLabel;
@@ -27,5 +30,10 @@ void setTitleColor(QAbstractButton& button, const Rgba& color);
 QIcon keyboardImage(const QString& name);
 // The same image drawn in one colour (for template images tinted by the theme).
 QIcon tintedKeyboardImage(const QString& name, const QColor& tint, const QSize& size);
+// The image rendered straight from its SVG (no image plug-in needed) at `size` logical pixels and
+// `devicePixelRatio`, drawn in `tint` when one is given (a template image keeps its alpha); a
+// null pixmap when the keyboard has no such image.
+QPixmap keyboardPixmap(const QString& name, const QSize& size, qreal devicePixelRatio = 2.0,
+    const std::optional<QColor>& tint = std::nullopt);
 
 } // namespace lumetta

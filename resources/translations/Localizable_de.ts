@@ -84,6 +84,18 @@
         <translation>Dein Assistent in jeder App</translation>
     </message>
     <message>
+        <source>Keyboard.AllowFullAccess.button</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.description</source>
+        <translation>Aktiviere „Vollen Zugriff erlauben“ für Lumetta in den Einstellungen, damit der Assistent Verbesserungen vorschlagen kann.</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.title</source>
+        <translation>Vollen Zugriff erlauben</translation>
+    </message>
+    <message>
         <source>Keyboard.Button.keyboard</source>
         <translation>Tastatur</translation>
     </message>
@@ -112,6 +124,10 @@
         <translation>Vollen Zugriff erlauben</translation>
     </message>
     <message>
+        <source>Keyboard.KeyboardButton.title</source>
+        <translation>Tastatur</translation>
+    </message>
+    <message>
         <source>Keyboard.NothingRise.button</source>
         <translation>Weiterschreiben</translation>
     </message>
@@ -126,6 +142,10 @@
     <message>
         <source>Keyboard.Sorry.button</source>
         <translation>Weiterschreiben</translation>
+    </message>
+    <message>
+        <source>Keyboard.Sorry.description</source>
+        <translation>Gerade konnten keine Vorschläge geladen werden. Versuche es gleich noch einmal.</translation>
     </message>
     <message>
         <source>Keyboard.Sorry.title</source>

@@ -84,6 +84,18 @@
         <translation>Your assistant in every app</translation>
     </message>
     <message>
+        <source>Keyboard.AllowFullAccess.button</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.description</source>
+        <translation>Turn on “Allow Full Access” for Lumetta in Settings so the assistant can suggest improvements.</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.title</source>
+        <translation>Allow full access</translation>
+    </message>
+    <message>
         <source>Keyboard.Button.keyboard</source>
         <translation>Keyboard</translation>
     </message>
@@ -112,6 +124,10 @@
         <translation>Allow full access</translation>
     </message>
     <message>
+        <source>Keyboard.KeyboardButton.title</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
         <source>Keyboard.NothingRise.button</source>
         <translation>Back to typing</translation>
     </message>
@@ -126,6 +142,10 @@
     <message>
         <source>Keyboard.Sorry.button</source>
         <translation>Back to typing</translation>
+    </message>
+    <message>
+        <source>Keyboard.Sorry.description</source>
+        <translation>We couldn’t get suggestions right now. Please try again in a moment.</translation>
     </message>
     <message>
         <source>Keyboard.Sorry.title</source>

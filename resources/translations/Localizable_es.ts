@@ -84,6 +84,18 @@
         <translation>Tu asistente en todas las apps</translation>
     </message>
     <message>
+        <source>Keyboard.AllowFullAccess.button</source>
+        <translation>Abrir Ajustes</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.description</source>
+        <translation>Activa «Permitir acceso completo» para Lumetta en Ajustes para que el asistente pueda sugerir mejoras.</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.title</source>
+        <translation>Permitir acceso completo</translation>
+    </message>
+    <message>
         <source>Keyboard.Button.keyboard</source>
         <translation>Teclado</translation>
     </message>
@@ -112,6 +124,10 @@
         <translation>Permitir acceso completo</translation>
     </message>
     <message>
+        <source>Keyboard.KeyboardButton.title</source>
+        <translation>Teclado</translation>
+    </message>
+    <message>
         <source>Keyboard.NothingRise.button</source>
         <translation>Seguir escribiendo</translation>
     </message>
@@ -126,6 +142,10 @@
     <message>
         <source>Keyboard.Sorry.button</source>
         <translation>Seguir escribiendo</translation>
+    </message>
+    <message>
+        <source>Keyboard.Sorry.description</source>
+        <translation>No hemos podido obtener sugerencias en este momento. Inténtalo de nuevo en un instante.</translation>
     </message>
     <message>
         <source>Keyboard.Sorry.title</source>

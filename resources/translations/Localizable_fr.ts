@@ -84,6 +84,18 @@
         <translation>Votre assistant dans chaque app</translation>
     </message>
     <message>
+        <source>Keyboard.AllowFullAccess.button</source>
+        <translation>Ouvrir Réglages</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.description</source>
+        <translation>Activez « Autoriser l’accès complet » pour Lumetta dans Réglages afin que l’assistant puisse proposer des améliorations.</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.title</source>
+        <translation>Autoriser l’accès complet</translation>
+    </message>
+    <message>
         <source>Keyboard.Button.keyboard</source>
         <translation>Clavier</translation>
     </message>
@@ -112,6 +124,10 @@
         <translation>Autoriser l'accès complet</translation>
     </message>
     <message>
+        <source>Keyboard.KeyboardButton.title</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
         <source>Keyboard.NothingRise.button</source>
         <translation>Reprendre la saisie</translation>
     </message>
@@ -126,6 +142,10 @@
     <message>
         <source>Keyboard.Sorry.button</source>
         <translation>Reprendre la saisie</translation>
+    </message>
+    <message>
+        <source>Keyboard.Sorry.description</source>
+        <translation>Impossible d’obtenir des suggestions pour le moment. Réessayez dans un instant.</translation>
     </message>
     <message>
         <source>Keyboard.Sorry.title</source>

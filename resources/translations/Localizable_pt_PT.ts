@@ -84,6 +84,18 @@
         <translation>O seu assistente em todas as apps</translation>
     </message>
     <message>
+        <source>Keyboard.AllowFullAccess.button</source>
+        <translation>Abrir Definições</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.description</source>
+        <translation>Ative «Permitir acesso total» para o Lumetta nas Definições, para que o assistente possa sugerir melhorias.</translation>
+    </message>
+    <message>
+        <source>Keyboard.AllowFullAccess.title</source>
+        <translation>Permitir acesso total</translation>
+    </message>
+    <message>
         <source>Keyboard.Button.keyboard</source>
         <translation>Teclado</translation>
     </message>
@@ -112,6 +124,10 @@
         <translation>Permitir acesso total</translation>
     </message>
     <message>
+        <source>Keyboard.KeyboardButton.title</source>
+        <translation>Teclado</translation>
+    </message>
+    <message>
         <source>Keyboard.NothingRise.button</source>
         <translation>Continuar a escrever</translation>
     </message>
@@ -126,6 +142,10 @@
     <message>
         <source>Keyboard.Sorry.button</source>
         <translation>Continuar a escrever</translation>
+    </message>
+    <message>
+        <source>Keyboard.Sorry.description</source>
+        <translation>Não foi possível obter sugestões neste momento. Tente novamente daqui a pouco.</translation>
     </message>
     <message>
         <source>Keyboard.Sorry.title</source>
