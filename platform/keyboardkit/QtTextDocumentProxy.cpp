@@ -174,21 +174,28 @@ bool QtTextDocumentProxy::replaceText(qsizetype start, qsizetype length, const Q
     const qsizetype total = s->before.size() + s->selection.size() + s->after.size();
     if (start > total || length > total - start) // (start + length could overflow)
         return false;
+    const QString whole = s->before + s->selection + s->after;
     const qsizetype selectionStart = s->before.size();
-    if (!s->selection.isEmpty()) {
-        if (start == selectionStart && length == s->selection.size()) {
-            commit(text); // a commit replaces the selection
-            return true;
-        }
+    if (!s->selection.isEmpty() && start == selectionStart && length == s->selection.size()) {
+        commit(text); // a commit replaces the selection
+    } else {
         // Commit the selection over itself: the same text, the cursor after it, nothing selected.
-        commit(s->selection);
+        if (!s->selection.isEmpty())
+            commit(s->selection);
+        const qsizetype cursor = selectionStart + s->selection.size();
+        commit(text, int(start - cursor), int(length));
+        // A replacement away from the cursor leaves the cursor where it was: move it after the text.
+        if (start + length < cursor || start > cursor)
+            moveCursor(start + text.size());
     }
-    const qsizetype cursor = selectionStart + s->selection.size();
-    commit(text, int(start - cursor), int(length));
-    // A replacement away from the cursor leaves the cursor where it was: move it after the text.
-    if (start + length < cursor || start > cursor)
-        moveCursor(start + text.size());
-    return true;
+    // A field may refuse the edit (a validator). Callers take false for "nothing changed", so a
+    // field that took the edit in its own way (a length limit cutting it) counts as done; so does
+    // an edit that had nothing to change.
+    auto after = query();
+    if (!after)
+        return false;
+    const bool changed = after->before + after->selection + after->after != whole;
+    return changed || whole.mid(start, length) == text;
 }
 
 void QtTextDocumentProxy::moveCursor(qsizetype position)

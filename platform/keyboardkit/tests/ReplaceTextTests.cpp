@@ -2,6 +2,7 @@
 #include "platform/keyboardkit/QtTextDocumentProxy.h"
 #include "platform/keyboardkit/tests/TextHosts.h"
 
+#include <QRegularExpressionValidator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -186,6 +187,35 @@ TEST_P(MultiLineReplaceTextTest, RangeSpanningTwoParagraphs)
 
 INSTANTIATE_TEST_SUITE_P(Hosts, MultiLineReplaceTextTest, ::testing::ValuesIn(multiLineHostKinds()),
     [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace lumetta::testing
+
+namespace lumetta::testing {
+namespace {
+
+// A field may refuse an edit (a validator): false, as nothing changed. One that takes part of it
+// (a length limit) has changed: true, so callers never add the text a second time.
+TEST(ReplaceTextRefusedTest, AFieldThatRefusesTheEditIsAFailure)
+{
+    QLineEdit digits("12345");
+    digits.setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), &digits));
+    QtTextDocumentProxy digitsProxy(&digits, std::filesystem::path());
+    EXPECT_FALSE(digitsProxy.replaceText(1, 2, "ab"));
+    EXPECT_EQ(digits.text(), "12345");
+    EXPECT_TRUE(digitsProxy.replaceText(1, 2, "9"));
+    EXPECT_EQ(digits.text(), "1945");
+
+    QLineEdit limited("Hello");
+    limited.setMaxLength(7);
+    QtTextDocumentProxy limitedProxy(&limited, std::filesystem::path());
+    EXPECT_TRUE(limitedProxy.replaceText(0, 0, "12345")); // taken, the field's way
+    EXPECT_EQ(limited.text(), "12Hello");
+    // Replacing a text by itself changes nothing and is no failure.
+    EXPECT_TRUE(digitsProxy.replaceText(1, 1, "9"));
+    EXPECT_TRUE(digitsProxy.replaceText(0, 0, ""));
+    EXPECT_EQ(digits.text(), "1945");
+}
 
 } // namespace
 } // namespace lumetta::testing
