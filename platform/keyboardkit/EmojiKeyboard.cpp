@@ -51,9 +51,15 @@ EmojiCategoryButton::EmojiCategoryButton(const EmojiCategory& category, QWidget*
     setText(category.symbol);
     setAccessibleName(category.name);
     setToolTip(category.name);
-    setCheckable(true);
-    setAutoExclusive(true);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void EmojiCategoryButton::setCurrent(bool current)
+{
+    if (current == current_)
+        return;
+    current_ = current;
+    update();
 }
 
 QSize EmojiCategoryButton::sizeHint() const
@@ -67,7 +73,7 @@ void EmojiCategoryButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const int side = std::min(width(), height()) - 6;
     const QRectF circle(QPointF((width() - side) / 2.0, (height() - side) / 2.0), QSizeF(side, side));
-    if (isChecked() || isDown()) {
+    if (current_ || isDown()) {
         QPainterPath path;
         path.addEllipse(circle);
         painter.fillPath(path, palette().color(QPalette::Mid));
@@ -171,8 +177,7 @@ EmojiKeyboard::EmojiKeyboard(
     column->addWidget(scroll_, 1);
     column->addWidget(bar);
 
-    if (!categoryButtons_.empty())
-        categoryButtons_.front()->setChecked(true);
+    setCurrentCategory(0);
     layoutGrid();
 }
 
@@ -194,8 +199,14 @@ void EmojiKeyboard::showCategory(std::size_t index)
     QScrollBar* bar = scroll_->verticalScrollBar();
     bar->setValue(std::min(sectionTops_[index], bar->maximum()));
     // The last sections may not reach the top; the tapped one is the one shown as current.
+    setCurrentCategory(index);
+}
+
+void EmojiKeyboard::setCurrentCategory(std::size_t index)
+{
     current_ = index;
-    categoryButtons_[index]->setChecked(true);
+    for (std::size_t i = 0; i < categoryButtons_.size(); ++i)
+        categoryButtons_[i]->setCurrent(i == index);
 }
 
 void EmojiKeyboard::updateCurrentCategory()
@@ -206,9 +217,7 @@ void EmojiKeyboard::updateCurrentCategory()
         if (sectionTops_[i] <= top + 1)
             current = i;
     }
-    current_ = current;
-    if (current_ < categoryButtons_.size())
-        categoryButtons_[current_]->setChecked(true);
+    setCurrentCategory(current);
 }
 
 void EmojiKeyboard::layoutGrid()

@@ -25,15 +25,21 @@ protected:
 };
 
 // A category-bar button: the category's symbol, highlighted while its section is in view; its
-// accessible name is the category's name.
+// accessible name is the category's name. A plain push button (not checkable), so assistive
+// tools press it like any key.
 class EmojiCategoryButton final : public QAbstractButton {
     Q_OBJECT
 public:
     EmojiCategoryButton(const EmojiCategory& category, QWidget* parent);
     QSize sizeHint() const override;
+    bool isCurrent() const { return current_; }
+    void setCurrent(bool current);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool current_ = false;
 };
 
 // The standard emoji keyboard: a scrollable grid of emoji in sections, over a bar with the
@@ -72,6 +78,7 @@ protected:
 private:
     void layoutGrid();
     void updateCurrentCategory();
+    void setCurrentCategory(std::size_t index);
 
     KeyboardInputViewController& controller_;
     std::vector<EmojiCategory> categories_;

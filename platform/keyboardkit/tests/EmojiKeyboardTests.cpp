@@ -111,8 +111,15 @@ TEST_F(EmojiKeyboardTest, EmojiKeysAreNamedByTheirEmojiAndPressable)
         names.insert(each->accessibleName());
     }
     EXPECT_EQ(names.size(), qsizetype(emojis.emojiKeys().size())); // each emoji once
-    for (EmojiCategoryButton* button : emojis.categoryButtons())
+    for (EmojiCategoryButton* button : emojis.categoryButtons()) {
         EXPECT_FALSE(button->accessibleName().isEmpty());
+        QAccessibleInterface* category = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(category, nullptr);
+        ASSERT_NE(category->actionInterface(), nullptr);
+        EXPECT_TRUE(
+            category->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            << button->accessibleName().toStdString();
+    }
 }
 
 TEST_F(EmojiKeyboardTest, CategoryBarJumpsToItsSectionAndFollowsTheScroll)
@@ -128,7 +135,8 @@ TEST_F(EmojiKeyboardTest, CategoryBarJumpsToItsSectionAndFollowsTheScroll)
     EXPECT_EQ(button->accessibleName(), "Animals & Nature");
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(emojis.currentCategory(), index);
-    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(button->isCurrent());
+    EXPECT_EQ(std::ranges::count_if(emojis.categoryButtons(), [](auto* b) { return b->isCurrent(); }), 1);
     // The section's first emoji is at the top of the visible grid, under its header.
     EmojiKey* first = emojis.emojiKey(animals->emojis.front());
     const QPoint inViewport = first->mapTo(emojis.scrollArea()->viewport(), QPoint(0, 0));
@@ -136,7 +144,7 @@ TEST_F(EmojiKeyboardTest, CategoryBarJumpsToItsSectionAndFollowsTheScroll)
 
     emojis.scrollArea()->verticalScrollBar()->setValue(0); // dragged back to the top
     EXPECT_EQ(emojis.currentCategory(), 0u);
-    EXPECT_TRUE(emojis.categoryButtons().front()->isChecked());
+    EXPECT_TRUE(emojis.categoryButtons().front()->isCurrent());
     QTest::mouseClick(emojis.categoryButtons().back(), Qt::LeftButton);
     EXPECT_EQ(emojis.currentCategory(), categories.size() - 1);
     EXPECT_EQ(emojis.emojiKey(categories.back().emojis.front())
