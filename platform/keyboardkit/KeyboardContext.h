@@ -10,7 +10,9 @@
 
 namespace lumetta {
 
-enum class KeyboardType { alphabetic, numeric, symbolic };
+// The keys shown: letters, digits and punctuation, more symbols, or the emoji keyboard (where the
+// system keyboard view offers one; layout providers give the letters for it).
+enum class KeyboardType { alphabetic, numeric, symbolic, emojis };
 
 // Letter case of the alphabetic keyboard: lowercased, shifted for the next letter, caps lock.
 enum class KeyboardCase { lowercased, uppercased, capsLocked };

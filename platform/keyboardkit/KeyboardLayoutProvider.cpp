@@ -23,7 +23,9 @@ InputSetBasedKeyboardLayoutProvider::InputSetBasedKeyboardLayoutProvider(
 
 KeyboardLayout InputSetBasedKeyboardLayoutProvider::keyboardLayout(const KeyboardContext& context) const
 {
-    const KeyboardType type = context.keyboardType();
+    // The emoji keyboard is the view's own; a layout asked for it is the letters'.
+    const KeyboardType type
+        = context.keyboardType() == KeyboardType::emojis ? KeyboardType::alphabetic : context.keyboardType();
     const InputSet& set = type == KeyboardType::alphabetic ? alphabetic_
         : type == KeyboardType::numeric                    ? numeric_
                                                            : symbolic_;

@@ -75,8 +75,8 @@ std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() co
     s.before = plain(before.toString());
     s.after = plain(after.toString());
     s.selection = plain(event.value(Qt::ImCurrentSelection).toString());
-    s.cursorAtSelectionEnd
-        = event.value(Qt::ImCursorPosition).toInt() >= event.value(Qt::ImAnchorPosition).toInt();
+    s.cursorPosition = event.value(Qt::ImCursorPosition).toInt();
+    s.cursorAtSelectionEnd = s.cursorPosition >= event.value(Qt::ImAnchorPosition).toInt();
     s.multiLine = (Qt::InputMethodHints(event.value(Qt::ImHints).toInt()) & Qt::ImhMultiLine) != 0;
 
     // The cursor sits at one end of a selection and the widget counts the selection into the text
@@ -172,20 +172,45 @@ bool QtTextDocumentProxy::replaceText(qsizetype start, qsizetype length, const Q
     if (!s || start < 0 || length < 0)
         return false;
     const qsizetype total = s->before.size() + s->selection.size() + s->after.size();
-    if (start + length > total)
+    if (start > total || length > total - start) // (start + length could overflow)
         return false;
+    const QString whole = s->before + s->selection + s->after;
     const qsizetype selectionStart = s->before.size();
-    if (!s->selection.isEmpty()) {
-        if (start == selectionStart && length == s->selection.size()) {
-            commit(text); // a commit replaces the selection
-            return true;
-        }
+    if (!s->selection.isEmpty() && start == selectionStart && length == s->selection.size()) {
+        commit(text); // a commit replaces the selection
+    } else {
         // Commit the selection over itself: the same text, the cursor after it, nothing selected.
-        commit(s->selection);
+        if (!s->selection.isEmpty())
+            commit(s->selection);
+        const qsizetype cursor = selectionStart + s->selection.size();
+        commit(text, int(start - cursor), int(length));
+        // A replacement away from the cursor leaves the cursor where it was: move it after the text.
+        if (start + length < cursor || start > cursor)
+            moveCursor(start + text.size());
     }
-    const qsizetype cursor = selectionStart + s->selection.size();
-    commit(text, int(start - cursor), int(length));
-    return true;
+    // A field may refuse the edit (a validator). Callers take false for "nothing changed", so a
+    // field that took the edit in its own way (a length limit cutting it) counts as done; so does
+    // an edit that had nothing to change.
+    auto after = query();
+    if (!after)
+        return false;
+    const bool changed = after->before + after->selection + after->after != whole;
+    return changed || whole.mid(start, length) == text;
+}
+
+void QtTextDocumentProxy::moveCursor(qsizetype position)
+{
+    auto s = query();
+    if (!s || host_.isNull())
+        return;
+    // Text widgets count the position of a selection attribute from the start of the cursor's
+    // paragraph (QLineEdit from the start of its text); the reported cursor position counts the
+    // same way, so the difference to the proxy's own count is where that paragraph starts.
+    const qsizetype here = s->before.size() + (s->cursorAtSelectionEnd ? s->selection.size() : 0);
+    const qsizetype paragraphStart = here - s->cursorPosition;
+    QInputMethodEvent event(QString(),
+        { QInputMethodEvent::Attribute(QInputMethodEvent::Selection, int(position - paragraphStart), 0) });
+    QCoreApplication::sendEvent(host_.data(), &event);
 }
 
 std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const

@@ -36,10 +36,13 @@ private:
         QString after; // after the cursor
         QString selection;
         bool cursorAtSelectionEnd = true;
+        qsizetype cursorPosition = 0; // as the field reports it (from its paragraph's start)
         bool multiLine = false;
     };
     std::optional<Surroundings> query() const;
     void commit(const QString& text, int replaceFrom = 0, int replaceLength = 0);
+    // Puts the cursor at `position` (counted like replaceText's positions), nothing selected.
+    void moveCursor(qsizetype position);
 
     QPointer<QObject> host_;
     std::filesystem::path systemStateFile_;

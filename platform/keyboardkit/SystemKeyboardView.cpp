@@ -1,5 +1,6 @@
 #include "platform/keyboardkit/SystemKeyboardView.h"
 
+#include "platform/keyboardkit/EmojiKeyboard.h"
 #include "platform/keyboardkit/KeyboardActionHandler.h"
 #include "platform/keyboardkit/KeyboardInputViewController.h"
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
@@ -42,9 +43,37 @@ QString accessibleKeyName(const KeyboardAction& action, const QString& typedText
             return QStringLiteral("numbers");
         case KeyboardType::symbolic:
             return QStringLiteral("symbols");
+        case KeyboardType::emojis:
+            return QStringLiteral("emojis");
         }
     }
     return {};
+}
+
+std::optional<KeyIcon> keyIconFor(const KeyboardAction& action, KeyboardCase keyboardCase)
+{
+    switch (action.kind) {
+    case Kind::nextKeyboard:
+        return KeyIcon::globe;
+    case Kind::backspace:
+        return KeyIcon::backspace;
+    case Kind::shift:
+        switch (keyboardCase) {
+        case KeyboardCase::lowercased:
+            return KeyIcon::shift;
+        case KeyboardCase::uppercased:
+            return KeyIcon::shiftFilled;
+        case KeyboardCase::capsLocked:
+            return KeyIcon::capsLock;
+        }
+        return KeyIcon::shift;
+    case Kind::keyboardType:
+        if (action.keyboardType == KeyboardType::emojis)
+            return KeyIcon::emoji;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 namespace {
@@ -78,6 +107,12 @@ KeyboardKey::KeyboardKey(KeyboardLayoutItem item, QString title, QWidget* parent
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
+void KeyboardKey::setKeyIcon(std::optional<KeyIcon> icon)
+{
+    keyIcon_ = icon;
+    update();
+}
+
 void KeyboardKey::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -90,6 +125,18 @@ void KeyboardKey::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), 5, 5);
     painter.fillPath(path, fill);
+    if (keyIcon_) {
+        const QSize side(iconSize, iconSize);
+        const QPixmap icon
+            = keyIconPixmap(*keyIcon_, side, devicePixelRatioF(), p.color(QPalette::ButtonText));
+        if (!icon.isNull()) {
+            painter.drawPixmap(
+                QRectF(QPointF((width() - side.width()) / 2.0, (height() - side.height()) / 2.0 - 0.5),
+                    QSizeF(side)),
+                icon, QRectF(icon.rect()));
+            return;
+        }
+    }
     painter.setPen(p.color(QPalette::ButtonText));
     QFont f = font();
     f.setPixelSize(item_.action.kind == Kind::character ? 22 : 15);
@@ -144,10 +191,11 @@ void AutocompleteToolbar::refresh()
 }
 
 SystemKeyboardView::SystemKeyboardView(
-    KeyboardInputViewController& controller, ToolbarBuilder toolbar, QWidget* parent)
+    KeyboardInputViewController& controller, ToolbarBuilder toolbar, Options options, QWidget* parent)
     : QWidget(parent)
     , controller_(controller)
     , toolbarBuilder_(std::move(toolbar))
+    , options_(options)
 {
     setFocusPolicy(Qt::NoFocus);
     const KeyboardColors c = colors(controller_.userInterfaceStyle());
@@ -220,16 +268,13 @@ QString SystemKeyboardView::title(const KeyboardLayoutItem& item) const
     case Kind::character:
         return controller_.actionHandler().characterText(item.action);
     case Kind::backspace:
-        return QString::fromUtf8("⌫");
     case Kind::shift:
-        return context.keyboardCase() == KeyboardCase::capsLocked ? QString::fromUtf8("⇪")
-                                                                  : QString::fromUtf8("⇧");
+    case Kind::nextKeyboard:
+        return {}; // drawn as icons
     case Kind::space:
         return context.locale().localizedName(context.localePresentationLocale());
     case Kind::primary:
         return QStringLiteral("return");
-    case Kind::nextKeyboard:
-        return QString::fromUtf8("🌐");
     case Kind::nextLocale:
         return context.locale().languageCode().toUpper();
     case Kind::keyboardType:
@@ -240,6 +285,8 @@ QString SystemKeyboardView::title(const KeyboardLayoutItem& item) const
             return QStringLiteral("123");
         case KeyboardType::symbolic:
             return QStringLiteral("#+=");
+        case KeyboardType::emojis:
+            return {}; // drawn as an icon
         }
     }
     return {};
@@ -254,13 +301,38 @@ void SystemKeyboardView::rebuildKeys()
         key->deleteLater();
     }
     keys_.clear();
+    const KeyboardContext& context = controller_.keyboardContext();
+    if (options_.standardEmojiKeyboard && context.keyboardType() == KeyboardType::emojis) {
+        // Built once and kept: its scroll position survives the case changes typing causes.
+        if (emojiKeyboard_ == nullptr) {
+            emojiKeyboard_ = new EmojiKeyboard(controller_, standardEmojiCategories(), this);
+            static_cast<QVBoxLayout*>(layout())->insertWidget(
+                layout()->indexOf(keyArea_) + 1, emojiKeyboard_, 1);
+        }
+        layout_ = KeyboardLayout();
+        keyArea_->hide();
+        emojiKeyboard_->show();
+        return;
+    }
+    if (emojiKeyboard_ != nullptr)
+        emojiKeyboard_->hide();
+    keyArea_->show();
     const auto& provider = controller_.services().layoutProvider;
-    layout_ = provider ? provider->keyboardLayout(controller_.keyboardContext()) : KeyboardLayout();
+    layout_ = provider ? provider->keyboardLayout(context) : KeyboardLayout();
+    if (options_.standardEmojiKeyboard && context.keyboardType() == KeyboardType::alphabetic) {
+        const KeyboardAction emojis = KeyboardAction::keyboardTypeAction(KeyboardType::emojis);
+        const KeyboardAction numbers = KeyboardAction::keyboardTypeAction(KeyboardType::numeric);
+        if (!layout_.find(emojis)) {
+            if (auto item = layout_.tryCreateBottomRowItem(emojis))
+                layout_.insertItem(*item, numbers, *layout_.bottomRowIndex());
+        }
+    }
     KeyboardActionHandler& handler = controller_.actionHandler();
     for (const auto& row : layout_.itemRows) {
         for (const auto& item : row) {
             const QString text = title(item);
             auto* key = new KeyboardKey(item, text, keyArea_);
+            key->setKeyIcon(keyIconFor(item.action, context.keyboardCase()));
             key->setAccessibleName(accessibleKeyName(item.action, text));
             const KeyboardAction action = item.action;
             connect(
@@ -311,9 +383,15 @@ void SystemKeyboardView::layoutKeys()
 
 KeyboardKey* SystemKeyboardView::key(const QString& accessibleName) const
 {
-    auto it
-        = std::ranges::find_if(keys_, [&](KeyboardKey* k) { return k->accessibleName() == accessibleName; });
-    return it == keys_.end() ? nullptr : *it;
+    auto named = [&](KeyboardKey* k) { return k->accessibleName() == accessibleName; };
+    if (auto it = std::ranges::find_if(keys_, named); it != keys_.end())
+        return *it;
+    if (emojiKeyboard_ != nullptr && !emojiKeyboard_->isHidden()) {
+        const auto emojiKeys = emojiKeyboard_->keys();
+        if (auto it = std::ranges::find_if(emojiKeys, named); it != emojiKeys.end())
+            return *it;
+    }
+    return nullptr;
 }
 
 void SystemKeyboardView::showLocaleMenu()

@@ -32,7 +32,8 @@ public:
     // with `text`; positions count from the start of the text the proxy reports (text before the
     // input, then the selection, then the text after). The cursor ends after the new text, with
     // nothing selected. False, changing nothing, when there is no field or the range does not lie
-    // inside that text.
+    // inside that text, or when the field refuses the edit (a validator). A field that takes it in
+    // its own way (a length limit cutting the new text) has taken it.
     virtual bool replaceText(qsizetype start, qsizetype length, const QString& text) = 0;
     // The field's keyboard appearance; nullopt when the field does not say.
     virtual std::optional<KeyboardAppearance> keyboardAppearance() const = 0;

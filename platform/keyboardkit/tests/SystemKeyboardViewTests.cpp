@@ -278,7 +278,7 @@ TEST_F(SystemKeyboardViewTest, EveryKeyIsNamedAndNeverTakesFocus)
 {
     auto* edit = attachHost<QLineEdit>();
     const QStringList functionNames { "shift", "backspace", "space", "return", "nextKeyboard", "nextLocale",
-        "numbers", "symbols", "letters" };
+        "numbers", "symbols", "letters", "emojis" };
     for (auto type : { KeyboardType::alphabetic, KeyboardType::numeric, KeyboardType::symbolic }) {
         controller->keyboardContext().setKeyboardType(type);
         for (KeyboardKey* k : keyboard().keys()) {
@@ -290,7 +290,7 @@ TEST_F(SystemKeyboardViewTest, EveryKeyIsNamedAndNeverTakesFocus)
         }
     }
     controller->keyboardContext().setKeyboardType(KeyboardType::alphabetic);
-    for (const char* name : { "shift", "backspace", "space", "return", "nextKeyboard", "numbers" })
+    for (const char* name : { "shift", "backspace", "space", "return", "nextKeyboard", "numbers", "emojis" })
         EXPECT_NE(keyboard().key(name), nullptr) << name;
     tap("numbers");
     EXPECT_NE(keyboard().key("symbols"), nullptr);

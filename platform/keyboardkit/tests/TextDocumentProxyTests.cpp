@@ -1,4 +1,5 @@
 #include "platform/keyboardkit/QtTextDocumentProxy.h"
+#include "platform/keyboardkit/tests/TextHosts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,45 +15,9 @@
 namespace lumetta {
 namespace {
 
-// One kind of host field, driven through its own API to set up text, cursor and selection.
-struct HostKind {
-    const char* name;
-    std::function<QWidget*()> make;
-    std::function<void(QWidget*, const QString&)> setText;
-    std::function<QString(QWidget*)> text;
-    // Selects [from, to) with the cursor at `to` (to may be less than from).
-    std::function<void(QWidget*, int from, int to)> select;
-};
-
-template <class Edit> HostKind textEditKind(const char* name)
-{
-    return { name, [] { return new Edit(); },
-        [](QWidget* w, const QString& t) { static_cast<Edit*>(w)->setPlainText(t); },
-        [](QWidget* w) { return static_cast<Edit*>(w)->toPlainText(); },
-        [](QWidget* w, int from, int to) {
-            auto* edit = static_cast<Edit*>(w);
-            QTextCursor cursor = edit->textCursor();
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            edit->setTextCursor(cursor);
-        } };
-}
-
-std::vector<HostKind> hostKinds()
-{
-    return {
-        { "QLineEdit", [] { return new QLineEdit(); },
-            [](QWidget* w, const QString& t) { static_cast<QLineEdit*>(w)->setText(t); },
-            [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); },
-            [](QWidget* w, int from, int to) {
-                auto* edit = static_cast<QLineEdit*>(w);
-                edit->setCursorPosition(from);
-                edit->cursorForward(true, to - from);
-            } },
-        textEditKind<QTextEdit>("QTextEdit"),
-        textEditKind<QPlainTextEdit>("QPlainTextEdit"),
-    };
-}
+using testing::HostKind;
+using testing::hostKinds;
+using testing::textEditKind;
 
 class TextDocumentProxyTest : public ::testing::TestWithParam<HostKind> {
 protected:
