@@ -81,6 +81,22 @@ TEST_F(HostTextTest, AFieldEditedBetweenTwoApplicationsGetsTheTextAtTheCursorAnd
     EXPECT_EQ(host.field.text(), "Hi thereHi world world");
 }
 
+TEST_F(HostTextTest, AMultiLineFieldIsReplacedWholeWithItsLineBreaks)
+{
+    host.useNotes();
+    const QString letter = "Dear Ann,\nthanks for the book.\n\nBye";
+    host.notes.setPlainText(letter);
+    QTextCursor cursor = host.notes.textCursor();
+    cursor.setPosition(16); // inside "thanks"
+    host.notes.setTextCursor(cursor);
+    captureAndShow({ { "Hi Ann,\nthank you so much!", "thank" } });
+    EXPECT_EQ(scripted.sent().front().second, letter.toStdString());
+    press("Hi Ann,\nthank you so much!");
+    EXPECT_EQ(host.notes.toPlainText(), "Hi Ann,\nthank you so much!");
+    press("Hi Ann,\nthank you so much!");
+    EXPECT_EQ(host.notes.toPlainText(), letter);
+}
+
 TEST_F(HostTextTest, WithoutACaptureTheFieldIsReplacedOnlyWhenItHoldsExactlyTheText)
 {
     struct Case {

@@ -27,8 +27,18 @@ namespace lumetta::testing {
 FakeHost::FakeHost(const QString& home)
     : proxy(std::make_unique<QtTextDocumentProxy>(
         &field, std::filesystem::path(home.toStdString()) / "system.json"))
+    , home_(home)
 {
     field.show();
+}
+
+FakeHost::~FakeHost() = default;
+
+void FakeHost::useNotes()
+{
+    notes.show();
+    proxy = std::make_unique<QtTextDocumentProxy>(
+        &notes, std::filesystem::path(home_.toStdString()) / "system.json");
 }
 
 void ScriptedServices::IconLoad::deliver(const ImagePtr& image)

@@ -8,6 +8,7 @@
 #include "testing/VirtualTimeTest.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -30,15 +31,23 @@ class FakeHost : public QObject, public KeyboardShowable, public SuggestionConte
     Q_INTERFACES(lumetta::KeyboardShowable lumetta::SuggestionContentViewOutputProtocol)
 public:
     explicit FakeHost(const QString& home);
+    ~FakeHost() override;
 
     void showKeyboard() override { ++keyboardShown; }
     void show(const KeyboardPanelState& state) override { states.push_back(state); }
     TextDocumentProxy& textDocumentProxy() const override { return *proxy; }
 
+    // From now on the host's field is `notes`, a multi-line one.
+    void useNotes();
+
     QLineEdit field;
+    QPlainTextEdit notes;
     std::unique_ptr<QtTextDocumentProxy> proxy;
     std::vector<KeyboardPanelState> states;
     int keyboardShown = 0;
+
+private:
+    QString home_;
 };
 
 // The assistant's outside world, answered by the test in any order it likes.
