@@ -7,9 +7,11 @@
 #include "platform/ui/ShimmerView.h"
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 namespace lumetta::testing {
 namespace {
@@ -250,6 +252,48 @@ TEST(CollectionViewTest, PreparesPooledCellsForReuseAndMakesNoMoreThanItShows)
     EXPECT_EQ(view.visibleCells().size(), 1u);
     EXPECT_EQ(view.cellCount("cell"), 3);
     view.setDataSource(nullptr);
+}
+
+} // namespace
+} // namespace lumetta::testing
+
+namespace lumetta::testing {
+namespace {
+
+TEST(CollectionViewTest, TheWheelScrollsAlongTheScrollDirection)
+{
+    struct Source : CollectionViewDataSource {
+        int numberOfItems(const CollectionView&, int) const override { return 20; }
+        QWidget* cellForItem(CollectionView& view, const IndexPath& indexPath) override
+        {
+            return view.dequeueReusableCell("cell", indexPath);
+        }
+        QSizeF sizeForItem(const CollectionView&, const IndexPath&) const override { return { 80, 40 }; }
+    } source;
+    for (auto direction :
+        { CollectionView::ScrollDirection::vertical, CollectionView::ScrollDirection::horizontal }) {
+        CollectionView view;
+        view.setScrollDirection(direction);
+        view.resize(100, 100);
+        view.registerCell("cell", [](QWidget* parent) -> QWidget* {
+            struct Cell : QWidget, ReusableCell {
+                using QWidget::QWidget;
+            };
+            return new Cell(parent);
+        });
+        view.setDataSource(&source);
+        view.reloadData();
+        view.show();
+        QWheelEvent wheel(QPointF(50, 50), view.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        const QPointF offset = view.contentOffset();
+        if (direction == CollectionView::ScrollDirection::vertical)
+            EXPECT_GT(offset.y(), 0);
+        else
+            EXPECT_GT(offset.x(), 0);
+        view.setDataSource(nullptr);
+    }
 }
 
 } // namespace
