@@ -36,6 +36,7 @@ public:
 
     // `delegate` must implement CategoryContainerCellOutput; held weakly.
     void setDelegate(QObject* delegate) { delegate_ = WeakDelegate<CategoryContainerCellOutput>(delegate); }
+    QObject* delegate() const { return delegate_ ? delegate_.object() : nullptr; }
     void setIconLoader(SuggestionCategoryCell::IconLoader loader) { iconLoader_ = std::move(loader); }
 
     // Shows `data` (reloads the strip) and, the first time it holds real features, schedules the

@@ -42,7 +42,7 @@ public:
     QLabel* imageView() const { return imageView_; }
     ShimmerView* placeholderView() const { return placeholderView_; }
     // The icon load in progress or kept alive, if any.
-    bool hasIconSubscription() const { return cancellable_.has_value(); }
+    const std::optional<Cancellable>& cancellable() const { return cancellable_; }
 
     QColor borderColor() const { return borderColor_; }
     QColor backgroundColor() const { return backgroundColor_; }

@@ -154,12 +154,14 @@ TEST_F(ChipTest, LoadsItsIconAndDropsItOnReuse)
         std::make_shared<SuggestionCategoryCellModel>("Formal", "formal", "https://icons.test/f.png"));
     ASSERT_EQ(scripted.iconLoads.size(), 1u);
     EXPECT_EQ(scripted.iconLoads[0]->url, "https://icons.test/f.png");
+    EXPECT_TRUE(cell.cancellable().has_value());
     scripted.iconLoads[0]->deliver(solidImage(0, 0, 255, Image::PixelFormat::xrgb32));
     ASSERT_FALSE(cell.imageView()->pixmap().isNull());
     EXPECT_EQ(cell.imageView()->pixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
 
     cell.prepareForReuse();
     EXPECT_TRUE(scripted.iconLoads[0]->cancelled);
+    EXPECT_FALSE(cell.cancellable().has_value());
     EXPECT_TRUE(cell.imageView()->pixmap().isNull());
     cell.configure(
         std::make_shared<SuggestionCategoryCellModel>("Casual", "casual", "https://icons.test/c.png"));
