@@ -147,6 +147,7 @@ void SuggestionContentView::setUserText(const QString& text)
 
 void SuggestionContentView::setUserText(const QString& text, HostTextEdit edit)
 {
+    Q_ASSERT(MainQueue::main().isCurrentThread());
     // A title still typing from the last run would write over the new text.
     stopTyping();
     if (titleLabel_)
@@ -160,6 +161,7 @@ void SuggestionContentView::setUserText(const QString& text, HostTextEdit edit)
 
 void SuggestionContentView::didTapRefreshButton()
 {
+    Q_ASSERT(MainQueue::main().isCurrentThread());
     isInitalRequest_ = true;
     reload();
 }
@@ -192,6 +194,7 @@ void SuggestionContentView::reloadCollectionView()
 
 void SuggestionContentView::categoriesArrived(ServiceResult<AssistServices::Categories> result)
 {
+    Q_ASSERT(MainQueue::main().isCurrentThread());
     if (!result) {
         if (auto* output = output_.get())
             output->show(KeyboardPanelState::sorry());
@@ -246,6 +249,7 @@ void SuggestionContentView::requestSuggestions(const QString& feature, const QSt
 
 void SuggestionContentView::suggestionsArrived(ServiceResult<AssistServices::Suggestions> result)
 {
+    Q_ASSERT(MainQueue::main().isCurrentThread());
     if (!result) {
         if (auto* output = output_.get())
             output->show(KeyboardPanelState::sorry());
@@ -273,6 +277,7 @@ void SuggestionContentView::suggestionsArrived(ServiceResult<AssistServices::Sug
 void SuggestionContentView::didSelectCategory(
     const IndexPath& indexPath, const SuggestionCategoryCellModels& data)
 {
+    Q_ASSERT(MainQueue::main().isCurrentThread());
     if (indexPath.item < 0 || std::size_t(indexPath.item) >= data.size())
         return;
     const SuggestionCategoryCellModelPtr tapped = data[std::size_t(indexPath.item)];
@@ -310,6 +315,7 @@ void SuggestionContentView::didSelectItem(CollectionView&, const IndexPath& inde
 
 void SuggestionContentView::didSelectResult(int item)
 {
+    Q_ASSERT(MainQueue::main().isCurrentThread());
     if (item < 0 || std::size_t(item) >= resultData_.size())
         return;
     const SuggestionResultCellModelPtr tapped = resultData_[std::size_t(item)];

@@ -35,7 +35,7 @@ namespace lumetta {
 // when they arrive, so the last one wins. Placeholders are not tappable.
 //
 // Loads "SuggestionContentView.ui". Completions hold the panel weakly; the typing timer stops
-// with the panel. Main thread.
+// with the panel. Main thread (checked at the entry points in debug builds).
 class SuggestionContentView : public BaseNibView,
                               public CategoryContainerCellOutput,
                               public CollectionViewDataSource {
