@@ -1,0 +1,97 @@
+#include "keyboard/suggestions/CellSupport.h"
+
+#include "keyboard/common/KeyboardButton.h"
+#include "keyboard/suggestions/CollectionView.h"
+#include "shared/localization/NibLoader.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QFontDatabase>
+#include <QVBoxLayout>
+#include <QtEndian>
+#include <memory>
+#include <mutex>
+
+namespace lumetta {
+
+QWidget* loadCellNib(QWidget& cell, const QMetaObject& type)
+{
+    registerSuggestionNibClasses();
+    std::unique_ptr<QWidget> content = NibLoader::instantiate(NibLoader::unqualifiedClassName(type), &cell);
+    if (!content)
+        return nullptr;
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* pin = new QVBoxLayout(&cell);
+    pin->setContentsMargins(0, 0, 0, 0);
+    pin->setSpacing(0);
+    pin->addWidget(content.get());
+    return content.release();
+}
+
+namespace {
+
+class CellAccessible final : public QAccessibleWidget {
+public:
+    explicit CellAccessible(QAbstractButton* cell)
+        : QAccessibleWidget(cell, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& actionName) override
+    {
+        auto* cell = static_cast<QAbstractButton*>(widget());
+        if (actionName == pressAction() && cell->isEnabled())
+            cell->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* cellAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("lumetta::SuggestionCategoryCell")
+        || className == QLatin1String("lumetta::SuggestionResultCell")) {
+        if (auto* button = qobject_cast<QAbstractButton*>(object))
+            return new CellAccessible(button);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installCellAccessibility()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(cellAccessibleFactory); });
+}
+
+void registerSuggestionNibClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        NibLoader::registerClass<KeyboardButton>(QStringLiteral("KeyboardButton"));
+        NibLoader::registerClass<CollectionView>(QStringLiteral("CollectionView"));
+    });
+}
+
+QFont systemFont(double size, bool bold)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(int(size));
+    font.setBold(bold);
+    return font;
+}
+
+QImage toQImage(const Image& image)
+{
+    if (!image.hasBitmap() || image.bytesPerRow < image.width * 4
+        || image.pixels.size() < std::size_t(image.bytesPerRow) * std::size_t(image.height))
+        return {};
+    // B, G, R, A bytes in memory are Qt's 32-bit formats on a little-endian machine.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "icon pixels are read as little-endian 32-bit words");
+    const auto format = image.format == Image::PixelFormat::xrgb32 ? QImage::Format_RGB32
+                                                                   : QImage::Format_ARGB32_Premultiplied;
+    return QImage(image.pixels.data(), image.width, image.height, image.bytesPerRow, format).copy();
+}
+
+} // namespace lumetta

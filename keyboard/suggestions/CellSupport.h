@@ -1,0 +1,33 @@
+#pragma once
+
+#include "keyboard/icons/Image.h"
+
+#include <QFont>
+#include <QImage>
+#include <QMetaObject>
+
+class QWidget;
+
+namespace lumetta {
+
+// Small helpers of the suggestion panel's views. Main thread.
+
+// Loads the interface file named after `type` into `cell` and pins it to the cell's edges, as
+// BaseNibView does for views that cannot derive from it (the pressable cells). The content lets
+// clicks through to the cell. Null when the file is missing.
+QWidget* loadCellNib(QWidget& cell, const QMetaObject& type);
+
+// Registers the panel's own widget classes with the interface-file loader (once per process).
+void registerSuggestionNibClasses();
+
+// Makes the panel's chips and rows accessible as buttons whose press action taps them at once
+// (Qt's own button interface clicks 100 ms later, on a Qt timer). Once per process.
+void installCellAccessibility();
+
+// The system font at `size` points (one point is one logical pixel, as on the phone).
+QFont systemFont(double size, bool bold = false);
+
+// An icon bitmap as a QImage (a deep copy); a null image when it has no bitmap.
+QImage toQImage(const Image& image);
+
+} // namespace lumetta

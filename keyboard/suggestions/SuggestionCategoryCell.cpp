@@ -1,0 +1,126 @@
+#include "keyboard/suggestions/SuggestionCategoryCell.h"
+
+#include "keyboard/common/KeyboardStyle.h"
+#include "keyboard/suggestions/CellSupport.h"
+#include "platform/ui/ShimmerView.h"
+#include "shared/remoteconfig/KeyboardDynamicColor.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QUrl>
+
+namespace lumetta {
+
+using keyboard::DynamicColor;
+
+namespace {
+
+bool parsesAsUrl(const QString& text)
+{
+    return !text.isEmpty() && QUrl(text, QUrl::StrictMode).isValid();
+}
+
+} // namespace
+
+SuggestionCategoryCell::SuggestionCategoryCell(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    installCellAccessibility();
+    if (QWidget* content = loadCellNib(*this, staticMetaObject)) {
+        titleLabel_ = content->findChild<QLabel*>(QStringLiteral("titleLabel"));
+        imageView_ = content->findChild<QLabel*>(QStringLiteral("imageView"));
+        placeholderView_ = content->findChild<ShimmerView*>(QStringLiteral("placeholderView"));
+    }
+    if (titleLabel_)
+        titleLabel_->setFont(systemFont(17));
+    if (placeholderView_)
+        placeholderView_->hide();
+}
+
+SuggestionCategoryCell::~SuggestionCategoryCell() = default;
+
+void SuggestionCategoryCell::configure(const SuggestionCategoryCellModelPtr& model)
+{
+    model_ = model;
+    if (!model)
+        return;
+    if (placeholderView_) {
+        if (model->isPlaceholder()) {
+            placeholderView_->raise();
+            placeholderView_->start();
+        } else {
+            placeholderView_->stop();
+            placeholderView_->hide();
+        }
+    }
+    if (titleLabel_) {
+        titleLabel_->setText(model->feature);
+        setTextColor(*titleLabel_, DynamicColor::keyboardLabelPrimary);
+    }
+    setAccessibleName(model->isPlaceholder() ? QStringLiteral("placeholder") : model->feature);
+    setText(model->feature);
+    borderColor_ = model->isSelected ? toQColor(DynamicColor::keyboardCategorySelectedBorder)
+                                     : QColor(Qt::transparent);
+    backgroundColor_ = toQColor(model->isSelected ? DynamicColor::keyboardCategoryBackgroundSelected
+                                                  : DynamicColor::keyboardCategoryBackgroundUnSelected);
+    update();
+
+    if (parsesAsUrl(model->iconUrl) && iconLoader_) {
+        QPointer<SuggestionCategoryCell> self(this);
+        // Reset first: the earlier load stops before the new one can deliver.
+        cancellable_.reset();
+        cancellable_.emplace(iconLoader_(model->iconUrl.toStdString()).sink([self](const ImagePtr& image) {
+            if (self)
+                self->setIcon(image);
+        }));
+    }
+}
+
+void SuggestionCategoryCell::prepareForReuse()
+{
+    if (cancellable_) {
+        cancellable_->cancel();
+        cancellable_.reset();
+    }
+    if (imageView_)
+        imageView_->clear();
+    if (placeholderView_) {
+        placeholderView_->stop();
+        placeholderView_->hide();
+    }
+}
+
+void SuggestionCategoryCell::setIcon(const ImagePtr& image)
+{
+    if (!imageView_)
+        return;
+    const QImage qimage = image ? toQImage(*image) : QImage();
+    if (qimage.isNull())
+        imageView_->clear();
+    else
+        imageView_->setPixmap(QPixmap::fromImage(qimage));
+}
+
+void SuggestionCategoryCell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body
+        = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    painter.setBrush(backgroundColor_);
+    painter.setPen(QPen(borderColor_, borderWidth));
+    painter.drawRoundedRect(body, cornerRadius, cornerRadius);
+}
+
+void SuggestionCategoryCell::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The placeholder lies over the whole chip, outside the content's layout.
+    if (placeholderView_)
+        placeholderView_->setGeometry(rect());
+}
+
+} // namespace lumetta

@@ -1,0 +1,123 @@
+#include "keyboard/suggestions/SuggestionResultCell.h"
+
+#include "keyboard/common/KeyboardStyle.h"
+#include "keyboard/suggestions/CellSupport.h"
+#include "platform/ui/ShimmerView.h"
+#include "shared/remoteconfig/KeyboardDynamicColor.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+
+namespace lumetta {
+
+using keyboard::DynamicColor;
+
+namespace {
+
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The title as rich text: the matched range in the highlight colour and the bold system font,
+// the rest in the label's own font and colour.
+QString attributedTitle(const QString& title, const QString& match)
+{
+    const auto range = SuggestionResultCell::highlightRange(title, match);
+    // Spaces and line breaks of the suggestion stay as they are.
+    const QString block = QStringLiteral("<div style=\"white-space:pre-wrap;\">%1</div>");
+    if (!range)
+        return block.arg(escaped(title));
+    const QFont bold = systemFont(17, true);
+    return block.arg(escaped(title.left(range->first))
+        + QStringLiteral(
+            "<span style=\"color:%1; font-family:'%2'; font-size:%3px; font-weight:bold;\">%4</span>")
+              .arg(toQColor(DynamicColor::keyboardSuggestionTextHighlightedColor).name(QColor::HexArgb),
+                  bold.family(), QString::number(bold.pixelSize()),
+                  escaped(title.mid(range->first, range->second)))
+        + escaped(title.mid(range->first + range->second)));
+}
+
+} // namespace
+
+SuggestionResultCell::SuggestionResultCell(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    installCellAccessibility();
+    if (QWidget* content = loadCellNib(*this, staticMetaObject)) {
+        titleLabel_ = content->findChild<QLabel*>(QStringLiteral("titleLabel"));
+        placeholderView_ = content->findChild<ShimmerView*>(QStringLiteral("placeholderView"));
+        if (content->layout() != nullptr)
+            content->layout()->setContentsMargins(
+                horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    }
+    if (titleLabel_) {
+        titleLabel_->setFont(systemFont(17));
+        titleLabel_->setWordWrap(true);
+        titleLabel_->setTextFormat(Qt::RichText);
+    }
+    if (placeholderView_)
+        placeholderView_->hide();
+}
+
+SuggestionResultCell::~SuggestionResultCell() = default;
+
+std::optional<std::pair<qsizetype, qsizetype>> SuggestionResultCell::highlightRange(
+    const QString& title, const QString& match)
+{
+    if (match.isEmpty())
+        return std::nullopt;
+    const qsizetype start = title.indexOf(match, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return std::nullopt;
+    return std::pair { start, match.size() };
+}
+
+void SuggestionResultCell::configure(const SuggestionResultCellModelPtr& model)
+{
+    model_ = model;
+    if (!model)
+        return;
+    if (placeholderView_) {
+        if (model->isPlaceholder()) {
+            placeholderView_->raise();
+            placeholderView_->start();
+        } else {
+            placeholderView_->stop();
+            placeholderView_->hide();
+        }
+    }
+    if (titleLabel_) {
+        setTextColor(*titleLabel_, DynamicColor::keyboardSuggestionTextColor);
+        titleLabel_->setText(attributedTitle(model->title, model->match));
+    }
+    setText(model->title);
+    setAccessibleName(model->isPlaceholder() ? QStringLiteral("placeholder") : model->title);
+    borderColor_ = model->isSelected ? toQColor(DynamicColor::keyboardSuggestionSelectedBorder)
+                                     : QColor(Qt::transparent);
+    backgroundColor_ = toQColor(model->isSelected ? DynamicColor::keyboardCategoryBackgroundSelected
+                                                  : DynamicColor::keyboardCategoryBackgroundUnSelected);
+    update();
+}
+
+void SuggestionResultCell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body
+        = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    painter.setBrush(backgroundColor_);
+    painter.setPen(QPen(borderColor_, borderWidth));
+    painter.drawRoundedRect(body, cornerRadius, cornerRadius);
+}
+
+void SuggestionResultCell::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (placeholderView_)
+        placeholderView_->setGeometry(rect());
+}
+
+} // namespace lumetta
