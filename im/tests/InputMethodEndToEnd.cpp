@@ -1,12 +1,20 @@
 // The input-method module in a real X session (Xvfb): a plain QLineEdit program, started with
 // QT_IM_MODULE=lumetta, gets the keyboard on focus and receives the text of the keys pressed.
 // This program links nothing of the keyboard: it meets it only through Qt, as any host would.
+// The assistant's round trip runs against a real lumetta-backend process, whose remote
+// configuration lumetta-ctl fetches into the device home, as scripts/run does.
+#include "backend/tests/BackendProcess.h"
+#include "testing/AccessibleWidgets.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,12 +71,39 @@ QAbstractButton* keyWidget(const QString& name)
     return nullptr;
 }
 
+// The visible suggestion rows of the assistant panel (placeholders excluded), in order.
+std::vector<QWidget*> suggestionRows()
+{
+    std::vector<QWidget*> rows;
+    if (panel() == nullptr)
+        return rows;
+    for (QWidget* w : lumetta::testing::suggestionCells(panel())) {
+        if (w->isVisible() && !w->accessibleName().isEmpty()
+            && w->accessibleName() != QLatin1String("placeholder"))
+            rows.push_back(w);
+    }
+    std::ranges::sort(rows,
+        [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    return rows;
+}
+
+bool press(const QString& name)
+{
+    QAccessibleInterface* found = accessibleKey(QAccessible::queryAccessibleInterface(panel()), name);
+    if (found == nullptr)
+        return false;
+    found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+// One device home for the whole process: the keyboard reads its deployment settings once.
+QTemporaryDir* deviceHome = nullptr;
+
 class InputMethodEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        qputenv("LUMETTA_HOME", home.path().toLocal8Bit());
         window.setLayout(new QVBoxLayout);
         window.layout()->addWidget(edit);
         window.layout()->addWidget(button);
@@ -81,7 +116,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QTemporaryDir home;
+    QTemporaryDir& home = *deviceHome;
     QWidget window;
     QLineEdit* edit = new QLineEdit;
     QPushButton* button = new QPushButton("not a text field");
@@ -123,10 +158,70 @@ TEST_F(InputMethodEndToEnd, FocusedLineEditGetsTheKeyboardAndKeysCommitText)
     EXPECT_TRUE(spinUntil(panelShown));
 }
 
+TEST_F(InputMethodEndToEnd, AssistantRoundTripAgainstTheRealBackend)
+{
+    const std::string token = "im-e2e-token-5d1f";
+    auto backend = lumetta::testing::BackendProcess::start(
+        { "--http-port", "0", "--https-port", "0", "--data-dir", home.filePath("backend").toStdString(),
+            "--token", token },
+        home.filePath("backend.log").toStdString());
+    ASSERT_TRUE(backend.has_value()) << backend.error();
+
+    // The device: the keyboard added with full access; the remote configuration fetched from the
+    // backend into the shared suite.
+    QFile state(home.filePath("system.json"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write(R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})");
+    state.close();
+    QProcess ctl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LUMETTA_REMOTE_CONFIG_URL",
+        QStringLiteral("http://127.0.0.1:%1/remote_config").arg((*backend)->httpPort()));
+    ctl.setProcessEnvironment(environment);
+    ctl.start(qEnvironmentVariable("LUMETTA_CTL_BINARY"), { "remote-config", "fetch" });
+    ASSERT_TRUE(ctl.waitForFinished(30000));
+    ASSERT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+
+    edit->setText("I recieve the package tomorow");
+    edit->setFocus();
+    ASSERT_TRUE(spinUntil(panelShown)) << "no keyboard panel appeared";
+    // The reachability monitor starts a second after the keyboard is set up.
+    const QString events = home.filePath("Analytics/app.lumetta.keys.jsonl");
+    ASSERT_TRUE(spinUntil([&] {
+        QFile file(events);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("isEnable");
+    })) << "the keyboard's deferred start did not run";
+    QTest::qWait(50);
+
+    ASSERT_TRUE(press("assistantButton"));
+    ASSERT_TRUE(spinUntil([] { return !suggestionRows().empty(); }, 30000)) << "no suggestions";
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+
+    QWidget* first = suggestionRows().front();
+    const QString suggestion = first->accessibleName();
+    ASSERT_NE(suggestion, "I recieve the package tomorow");
+    ASSERT_TRUE(press(suggestion));
+    ASSERT_TRUE(spinUntil([&] { return edit->text() == suggestion; })) << edit->text().toStdString();
+
+    ASSERT_TRUE(press(suggestion));
+    ASSERT_TRUE(spinUntil([&] { return edit->text() == "I recieve the package tomorow"; }))
+        << edit->text().toStdString();
+
+    // Back to the keyboard; typing goes on in the field.
+    ASSERT_TRUE(press("keyboardButton"));
+    ASSERT_TRUE(spinUntil([] { return keyWidget("space") != nullptr; }));
+    QTest::qWait(600);
+    QTest::mouseClick(keyWidget("space"), Qt::LeftButton);
+    EXPECT_EQ(edit->text(), "I recieve the package tomorow ");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir home;
+    qputenv("LUMETTA_HOME", home.path().toLocal8Bit());
+    deviceHome = &home;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -221,6 +221,9 @@ SystemKeyboardView::SystemKeyboardView(
 
     connect(
         &controller_.keyboardContext(), &KeyboardContext::changed, this, &SystemKeyboardView::rebuildKeys);
+    // A provider installed after the view was built (in the set-up completion) redraws it.
+    connect(&controller_, &KeyboardInputViewController::layoutProviderChanged, this,
+        &SystemKeyboardView::rebuildKeys);
     connect(&controller_.actionHandler(), &KeyboardActionHandler::localeMenuRequested, this,
         &SystemKeyboardView::showLocaleMenu);
     rebuildKeys();

@@ -1,0 +1,319 @@
+#include "keyboard/controller/KeyboardViewController.h"
+
+#include "keyboard/common/HostTextEdit.h"
+#include "keyboard/controller/KeyboardToolbar.h"
+#include "keyboard/layout/KeyboardLayoutSettings.h"
+#include "keyboard/panels/AllowFullAccessView.h"
+#include "keyboard/panels/ConnectionView.h"
+#include "keyboard/panels/NothingRiseView.h"
+#include "keyboard/panels/SorryView.h"
+#include "keyboard/suggestions/SuggestionContentView.h"
+#include "platform/analytics/AttributionClient.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/config/DeviceHome.h"
+#include "platform/keyboardkit/SystemKeyboardView.h"
+#include "platform/ui/Animation.h"
+#include "shared/localization/Localizable.h"
+#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "shared/settings/UserDefaultsUtility.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QTextBoundaryFinder>
+
+namespace lumetta {
+
+namespace {
+
+const QString settingsDeepLink = QStringLiteral("zylDeepLink://open=settings");
+
+std::string keyboardStatePattern()
+{
+    return DeploymentSettings::current().appBundleId + ".*";
+}
+
+bool hasNonWhiteSpace(const QString& text)
+{
+    return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); });
+}
+
+} // namespace
+
+// The controller is the attribution client's delegate; the client holds delegates weakly.
+class KeyboardViewController::AttributionDelegateForwarder final : public AttributionDelegate { };
+
+KeyboardViewController::KeyboardViewController(Environment environment, KeyboardExtensionServices services)
+    : KeyboardInputViewController(environment)
+    , services_(std::move(services))
+    , keyboardState_(keyboardStatePattern(), *services_.notificationCenter,
+          DeviceHome(environment.deviceHome).systemState())
+    , attributionDelegate_(std::make_shared<AttributionDelegateForwarder>())
+{
+}
+
+KeyboardViewController::~KeyboardViewController()
+{
+    // The panels point back at the controller weakly; they go with the view, before the base.
+    observations_.clear();
+    cancellables_.clear();
+}
+
+void KeyboardViewController::viewDidLoad()
+{
+    KeyboardLayoutSettings::applySettingsAtLoad(*this, *services_.settings);
+    KeyboardInputViewController::viewDidLoad();
+
+    // Removed with the controller: the centre is the process's, and the next appearance's
+    // controller observes it too.
+    QPointer<KeyboardViewController> self(this);
+    observations_.emplace_back(*services_.notificationCenter,
+        services_.notificationCenter->addObserver(improveActionNotification, [self](const Notification&) {
+            if (self)
+                self->prepareInitialDocumantaryInput();
+        }));
+    observations_.emplace_back(*services_.notificationCenter,
+        services_.notificationCenter->addObserver(settingsActionNotification, [self](const Notification&) {
+            if (self)
+                self->openSettings();
+        }));
+
+    ResponderChain::setNextResponder(*view(), *this);
+
+    keyboard::DynamicColor::configure(services_.settings->remoteConfigData(),
+        KeyboardInputViewController::textDocumentProxy().keyboardAppearance(), userInterfaceStyle());
+}
+
+void KeyboardViewController::viewWillSetupKeyboard()
+{
+    KeyboardInputViewController::viewWillSetupKeyboard();
+    NotificationCenter& center = *services_.notificationCenter;
+    setup(
+        [&center](KeyboardInputViewController& controller) -> QWidget* {
+            return new SystemKeyboardView(
+                controller, [&center](SystemKeyboardView& view) { return makeKeyboardToolbar(view, center); },
+                SystemKeyboardView::Options { .standardEmojiKeyboard = true });
+        },
+        [this] { localeAndLayoutStep(); });
+}
+
+void KeyboardViewController::localeAndLayoutStep()
+{
+    KeyboardLayoutSettings::applyLocalesAndLayout(*this, *services_.settings, [this] {
+        keyboardContext()
+            .primaryLanguagePublisher()
+            .sink([log = services_.logEvent](const std::string&) {
+                if (log)
+                    log(AnalyticsEvent::keyboardLanguageChanged, {});
+            })
+            .store(cancellables_);
+    });
+    MainQueue::main().asyncAfter(deferredStartDelay, [self = QPointer<KeyboardViewController>(this)] {
+        if (self)
+            self->deferredStart();
+    });
+    attachContentContainer();
+}
+
+void KeyboardViewController::deferredStart()
+{
+    if (services_.startAttribution)
+        services_.startAttribution(attributionDelegate_);
+    if (services_.configureAnalytics)
+        services_.configureAnalytics();
+    if (services_.fetchRemoteConfig)
+        services_.fetchRemoteConfig();
+    if (services_.startNetworkMonitor)
+        services_.startNetworkMonitor();
+    if (services_.logEvent) {
+        services_.logEvent(
+            AnalyticsEvent::autoCorrectionState, { { "isEnable", services_.settings->autoCorrection() } });
+        services_.logEvent(
+            AnalyticsEvent::predictiveState, { { "isEnable", services_.settings->predictive() } });
+    }
+}
+
+void KeyboardViewController::viewDidAppear()
+{
+    KeyboardInputViewController::viewDidAppear();
+    attachContentContainer();
+    // Held weakly: the host may delete the controller within the half second.
+    MainQueue::main().asyncAfter(reattachDelay, [self = QPointer<KeyboardViewController>(this)] {
+        if (self)
+            self->attachContentContainer();
+    });
+}
+
+void KeyboardViewController::viewWillDisappear()
+{
+    KeyboardInputViewController::viewWillDisappear();
+    KeyboardLayoutSettings::persistLocale(*this, *services_.settings);
+}
+
+// The common recipe: made on first use, clipped to its bounds (a widget always is), with the
+// controller as its weak delegate.
+template <class Panel, class... Arguments>
+Panel& KeyboardViewController::panel(QPointer<Panel>& field, Arguments&&... arguments)
+{
+    if (field.isNull()) {
+        auto* made = new Panel(std::forward<Arguments>(arguments)...);
+        made->setDelegate(this);
+        field = made;
+    }
+    return *field;
+}
+
+SuggestionContentView& KeyboardViewController::suggestionContentView()
+{
+    return panel(suggestionContentView_, services_.assist);
+}
+SorryView& KeyboardViewController::sorryView()
+{
+    return panel(sorryView_);
+}
+NothingRiseView& KeyboardViewController::nothingRiseView()
+{
+    return panel(nothingRiseView_);
+}
+AllowFullAccessView& KeyboardViewController::allowFullAccessView()
+{
+    return panel(allowFullAccessView_);
+}
+ConnectionView& KeyboardViewController::connectionView()
+{
+    return panel(connectionView_, services_.assist.pathStatus);
+}
+
+QWidget& KeyboardViewController::contentContainerView()
+{
+    if (contentContainerView_.isNull()) {
+        auto* container = new QWidget();
+        container->setObjectName(QStringLiteral("contentContainerView"));
+        container->setAttribute(Qt::WA_TranslucentBackground);
+        auto* stack = new QGridLayout(container);
+        stack->setContentsMargins(0, 0, 0, 0);
+        // Every panel fills the container; one is visible at a time.
+        for (QWidget* p : std::initializer_list<QWidget*> { &allowFullAccessView(), &nothingRiseView(),
+                 &connectionView(), &sorryView(), &suggestionContentView() }) {
+            stack->addWidget(p, 0, 0);
+            p->hide();
+        }
+        setAlpha(*container, 0);
+        container->hide();
+        contentContainerView_ = container;
+    }
+    return *contentContainerView_;
+}
+
+void KeyboardViewController::attachContentContainer()
+{
+    // Back on top of whatever the toolkit added since, pinned to the view's edges.
+    addOverlayView(&contentContainerView());
+}
+
+QWidget* KeyboardViewController::visiblePanel() const
+{
+    if (contentContainerView_.isNull() || contentContainerView_->isHidden())
+        return nullptr;
+    for (QWidget* child : contentContainerView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden())
+            return child;
+    }
+    return nullptr;
+}
+
+void KeyboardViewController::show(const KeyboardPanelState& state)
+{
+    QWidget& container = contentContainerView();
+    container.show();
+    container.raise();
+    for (QWidget* child : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->hide();
+    QWidget* shown = nullptr;
+    switch (state.kind()) {
+    case KeyboardPanelState::Kind::allowFullAccess:
+        shown = &allowFullAccessView();
+        break;
+    case KeyboardPanelState::Kind::connection:
+        shown = &connectionView();
+        break;
+    case KeyboardPanelState::Kind::nothingRise:
+        shown = &nothingRiseView();
+        break;
+    case KeyboardPanelState::Kind::suggestion:
+        shown = &suggestionContentView();
+        break;
+    case KeyboardPanelState::Kind::sorry:
+        shown = &sorryView();
+        if (QLabel* description = sorryView().descriptionLabel())
+            description->setText(state.messageKey().isEmpty() ? QString() : localized(state.messageKey()));
+        break;
+    }
+    shown->show();
+    container.layout()->activate();
+    animate(showDuration, [&container](AnimationChanges& changes) { changes.alpha(container, 1); });
+}
+
+void KeyboardViewController::showKeyboard()
+{
+    if (contentContainerView_.isNull())
+        return;
+    QPointer<QWidget> container = contentContainerView_;
+    animate(
+        hideDuration, [&](AnimationChanges& changes) { changes.alpha(*container, 0); },
+        [container](bool finished) {
+            // A panel shown meanwhile took the fade over: it stays.
+            if (finished && container)
+                container->hide();
+        });
+}
+
+void KeyboardViewController::prepareInitialDocumantaryInput()
+{
+    const TextDocumentProxy& proxy = textDocumentProxy();
+    const QString before = proxy.documentContextBeforeInput().value_or(QString());
+    const QString after = proxy.documentContextAfterInput().value_or(QString());
+    const QString selected = proxy.selectedText().value_or(QString());
+    QString text;
+    if (proxy.hasText()) {
+        const auto selection = proxy.selectedText();
+        text = selection ? *selection : before + after + selected;
+    }
+
+    if (!keyboardState_.isFullAccessEnabled()) {
+        show(KeyboardPanelState::allowFullAccess());
+    } else if (!services_.assist.pathStatus || services_.assist.pathStatus() != PathStatus::satisfied) {
+        show(KeyboardPanelState::connection());
+    } else if (hasNonWhiteSpace(text)) {
+        show(KeyboardPanelState::suggestion());
+        suggestionContentView().setUserText(text, HostTextEdit::capture(proxy));
+    } else {
+        show(KeyboardPanelState::nothingRise());
+    }
+}
+
+void KeyboardViewController::openSettings()
+{
+    ResponderChain::openURL(*this, settingsDeepLink);
+}
+
+bool KeyboardViewController::openURL(const QString&)
+{
+    // The chain ends here: no application object answers "openURL:" above a keyboard on this
+    // platform, so opening is left to the extension context.
+    return false;
+}
+
+void deleteTextBeforeCursor(TextDocumentProxy& proxy)
+{
+    const auto before = proxy.documentContextBeforeInput();
+    if (!before)
+        return;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, *before);
+    int characters = 0;
+    while (finder.toNextBoundary() != -1)
+        ++characters;
+    for (int i = 0; i < characters; ++i)
+        proxy.deleteBackward();
+}
+
+} // namespace lumetta

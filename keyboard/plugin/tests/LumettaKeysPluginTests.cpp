@@ -1,0 +1,126 @@
+// libLumettaKeys.so loaded the way the hosts load it, against a real lumetta-backend process:
+// the plugin's own settings, main queue and request path, nothing shared with this program
+// but Qt.
+#include "backend/tests/BackendProcess.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/config/DeviceHome.h"
+#include "platform/keyboardkit/KeyboardControllerFactory.h"
+#include "platform/keyboardkit/QtTextDocumentProxy.h"
+#include "platform/ui/QtMainQueue.h"
+#include "shared/remoteconfig/RemoteConfigData.h"
+#include "shared/services/ApiEndpointsModel.h"
+#include "shared/settings/UserDefaultsUtility.h"
+#include "testing/AccessibleWidgets.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPluginLoader>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace lumetta {
+namespace {
+
+using testing::findAccessible;
+using testing::pressAccessible;
+
+template <class Done> bool spinUntil(Done done, int boundMs = 20000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && elapsed.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+std::vector<QWidget*> suggestionRows(QWidget* root)
+{
+    std::vector<QWidget*> rows;
+    for (QWidget* w : testing::suggestionCells(root)) {
+        if (w->isVisible() && !w->accessibleName().isEmpty()
+            && w->accessibleName() != QLatin1String("placeholder"))
+            rows.push_back(w);
+    }
+    return rows;
+}
+
+TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
+{
+    // LUMETTA_HOME was set by main() before anything read the deployment settings.
+    const std::filesystem::path home = DeploymentSettings::current().deviceHome;
+    const std::string token = "plugin-test-token-7a3c";
+    auto backend = testing::BackendProcess::start({ "--http-port", "0", "--https-port", "0", "--data-dir",
+                                                      (home / "backend").string(), "--token", token },
+        home / "backend.log");
+    ASSERT_TRUE(backend.has_value()) << backend.error();
+    const std::string base = "http://127.0.0.1:" + std::to_string((*backend)->httpPort());
+    {
+        UserDefaultsUtility settings(
+            DeploymentSettings::current(), DeploymentSettings::current().keyboardBundleId);
+        ASSERT_TRUE(settings.setRemoteConfigData(
+            RemoteConfigData { std::vector<ApiEndpointsModel> {
+                                   { EndPoints::lustrel, base + "/lustrel_result_v2", "access-token", token },
+                                   { EndPoints::category, base + "/category", "access-token", token } },
+                std::nullopt }));
+    }
+    std::ofstream(DeviceHome(home).systemState())
+        << R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})";
+
+    QPluginLoader loader(qEnvironmentVariable("LUMETTA_KEYS_PLUGIN"));
+    ASSERT_TRUE(loader.load()) << loader.errorString().toStdString();
+    auto* factory = qobject_cast<KeyboardControllerFactory*>(loader.instance());
+    ASSERT_NE(factory, nullptr);
+
+    QLineEdit field;
+    field.setText("I recieve the package tomorow");
+    field.show();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    auto controller = factory->makeController(KeyboardInputViewController::Environment::current());
+    ASSERT_NE(controller, nullptr);
+    controller->setTextDocumentProxy(
+        std::make_shared<QtTextDocumentProxy>(&field, DeviceHome(home).systemState()));
+    QWidget* view = controller->view();
+    view->resize(390, 266);
+    controller->present();
+    view->show();
+    EXPECT_NE(findAccessible(view, "settingsToolbarButton"), nullptr);
+
+    // The keyboard starts its reachability monitor a second after set-up; its analytics say when.
+    const QString events = QString::fromStdString((home / "Analytics" / "app.lumetta.keys.jsonl").string());
+    ASSERT_TRUE(spinUntil([&] {
+        QFile file(events);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("isEnable");
+    })) << "the deferred start did not run";
+    spinUntil([] { return false; }, 100);
+
+    ASSERT_TRUE(pressAccessible(view, "assistantButton"));
+    ASSERT_TRUE(spinUntil([&] { return !suggestionRows(view).empty(); })) << "no suggestion rows";
+    const QString suggestion = suggestionRows(view).front()->accessibleName();
+    ASSERT_TRUE(pressAccessible(view, suggestion));
+    EXPECT_EQ(field.text(), suggestion);
+    ASSERT_TRUE(pressAccessible(view, suggestion));
+    EXPECT_EQ(field.text(), "I recieve the package tomorow");
+
+    controller->dismiss();
+    controller.reset();
+}
+
+} // namespace
+} // namespace lumetta
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("LUMETTA_HOME", home.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // This program's own copy of the toolkit (the host side of the controller) runs on it.
+    lumetta::QtMainQueue mainQueue;
+    lumetta::MainQueue::Installation installation(mainQueue);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
