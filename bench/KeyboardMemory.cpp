@@ -99,7 +99,7 @@ int run(bool withKeyboard)
         "app.lumetta.identity", "app.lumetta.shared", std::make_shared<FileSecretStore>(DeviceHome(root)));
     Pallo pallo;
     NotificationCenter center;
-    std::ofstream(DeviceHome(root).systemState()) << R"({"fullAccess": ["app.lumetta.keys"]})";
+    std::ofstream(DeviceHome(root).systemState()) << R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})";
     ServiceEnvironment environment { settings, keychain, pallo };
     KeyboardExtensionServices services;
     services.settings = &settings;
@@ -158,7 +158,9 @@ int main(int argc, char** argv)
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), { side });
         child.waitForFinished(60000);
-        return child.exitCode() == 0 ? child.readAllStandardOutput().trimmed().toLong() : -1L;
+        // The figure is the last line; the request library's console lines come before it.
+        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+        return child.exitCode() == 0 ? lines.back().trimmed().toLong() : -1L;
     };
     const int runs = 5;
     std::vector<long> host, keyboard;
