@@ -2,6 +2,7 @@
 #include "bottomsheet/physics/SpringAnimator.h"
 #include "testing/VirtualTimeTest.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
@@ -128,6 +129,22 @@ TEST_F(SpringAnimatorTest, CompletionStaysInstalledForTheNextSettle)
     queue.advance(Seconds(5));
     EXPECT_EQ(completions, (std::vector<bool> { true, true }));
     EXPECT_EQ(values.back(), (Vector2D { 0, 200 }));
+}
+
+TEST_F(SpringAnimatorTest, ACompletionMaySpringOnToANewTarget)
+{
+    spring.completion = [this](bool finished) {
+        completions.push_back(finished);
+        if (completions.size() == 1)
+            springTo(460, 700);
+    };
+    springTo(500, 460);
+    queue.advance(Seconds(10));
+    EXPECT_EQ(completions, (std::vector<bool> { true, true }));
+    EXPECT_EQ(values.back(), (Vector2D { 0, 700 }));
+    // The frame that settled the first run delivered the value it settled at.
+    const auto firstSettle = std::ranges::find(values, Vector2D { 0, 460 });
+    EXPECT_NE(firstSettle, values.end());
 }
 
 TEST_F(SpringAnimatorTest, RetargetingARunningSpringKeepsItRunning)
