@@ -84,7 +84,8 @@ struct AssistRig {
             std::nullopt });
         (void)keychain.save(KeychainKey::userId, userId);
         const std::filesystem::path root = home.path().toStdString();
-        std::ofstream(DeviceHome(root).systemState()) << R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})";
+        std::ofstream(DeviceHome(root).systemState())
+            << R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})";
 
         ServiceEnvironment environment { settings, keychain, pallo };
         KeyboardExtensionServices services;

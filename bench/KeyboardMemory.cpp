@@ -99,7 +99,8 @@ int run(bool withKeyboard)
         "app.lumetta.identity", "app.lumetta.shared", std::make_shared<FileSecretStore>(DeviceHome(root)));
     Pallo pallo;
     NotificationCenter center;
-    std::ofstream(DeviceHome(root).systemState()) << R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})";
+    std::ofstream(DeviceHome(root).systemState())
+        << R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})";
     ServiceEnvironment environment { settings, keychain, pallo };
     KeyboardExtensionServices services;
     services.settings = &settings;
