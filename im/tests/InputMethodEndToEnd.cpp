@@ -5,6 +5,7 @@
 // configuration lumetta-ctl fetches into the device home, as scripts/run does.
 #include "backend/tests/BackendProcess.h"
 #include "testing/AccessibleWidgets.h"
+#include "testing/DefaultRoute.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -160,6 +161,8 @@ TEST_F(InputMethodEndToEnd, FocusedLineEditGetsTheKeyboardAndKeysCommitText)
 
 TEST_F(InputMethodEndToEnd, AssistantRoundTripAgainstTheRealBackend)
 {
+    if (!lumetta::testing::machineHasDefaultRoute())
+        GTEST_SKIP() << "no default route: the keyboard shows its no-connection panel";
     const std::string token = "im-e2e-token-5d1f";
     auto backend = lumetta::testing::BackendProcess::start(
         { "--http-port", "0", "--https-port", "0", "--data-dir", home.filePath("backend").toStdString(),

@@ -11,6 +11,7 @@
 #include "shared/services/ApiEndpointsModel.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
+#include "testing/DefaultRoute.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,8 @@ std::vector<QWidget*> suggestionRows(QWidget* root)
 
 TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
 {
+    if (!testing::machineHasDefaultRoute())
+        GTEST_SKIP() << "no default route: the keyboard shows its no-connection panel";
     // LUMETTA_HOME was set by main() before anything read the deployment settings.
     const std::filesystem::path home = DeploymentSettings::current().deviceHome;
     const std::string token = "plugin-test-token-7a3c";
