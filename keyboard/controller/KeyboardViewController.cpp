@@ -53,7 +53,9 @@ KeyboardViewController::KeyboardViewController(Environment environment, Keyboard
 
 KeyboardViewController::~KeyboardViewController()
 {
-    // The panels point back at the controller weakly; they go with the view, before the base.
+    // No notification or language value may reach a half-destroyed controller. The panels go
+    // with the view in the base's destructor; they hold the controller weakly and never call it
+    // while going.
     observations_.clear();
     cancellables_.clear();
 }
