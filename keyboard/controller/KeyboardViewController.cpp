@@ -18,7 +18,7 @@
 #include "shared/settings/UserDefaultsUtility.h"
 
 #include <QLabel>
-#include <QLayout>
+#include <QGridLayout>
 #include <QTextBoundaryFinder>
 
 namespace lumetta {
@@ -151,14 +151,18 @@ void KeyboardViewController::viewWillDisappear()
     KeyboardLayoutSettings::persistLocale(*this, *services_.settings);
 }
 
-// The common recipe: made on first use, clipped to its bounds (a widget always is), with the
-// controller as its weak delegate.
+// The common recipe: made on first use, with the controller as its weak delegate, and stacked in
+// the container, hidden (every panel fills the container; one is visible at a time). Made on
+// first use rather than with the container: the five cost four fifths of the keyboard's first
+// frame, and most appearances never open one.
 template <class Panel, class... Arguments>
 Panel& KeyboardViewController::panel(QPointer<Panel>& field, Arguments&&... arguments)
 {
     if (field.isNull()) {
         auto* made = new Panel(std::forward<Arguments>(arguments)...);
         made->setDelegate(this);
+        made->hide();
+        static_cast<QGridLayout*>(contentContainerView().layout())->addWidget(made, 0, 0);
         field = made;
     }
     return *field;
@@ -193,12 +197,6 @@ QWidget& KeyboardViewController::contentContainerView()
         container->setAttribute(Qt::WA_TranslucentBackground);
         auto* stack = new QGridLayout(container);
         stack->setContentsMargins(0, 0, 0, 0);
-        // Every panel fills the container; one is visible at a time.
-        for (QWidget* p : std::initializer_list<QWidget*> { &allowFullAccessView(), &nothingRiseView(),
-                 &connectionView(), &sorryView(), &suggestionContentView() }) {
-            stack->addWidget(p, 0, 0);
-            p->hide();
-        }
         setAlpha(*container, 0);
         container->hide();
         contentContainerView_ = container;

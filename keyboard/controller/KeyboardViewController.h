@@ -30,8 +30,8 @@ class SuggestionContentView;
 // observers, theme) → viewWillSetupKeyboard (keyboard view and toolbar) → set-up completion
 // (locales, layout, language subscription, container attached, deferred start in 1.0 s) →
 // viewDidAppear (container attached again, and 0.5 s later) → … → viewWillDisappear (locale
-// stored). The panels are created on first use and owned through the view; they refer back
-// weakly. Main thread only.
+// stored). The container is made at set-up; each panel when it is first shown (or asked for),
+// owned through the view; the panels refer back weakly. Main thread only.
 class KeyboardViewController final : public KeyboardInputViewController,
                                      public KeyboardShowable,
                                      public SuggestionContentViewOutputProtocol,

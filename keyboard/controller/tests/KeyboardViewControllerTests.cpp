@@ -222,6 +222,18 @@ TEST_F(KeyboardViewControllerTest, PanelsFadeInOverTheKeysAndOutToTheKeyboard)
     EXPECT_TRUE(visible("assistantButton"));
 }
 
+TEST_F(KeyboardViewControllerTest, OnlyTheContainerExistsUntilAPanelIsShownAndThenOnlyThatPanel)
+{
+    presentOver("");
+    QWidget& container = controller->contentContainerView();
+    EXPECT_TRUE(container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).empty()) << "nothing preloaded";
+    tapAssistant();
+    const auto made = container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front()->accessibleName(), "nothingRiseView");
+    EXPECT_EQ(made.front()->geometry(), container.rect()) << "a panel fills the container";
+}
+
 TEST_F(KeyboardViewControllerTest, APanelShownWhileTheKeyboardFadesBackStaysOnScreen)
 {
     presentOver("");
