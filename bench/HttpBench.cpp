@@ -97,7 +97,7 @@ void BM_RawCurlMulti(benchmark::State& state)
         curl_easy_setopt(easies[i], CURLOPT_URL, url.c_str());
         curl_easy_setopt(easies[i], CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easies[i], CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easies[i], CURLOPT_USERAGENT, "Lumetta");  // the same bytes as the session sends
+        curl_easy_setopt(easies[i], CURLOPT_USERAGENT, "Lumetta"); // the same bytes as the session sends
         curl_easy_setopt(easies[i], CURLOPT_POSTFIELDS, requestBody);
         curl_easy_setopt(easies[i], CURLOPT_WRITEFUNCTION, sink);
         curl_easy_setopt(easies[i], CURLOPT_WRITEDATA, &bodies[i]);

@@ -380,7 +380,8 @@ TEST(NetworkLayerBody, JsonBodyIsExactlyTheDictionarysEncoding)
     };
     auto layer = NetworkLayer::create(std::make_shared<LayerHelper>());
     for (const auto& parameters : cases) {
-        const auto request = layer->makeRequest("http://h/p", HttpMethod::post, {}, parameters, ApiTypes::custom);
+        const auto request
+            = layer->makeRequest("http://h/p", HttpMethod::post, {}, parameters, ApiTypes::custom);
         ASSERT_TRUE(request.body.has_value());
         EXPECT_EQ(*request.body, encodeJsonBody(Json(parameters)));
     }

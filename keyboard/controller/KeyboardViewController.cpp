@@ -17,8 +17,8 @@
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
 #include "shared/settings/UserDefaultsUtility.h"
 
-#include <QLabel>
 #include <QGridLayout>
+#include <QLabel>
 #include <QTextBoundaryFinder>
 
 namespace lumetta {

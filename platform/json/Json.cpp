@@ -10,22 +10,29 @@ Decoded<Json> parseJson(std::string_view text)
 {
     auto json = parseJsonText(text);
     if (!json)
-        return std::unexpected(DecodingError{"The given data was not valid JSON."});
+        return std::unexpected(DecodingError { "The given data was not valid JSON." });
     return std::move(*json);
 }
 
 std::string jsonKindName(const Json& json)
 {
     switch (json.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "a dictionary";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "a dictionary";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    default: return "an unsupported value";
+    case Json::value_t::number_float:
+        return "a number";
+    default:
+        return "an unsupported value";
     }
 }
 
@@ -37,12 +44,13 @@ std::string dumpJson(const Json& json)
 namespace detail {
 DecodingError typeMismatch(std::string_view expected, const Json& found, std::string_view path)
 {
-    std::string text = "Expected to decode " + std::string(expected) + " but found " + jsonKindName(found) + " instead";
+    std::string text
+        = "Expected to decode " + std::string(expected) + " but found " + jsonKindName(found) + " instead";
     if (!path.empty())
         text += " at \"" + std::string(path) + "\"";
-    return DecodingError{text + "."};
+    return DecodingError { text + "." };
 }
-}  // namespace detail
+} // namespace detail
 
 Decoded<std::string> JsonCoding<std::string>::decode(const Json& json, std::string_view path)
 {
@@ -65,4 +73,4 @@ Decoded<double> JsonCoding<double>::decode(const Json& json, std::string_view pa
     return json.get<double>();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -8,7 +8,7 @@
 
 namespace lumetta {
 namespace {
-std::atomic<MainQueue*> installed{nullptr};
+std::atomic<MainQueue*> installed { nullptr };
 }
 
 // Stands in for the installed queue on a batching thread: immediate tasks wait in a list,
@@ -109,4 +109,4 @@ MainQueue::Installation::~Installation()
     installed.store(previous_, std::memory_order_release);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -70,4 +70,4 @@ public:
     };
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -116,7 +116,8 @@ TEST_F(HttpSessionTest, NothingOfOneRequestCarriesOverToTheNext)
 {
     server.respond("/r", Reply::json(R"({"n":1})"));
     const HttpRequest requests[] = {
-        { HttpMethod::put, server.url("/r"), { { "X-Token", "t0k" }, { "Content-Type", "text/plain" } }, "body" },
+        { HttpMethod::put, server.url("/r"), { { "X-Token", "t0k" }, { "Content-Type", "text/plain" } },
+            "body" },
         { HttpMethod::head, server.url("/r"), {}, std::nullopt },
         { HttpMethod::get, server.url("/r"), {}, std::nullopt },
         { HttpMethod::delete_, server.url("/r"), {}, std::nullopt },

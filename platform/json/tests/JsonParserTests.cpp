@@ -1,8 +1,7 @@
 #include "platform/json/JsonParser.h"
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 
@@ -70,8 +69,7 @@ const std::string kLongFraction = "0." + std::string(400, '0') + "1";
 
 TEST(JsonParserTest, AcceptsWhatNlohmannAcceptsWithTheSameValue)
 {
-    const std::string accepted[] = {
-        // Literals, containers, whitespace.
+    const std::string accepted[] = { // Literals, containers, whitespace.
         "true", "false", "null", "{}", "[]", " \t\r\n[ 1 , 2 ]\n\t\r ", "[[],{},[[]],{\"a\":{}}]",
         R"({"result":true,"responseMessage":"ok","data":"x"})",
         R"({"b":1,"a":[true,false,null,"s",1.5,-2,{"c":[]}]})",
@@ -84,15 +82,16 @@ TEST(JsonParserTest, AcceptsWhatNlohmannAcceptsWithTheSameValue)
         "\"\x7F\"", "\"\xC2\x80 \xDF\xBF\"", "\"\xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF\"",
         "\"\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\"", "\"caf\xC3\xA9\\n\xE2\x82\xAC\"",
         // Numbers and their types.
-        "0", "-0", "-0.0", "1E+2", "1e2", "1e-2", "-1.5e-3", "0.5", "10", "123456789",
-        "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-        "18446744073709551615", "18446744073709551616", "-18446744073709551616", "1.7976931348623157e308",
-        "4.9406564584124654e-324", "2e-324", "-1e-400", "1e-99999999999999999999", "0e999999999999999999", "-0.000e-400", kLongFraction,
+        "0", "-0", "-0.0", "1E+2", "1e2", "1e-2", "-1.5e-3", "0.5", "10", "123456789", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775808", "-9223372036854775809", "18446744073709551615",
+        "18446744073709551616", "-18446744073709551616", "1.7976931348623157e308", "4.9406564584124654e-324",
+        "2e-324", "-1e-400", "1e-99999999999999999999", "0e999999999999999999", "-0.000e-400", kLongFraction,
         kLongInteger + "e-300", kLongFraction + "e400", "123456789012345678901234567890", "[1,-1,1.0]",
         // A byte order mark at the very start, then whitespace.
         "\xEF\xBB\xBF{}", "\xEF\xBB\xBF \n1",
         // nlohmann ends the input at a NUL byte.
-        std::string("[1]\0xyz", 7), std::string("1 \0", 3), std::string("{}\0\0", 4)};
+        std::string("[1]\0xyz", 7), std::string("1 \0", 3), std::string("{}\0\0", 4)
+    };
     for (const auto& text : accepted) {
         SCOPED_TRACE(printable(text));
         const Json expected = parsedByNlohmann(text);
@@ -107,21 +106,22 @@ TEST(JsonParserTest, AcceptsWhatNlohmannAcceptsWithTheSameValue)
 
 TEST(JsonParserTest, RejectsWhatNlohmannRejects)
 {
-    const std::string rejected[] = {
-        // Empty, whitespace only, trailing garbage, more than one value.
+    const std::string rejected[] = { // Empty, whitespace only, trailing garbage, more than one value.
         "", " \n", "{} x", "[1] [2]", "1 2", "\"a\"\"b\"", std::string("\0", 1), std::string(" \0[]", 4),
-        "\f1", "\v1", "\xC2\xA0" "1",
+        "\f1", "\v1",
+        "\xC2\xA0"
+        "1",
         // Literals and their truncations or misspellings.
         "t", "tru", "truex", "f", "fals", "n", "nul", "nulll", "True", "NULL", "nan", "Infinity",
         // Broken containers.
-        "[", "]", "{", "}", "[1,]", "[,1]", "[1 2]", "{\"a\"}", "{\"a\":}", "{\"a\" 1}", "{\"a\":1,}",
-        "{,}", "{1:2}", "{'a':1}", "[1}", "{\"a\":1]", std::string("[1,\0]", 5),
+        "[", "]", "{", "}", "[1,]", "[,1]", "[1 2]", "{\"a\"}", "{\"a\":}", "{\"a\" 1}", "{\"a\":1,}", "{,}",
+        "{1:2}", "{'a':1}", "[1}", "{\"a\":1]", std::string("[1,\0]", 5),
         // Numbers.
         "-", "--1", "+1", "01", "-01", "00", "1.", ".1", "-.1", "1e", "1e+", "1E-", "1.e1", "0x1", "1e400",
         "-1e400", "1.7976931348623159e308", kLongInteger, "-" + kLongInteger, kLongFraction + "e800",
         // Strings: unterminated, bad escapes, raw control characters.
-        "\"", "\"abc", "\"\\", "\"\\x\"", "\"\\U0041\"", "\"\\'\"", "\"\\u12\"", "\"\\u12G4\"",
-        "\"a\x01\"", "\"\t\"", "\"\n\"", std::string("\"\0\"", 3), "\"\x1F\"",
+        "\"", "\"abc", "\"\\", "\"\\x\"", "\"\\U0041\"", "\"\\'\"", "\"\\u12\"", "\"\\u12G4\"", "\"a\x01\"",
+        "\"\t\"", "\"\n\"", std::string("\"\0\"", 3), "\"\x1F\"",
         // Surrogate escapes: lone high, lone low, high followed by something that is not a low one.
         R"("\ud800")", R"("\ud800x")", R"("\udc00")", R"("\uDFFF\uD800")", R"("\ud800\u0041")",
         R"("\ud800\ud800")", R"("\ud800\n")", R"("\ud800\")", R"("\ud800\u")",
@@ -133,7 +133,8 @@ TEST(JsonParserTest, RejectsWhatNlohmannRejects)
         "\"\xF5\x80\x80\x80\"", "\"\xF8\"", "\"\xFE\"", "\"\xFF\"", "{\"\xFF\":1}",
         // A byte order mark anywhere else, or incomplete.
         " \xEF\xBB\xBF{}", "[\xEF\xBB\xBF]", "{}\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF{}", "\xEF\xBB{}",
-        "\xEF\xBB\xBF"};
+        "\xEF\xBB\xBF"
+    };
     for (const auto& text : rejected) {
         SCOPED_TRACE(printable(text));
         ASSERT_TRUE(parsedByNlohmann(text).is_discarded()) << "the table is wrong";
@@ -148,14 +149,14 @@ TEST(JsonParserTest, IntegersKeepTheirSignednessAndBecomeFloatsPastTheirRange)
         Json::value_t type;
     };
     const Case cases[] = {
-        {"0", Json::value_t::number_unsigned},
-        {"-0", Json::value_t::number_integer},
-        {"18446744073709551615", Json::value_t::number_unsigned},
-        {"18446744073709551616", Json::value_t::number_float},
-        {"-9223372036854775808", Json::value_t::number_integer},
-        {"-9223372036854775809", Json::value_t::number_float},
-        {"1.0", Json::value_t::number_float},
-        {"1e2", Json::value_t::number_float},
+        { "0", Json::value_t::number_unsigned },
+        { "-0", Json::value_t::number_integer },
+        { "18446744073709551615", Json::value_t::number_unsigned },
+        { "18446744073709551616", Json::value_t::number_float },
+        { "-9223372036854775808", Json::value_t::number_integer },
+        { "-9223372036854775809", Json::value_t::number_float },
+        { "1.0", Json::value_t::number_float },
+        { "1e2", Json::value_t::number_float },
     };
     for (const auto& [text, type] : cases) {
         const auto parsed = parseJsonText(text);
@@ -206,11 +207,11 @@ TEST(JsonParserTest, ParseJsonGivesTheValueOrItsUsualError)
 {
     const auto parsed = parseJson(R"({"result":true,"data":[1,"x"]})");
     ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(*parsed, (Json{{"result", true}, {"data", {1, "x"}}}));
+    EXPECT_EQ(*parsed, (Json { { "result", true }, { "data", { 1, "x" } } }));
     const auto failed = parseJson("1e400");
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().description, "The given data was not valid JSON.");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

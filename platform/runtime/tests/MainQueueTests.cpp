@@ -135,5 +135,5 @@ TEST_F(MainQueueTest, ManyThreadsPostingLoseNothing)
         w.join();
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta
