@@ -101,41 +101,12 @@ void BM_ImageCacheLookup(benchmark::State& state)
 BENCHMARK(BM_LockedMapLookup)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_ImageCacheLookup)->Threads(1)->Threads(4)->UseRealTime();
 
-// Keeps the lookups per second of every repetition so the medians can be compared after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            if (const auto rate = run.counters.find("items_per_second"); rate != run.counters.end())
-                rates[run.run_name.str()].push_back(rate->second.value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::optional<double> median(const std::string& name) const
-    {
-        const auto found = rates.find(name);
-        if (found == rates.end() || found->second.empty())
-            return std::nullopt;
-        auto sorted = found->second;
-        std::ranges::sort(sorted);
-        const std::size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
-
-private:
-    std::map<std::string, std::vector<double>> rates; // benchmark -> lookups per second per repetition
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     lumetta::bench::initializeWithRepetitions(argc, argv, 5);
-    RatioReporter reporter;
+    lumetta::bench::MedianReporter reporter(lumetta::bench::MedianReporter::counter("items_per_second"));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\n");

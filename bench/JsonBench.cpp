@@ -75,39 +75,12 @@ BENCHMARK_CAPTURE(BM_Lumetta, small, "small");
 BENCHMARK_CAPTURE(BM_Nlohmann, api, "api");
 BENCHMARK_CAPTURE(BM_Lumetta, api, "api");
 
-// Keeps the CPU time of every repetition so the medians can be compared after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                cpuTimes[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::optional<double> median(const std::string& name) const
-    {
-        const auto found = cpuTimes.find(name);
-        if (found == cpuTimes.end() || found->second.empty())
-            return std::nullopt;
-        auto sorted = found->second;
-        std::ranges::sort(sorted);
-        const std::size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
-
-private:
-    std::map<std::string, std::vector<double>> cpuTimes; // benchmark -> one time per repetition
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     lumetta::bench::initializeWithRepetitions(argc, argv, 5);
-    RatioReporter reporter;
+    lumetta::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* body : { "small", "api" }) {

@@ -5,7 +5,11 @@
 // its baseline, and the figures are compared between medians. A repetition or interleaving flag
 // given on the command line wins.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +39,57 @@ inline void initializeWithRepetitions(int argc, char** argv, int repetitions)
     arguments.push_back(nullptr);
     benchmark::Initialize(&count, arguments.data()); // copies what it keeps
 }
+
+// Prints the usual table and keeps one figure of every repetition, so the medians of a case and
+// its baseline can be compared after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    using Figure = std::function<std::optional<double>(const Run&)>;
+
+    // The CPU time of a repetition, in the benchmark's unit.
+    static Figure cpuTime()
+    {
+        return [](const Run& run) { return std::optional<double>(run.GetAdjustedCPUTime()); };
+    }
+    // A counter of a repetition ("items_per_second"), when it has one.
+    static Figure counter(std::string name)
+    {
+        return [name = std::move(name)](const Run& run) -> std::optional<double> {
+            const auto found = run.counters.find(name);
+            return found != run.counters.end() ? std::optional<double>(found->second.value) : std::nullopt;
+        };
+    }
+
+    explicit MedianReporter(Figure figure = cpuTime())
+        : figure_(std::move(figure))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            if (const auto value = figure_(run))
+                figures_[run.run_name.str()].push_back(*value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::optional<double> median(const std::string& name) const
+    {
+        const auto found = figures_.find(name);
+        if (found == figures_.end() || found->second.empty())
+            return std::nullopt;
+        auto sorted = found->second;
+        std::ranges::sort(sorted);
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+private:
+    Figure figure_;
+    std::map<std::string, std::vector<double>> figures_; // benchmark -> one figure per repetition
+};
 
 } // namespace lumetta::bench
