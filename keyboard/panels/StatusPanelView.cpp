@@ -9,30 +9,23 @@ namespace lumetta {
 StatusPanelView::StatusPanelView(const QMetaObject& type, const QString& accessibleName,
     const QString& mainButtonName, const std::optional<QString>& artwork, QWidget* parent)
     : BaseNibView(panels::keyboardNib(type), parent)
+    , parts_(panels::StatusPanelParts::find(*this))
 {
-    const auto parts = panels::StatusPanelParts::find(*this);
-    imageView_ = parts.imageView;
-    toolbarView_ = parts.toolbarView;
-    containerView_ = parts.containerView;
-    titleLabel_ = parts.titleLabel;
-    descriptionLabel_ = parts.descriptionLabel;
-    settingsButton_ = parts.settingsButton;
-    keyboardButton_ = parts.keyboardButton;
-    panels::nameParts(*this, accessibleName, parts, mainButtonName);
-    panels::applyAppearance(parts);
-    if (imageView_ != nullptr) {
+    panels::nameParts(*this, accessibleName, parts_, mainButtonName);
+    panels::applyAppearance(parts_);
+    if (parts_.imageView != nullptr) {
         if (artwork) {
-            imageView_->setProperty("imageName", *artwork);
-            panels::illustrate(*imageView_, *artwork, std::nullopt);
+            parts_.imageView->setProperty("imageName", *artwork);
+            panels::illustrate(*parts_.imageView, *artwork, std::nullopt);
         } else {
-            panels::illustrate(*imageView_, panels::nibImageName(*imageView_),
+            panels::illustrate(*parts_.imageView, panels::nibImageName(*parts_.imageView),
                 toQColor(keyboard::DynamicColor::keyboardLabelPrimary));
         }
     }
-    if (keyboardButton_ != nullptr)
-        connect(keyboardButton_, &QAbstractButton::clicked, this, &StatusPanelView::didTapShowKeyboard);
-    if (settingsButton_ != nullptr)
-        connect(settingsButton_, &QAbstractButton::clicked, this, [this] { mainAction(); });
+    if (parts_.keyboardButton != nullptr)
+        connect(parts_.keyboardButton, &QAbstractButton::clicked, this, &StatusPanelView::didTapShowKeyboard);
+    if (parts_.settingsButton != nullptr)
+        connect(parts_.settingsButton, &QAbstractButton::clicked, this, [this] { mainAction(); });
 }
 
 void StatusPanelView::didTapShowKeyboard()

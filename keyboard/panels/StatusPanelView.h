@@ -2,6 +2,7 @@
 
 #include "keyboard/common/KeyboardButton.h"
 #include "keyboard/common/KeyboardShowable.h"
+#include "keyboard/panels/StatusPanelParts.h"
 #include "shared/localization/BaseNibView.h"
 
 #include <QLabel>
@@ -27,13 +28,13 @@ public:
     KeyboardShowable* delegate() const { return delegate_.get(); }
 
     // Outlets of the interface file (null when the file lacks one).
-    QLabel* imageView() const { return imageView_; }
-    QWidget* toolbarView() const { return toolbarView_; }
-    QWidget* containerView() const { return containerView_; }
-    QLabel* titleLabel() const { return titleLabel_; }
-    QLabel* descriptionLabel() const { return descriptionLabel_; }
-    QPushButton* settingsButton() const { return settingsButton_; }
-    KeyboardButton* keyboardButton() const { return keyboardButton_; }
+    QLabel* imageView() const { return parts_.imageView; }
+    QWidget* toolbarView() const { return parts_.toolbarView; }
+    QWidget* containerView() const { return parts_.containerView; }
+    QLabel* titleLabel() const { return parts_.titleLabel; }
+    QLabel* descriptionLabel() const { return parts_.descriptionLabel; }
+    QPushButton* settingsButton() const { return parts_.settingsButton; }
+    KeyboardButton* keyboardButton() const { return parts_.keyboardButton; }
 
 public Q_SLOTS:
     // The return button: showKeyboard() on the delegate.
@@ -52,13 +53,7 @@ protected:
 
 private:
     WeakDelegate<KeyboardShowable> delegate_;
-    QLabel* imageView_ = nullptr;
-    QWidget* toolbarView_ = nullptr;
-    QWidget* containerView_ = nullptr;
-    QLabel* titleLabel_ = nullptr;
-    QLabel* descriptionLabel_ = nullptr;
-    QPushButton* settingsButton_ = nullptr;
-    KeyboardButton* keyboardButton_ = nullptr;
+    panels::StatusPanelParts parts_;
 };
 
 } // namespace lumetta
