@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,7 +22,12 @@ struct Image {
     PixelFormat format = PixelFormat::argb32Premultiplied;
     std::vector<std::uint8_t> pixels; // bytesPerRow * height bytes; empty: no bitmap
 
-    bool hasBitmap() const { return !pixels.empty() && width > 0 && height > 0; }
+    // A bitmap whose rows all lie inside `pixels`; anything else counts as none.
+    bool hasBitmap() const
+    {
+        return width > 0 && height > 0 && bytesPerRow >= width * 4
+            && pixels.size() >= std::size_t(bytesPerRow) * std::size_t(height);
+    }
 };
 
 using ImagePtr = std::shared_ptr<const Image>;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QtEndian>
 #include <memory>
@@ -82,16 +83,16 @@ QFont systemFont(double size, bool bold)
     return font;
 }
 
-QImage toQImage(const Image& image)
+void paintCellBody(
+    QWidget& cell, const QColor& background, const QColor& border, double borderWidth, double cornerRadius)
 {
-    if (!image.hasBitmap() || image.bytesPerRow < image.width * 4
-        || image.pixels.size() < std::size_t(image.bytesPerRow) * std::size_t(image.height))
-        return {};
-    // B, G, R, A bytes in memory are Qt's 32-bit formats on a little-endian machine.
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "icon pixels are read as little-endian 32-bit words");
-    const auto format = image.format == Image::PixelFormat::xrgb32 ? QImage::Format_RGB32
-                                                                   : QImage::Format_ARGB32_Premultiplied;
-    return QImage(image.pixels.data(), image.width, image.height, image.bytesPerRow, format).copy();
+    QPainter painter(&cell);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = borderWidth / 2;
+    painter.setBrush(background);
+    painter.setPen(QPen(border, borderWidth));
+    painter.drawRoundedRect(
+        QRectF(cell.rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
 }
 
 } // namespace lumetta

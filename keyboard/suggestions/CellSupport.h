@@ -1,11 +1,9 @@
 #pragma once
 
-#include "keyboard/icons/Image.h"
-
 #include <QFont>
-#include <QImage>
 #include <QMetaObject>
 
+class QColor;
 class QWidget;
 
 namespace lumetta {
@@ -24,10 +22,12 @@ void registerSuggestionNibClasses();
 // (Qt's own button interface clicks 100 ms later, on a Qt timer). Once per process.
 void installCellAccessibility();
 
+// A cell's body: a rounded rectangle filling `cell`, in `background`, with a `border` of
+// `borderWidth` drawn inside the cell's bounds.
+void paintCellBody(
+    QWidget& cell, const QColor& background, const QColor& border, double borderWidth, double cornerRadius);
+
 // The system font at `size` points (one point is one logical pixel, as on the phone).
 QFont systemFont(double size, bool bold = false);
-
-// An icon bitmap as a QImage (a deep copy); a null image when it has no bitmap.
-QImage toQImage(const Image& image);
 
 } // namespace lumetta

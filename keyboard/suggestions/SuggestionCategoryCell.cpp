@@ -1,6 +1,7 @@
 #include "keyboard/suggestions/SuggestionCategoryCell.h"
 
 #include "keyboard/common/KeyboardStyle.h"
+#include "keyboard/icons/QtImageDecoding.h"
 #include "keyboard/suggestions/CellSupport.h"
 #include "platform/ui/ShimmerView.h"
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
@@ -97,7 +98,7 @@ void SuggestionCategoryCell::setIcon(const ImagePtr& image)
 {
     if (!imageView_)
         return;
-    const QImage qimage = image ? toQImage(*image) : QImage();
+    const QImage qimage = toQImage(image);
     if (qimage.isNull())
         imageView_->clear();
     else
@@ -106,13 +107,7 @@ void SuggestionCategoryCell::setIcon(const ImagePtr& image)
 
 void SuggestionCategoryCell::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body
-        = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    painter.setBrush(backgroundColor_);
-    painter.setPen(QPen(borderColor_, borderWidth));
-    painter.drawRoundedRect(body, cornerRadius, cornerRadius);
+    paintCellBody(*this, backgroundColor_, borderColor_, borderWidth, cornerRadius);
 }
 
 void SuggestionCategoryCell::resizeEvent(QResizeEvent* event)

@@ -104,13 +104,7 @@ void SuggestionResultCell::configure(const SuggestionResultCellModelPtr& model)
 
 void SuggestionResultCell::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body
-        = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    painter.setBrush(backgroundColor_);
-    painter.setPen(QPen(borderColor_, borderWidth));
-    painter.drawRoundedRect(body, cornerRadius, cornerRadius);
+    paintCellBody(*this, backgroundColor_, borderColor_, borderWidth, cornerRadius);
 }
 
 void SuggestionResultCell::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #include "SuggestionFixture.h"
 #include "keyboard/common/KeyboardStyle.h"
+#include "keyboard/icons/QtImageDecoding.h"
 #include "keyboard/suggestions/CategoryContainerCell.h"
 #include "keyboard/suggestions/CellSupport.h"
 #include "keyboard/suggestions/SuggestionCategoryCell.h"
@@ -131,14 +132,14 @@ ImagePtr solidImage(std::uint8_t b, std::uint8_t g, std::uint8_t r, Image::Pixel
 TEST(IconImageTest, ConvertsBgraRowsWithPadding)
 {
     for (auto format : { Image::PixelFormat::argb32Premultiplied, Image::PixelFormat::xrgb32 }) {
-        const QImage image = toQImage(*solidImage(10, 20, 200, format));
+        const QImage image = toQImage(solidImage(10, 20, 200, format));
         ASSERT_EQ(image.size(), QSize(2, 2));
         EXPECT_EQ(image.pixelColor(1, 1), QColor(200, 20, 10));
     }
-    EXPECT_TRUE(toQImage(Image {}).isNull());
+    EXPECT_TRUE(toQImage(std::make_shared<Image>()).isNull());
     Image truncated = *solidImage(1, 2, 3, Image::PixelFormat::xrgb32);
     truncated.pixels.resize(10);
-    EXPECT_TRUE(toQImage(truncated).isNull());
+    EXPECT_TRUE(toQImage(std::make_shared<Image>(truncated)).isNull());
 }
 
 class ChipTest : public VirtualTimeTest {
