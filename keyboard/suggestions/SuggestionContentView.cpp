@@ -186,6 +186,13 @@ void SuggestionContentView::reload()
     });
 }
 
+void SuggestionContentView::showOnHost(const KeyboardPanelState& state)
+{
+    // Without a host (never the case in the keyboard) status changes are simply not shown.
+    if (auto* output = output_.get())
+        output->show(state);
+}
+
 void SuggestionContentView::reloadCollectionView()
 {
     if (collectionView_)
@@ -196,8 +203,7 @@ void SuggestionContentView::categoriesArrived(ServiceResult<AssistServices::Cate
 {
     Q_ASSERT(MainQueue::main().isCurrentThread());
     if (!result) {
-        if (auto* output = output_.get())
-            output->show(KeyboardPanelState::sorry());
+        showOnHost(KeyboardPanelState::sorry());
         return;
     }
     printEnvelope(*result);
@@ -211,8 +217,7 @@ void SuggestionContentView::categoriesArrived(ServiceResult<AssistServices::Cate
     // Shown with the next reload of the collection view.
     categoryData_ = std::move(features);
     if (categoryData_.empty()) {
-        if (auto* output = output_.get())
-            output->show(KeyboardPanelState::sorry());
+        showOnHost(KeyboardPanelState::sorry());
         return;
     }
     QString feature;
@@ -233,8 +238,7 @@ void SuggestionContentView::categoriesArrived(ServiceResult<AssistServices::Cate
 void SuggestionContentView::requestSuggestions(const QString& feature, const QString& text)
 {
     if (!services_.pathStatus || services_.pathStatus() != PathStatus::satisfied) {
-        if (auto* output = output_.get())
-            output->show(KeyboardPanelState::connection());
+        showOnHost(KeyboardPanelState::connection());
         return;
     }
     if (!services_.getSuggestions)
@@ -251,8 +255,7 @@ void SuggestionContentView::suggestionsArrived(ServiceResult<AssistServices::Sug
 {
     Q_ASSERT(MainQueue::main().isCurrentThread());
     if (!result) {
-        if (auto* output = output_.get())
-            output->show(KeyboardPanelState::sorry());
+        showOnHost(KeyboardPanelState::sorry());
         return;
     }
     printEnvelope(*result);
@@ -269,8 +272,7 @@ void SuggestionContentView::suggestionsArrived(ServiceResult<AssistServices::Sug
     reloadCollectionView();
     isInitalRequest_ = false;
     if (resultData_.empty()) {
-        if (auto* output = output_.get())
-            output->show(KeyboardPanelState::nothingRise());
+        showOnHost(KeyboardPanelState::nothingRise());
     }
 }
 

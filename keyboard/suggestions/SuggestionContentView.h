@@ -104,6 +104,7 @@ private:
     void applyAppearance();
     void reload();
     void reloadCollectionView();
+    void showOnHost(const KeyboardPanelState& state);
     void categoriesArrived(ServiceResult<AssistServices::Categories> result);
     void requestSuggestions(const QString& feature, const QString& text);
     void suggestionsArrived(ServiceResult<AssistServices::Suggestions> result);
