@@ -1,6 +1,6 @@
 #include "keyboard/panels/ConnectionView.h"
 
-#include "shared/reachability/NetworkManager.h"
+#include "keyboard/common/AssistServices.h"
 
 namespace lumetta {
 
@@ -18,7 +18,7 @@ ConnectionView::ConnectionView(std::function<PathStatus()> pathStatus, QWidget* 
 
 PathStatus ConnectionView::sharedPathStatus()
 {
-    return NetworkManager::shared().monitor.currentPath().status;
+    return AssistServices::shared().pathStatus();
 }
 
 void ConnectionView::didTapCheckConenction()

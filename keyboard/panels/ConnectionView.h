@@ -19,7 +19,7 @@ public:
     // `pathStatus`: where the check reads the status; sharedPathStatus() when empty.
     explicit ConnectionView(std::function<PathStatus()> pathStatus, QWidget* parent = nullptr);
 
-    // The shared reachability monitor's latest status (NetworkManager::shared()).
+    // The shared reachability monitor's latest status (AssistServices::shared()).
     static PathStatus sharedPathStatus();
 
 public Q_SLOTS:

@@ -47,9 +47,7 @@ public:
     static constexpr QMarginsF insets { 0, 0, 0, 8 }; // left, top, right, bottom
     static constexpr double stripHeight = 50;
 
-    // The keyboard passes nothing (AssistServices::shared(), defined with the controller); tests
-    // pass their own. The meta type names the default constructor, so a binary that links the
-    // panel without the controller defines AssistServices::shared() itself.
+    // The keyboard passes nothing (AssistServices::shared()); tests pass their own.
     explicit SuggestionContentView(
         AssistServices services = AssistServices::shared(), QWidget* parent = nullptr);
     ~SuggestionContentView() override;

@@ -10,18 +10,6 @@
 #include <QLabel>
 #include <functional>
 
-namespace lumetta {
-
-// The keyboard's own services come with its controller, which this binary does not link; the
-// panel's meta type still names its default constructor. Every test passes its own services.
-const AssistServices& AssistServices::shared()
-{
-    static const AssistServices none;
-    return none;
-}
-
-} // namespace lumetta
-
 namespace lumetta::testing {
 
 FakeHost::FakeHost(const QString& home)

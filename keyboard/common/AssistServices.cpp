@@ -1,0 +1,27 @@
+#include "keyboard/common/AssistServices.h"
+
+#include "keyboard/icons/ImageLoader.h"
+#include "shared/reachability/NetworkManager.h"
+#include "shared/services/KeyboardApiService.h"
+
+namespace lumetta {
+
+const AssistServices& AssistServices::shared()
+{
+    static const AssistServices services {
+        .getCategories =
+            [](ServiceCompletion<Categories> completion) {
+                KeyboardApiService::getCategories(std::move(completion));
+            },
+        .getSuggestions =
+            [](std::string feature, std::string text, ServiceCompletion<Suggestions> completion) {
+                KeyboardApiService::getSuggestions(
+                    std::move(feature), std::move(text), std::move(completion));
+            },
+        .pathStatus = [] { return NetworkManager::shared().monitor.currentPath().status; },
+        .loadIcon = [](const std::string& url) { return ImageLoader::shared().load(url); },
+    };
+    return services;
+}
+
+} // namespace lumetta
