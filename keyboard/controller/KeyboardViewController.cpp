@@ -269,15 +269,11 @@ void KeyboardViewController::showKeyboard()
 
 void KeyboardViewController::prepareInitialDocumantaryInput()
 {
+    // The selection when there is one, else the text before and after the cursor; the field is
+    // read once, and the edit remembers where that text sits.
     const TextDocumentProxy& proxy = textDocumentProxy();
-    const QString before = proxy.documentContextBeforeInput().value_or(QString());
-    const QString after = proxy.documentContextAfterInput().value_or(QString());
-    const QString selected = proxy.selectedText().value_or(QString());
-    QString text;
-    if (proxy.hasText()) {
-        const auto selection = proxy.selectedText();
-        text = selection ? *selection : before + after + selected;
-    }
+    HostTextEdit edit = HostTextEdit::capture(proxy);
+    const QString text = proxy.hasText() ? edit.text() : QString();
 
     if (!keyboardState_.isFullAccessEnabled()) {
         show(KeyboardPanelState::allowFullAccess());
@@ -285,7 +281,7 @@ void KeyboardViewController::prepareInitialDocumantaryInput()
         show(KeyboardPanelState::connection());
     } else if (hasNonWhiteSpace(text)) {
         show(KeyboardPanelState::suggestion());
-        suggestionContentView().setUserText(text, HostTextEdit::capture(proxy));
+        suggestionContentView().setUserText(text, std::move(edit));
     } else {
         show(KeyboardPanelState::nothingRise());
     }
