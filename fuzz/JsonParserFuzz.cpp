@@ -1,5 +1,6 @@
 // Any bytes through our JSON parser and nlohmann's: both accept or both reject, and accepted
-// values are equal, with the same number types and the same compact text.
+// values are equal, with the same number types and the same compact text. The one difference
+// allowed: ours refuses nesting deeper than kMaxJsonDepth, which nlohmann accepts.
 #include "platform/json/JsonParser.h"
 
 #include <cstddef>
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto ours = lumetta::parseJsonText(text);
     const Json theirs = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!ours && ours.error() == lumetta::JsonTextError::tooDeep)
+        return 0;
     if (ours.has_value() == theirs.is_discarded())
         __builtin_trap();
     if (!ours)

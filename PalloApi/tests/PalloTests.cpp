@@ -121,6 +121,20 @@ TEST_F(PalloTest, SettingsConfigureTheFacadeAndRefetchOnlyAfterCustomFailures)
     EXPECT_EQ(fetches, 1);
 }
 
+TEST_F(PalloTest, DeeplyNestedAnswerIsADecodingFailureEvenWithConsoleLinesOn)
+{
+    auto settings = PalloApiSettings::make(pallo, [] {});
+    settings->configure();
+    ASSERT_TRUE(pallo.layerHelper()->showResponseInConsole);
+    // 300,000 nested arrays: about 600 KB, enough to overflow the stack of any routine that
+    // recurses once per level.
+    server.respond("/deep", Reply::json(std::string(300'000, '[') + std::string(300'000, ']')));
+    pallo.customRequest(
+        server.url("/deep"), HeaderList {}, HttpMethod::get, std::nullopt, DecodeObject<Item> {}, record());
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_FALSE(results.at(0).has_value());
+}
+
 } // namespace
 } // namespace lumetta::pallotest
 

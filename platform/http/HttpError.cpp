@@ -30,4 +30,10 @@ HttpError HttpError::fromCurl(int curlCode, std::string_view detail)
     return { kind, curlCode, 0, std::move(message) };
 }
 
+HttpError HttpError::responseTooLarge(std::size_t limit)
+{
+    return { Kind::responseTooLarge, 0, 0,
+        "The response body is larger than " + std::to_string(limit) + " bytes." };
+}
+
 } // namespace lumetta

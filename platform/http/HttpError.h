@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace lumetta {
 
@@ -17,6 +19,7 @@ struct HttpError {
         unacceptableStatusCode, // a response outside 200–299
         emptyResponse, // nothing to decode
         decodingFailed, // the body is not the expected JSON
+        responseTooLarge, // the body passed the session's maximumResponseSize
     };
 
     Kind kind = Kind::transport;
@@ -28,6 +31,8 @@ struct HttpError {
     static HttpError cancelled();
     static HttpError unacceptableStatus(int statusCode);
     static HttpError fromCurl(int curlCode, std::string_view detail);
+    // "The response body is larger than 8388608 bytes."
+    static HttpError responseTooLarge(std::size_t limit);
 
     // One readable line, e.g. "Response status code was unacceptable: 500."
     std::string description() const { return message; }

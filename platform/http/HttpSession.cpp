@@ -99,6 +99,8 @@ struct Transfer {
     std::optional<TemporaryDirectory> files;
 
     std::string responseBody;
+    std::size_t maximumResponseSize = 0;
+    bool responseTooLarge = false;
     HeaderList responseHeaders;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = -1;
@@ -125,6 +127,10 @@ struct Transfer {
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->responseBody.size() + size * count > transfer->maximumResponseSize) {
+        transfer->responseTooLarge = true;
+        return 0; // aborts the transfer
+    }
     transfer->responseBody.append(data, size * count);
     transfer->lastActivity = Clock::now();
     return size * count;
@@ -585,6 +591,8 @@ struct HttpSession::Worker {
                 std::move(transfer->responseBody) };
         if (error)
             outcome.error = std::move(error);
+        else if (transfer->responseTooLarge)
+            outcome.error = HttpError::responseTooLarge(transfer->maximumResponseSize);
         else if (result != CURLE_OK)
             outcome.error = HttpError::fromCurl(result, transfer->errorBuffer);
         auto completion = std::move(transfer->completion);
@@ -728,6 +736,7 @@ HttpTaskId HttpSession::send(HttpRequest request, Completion completion)
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
+    transfer->maximumResponseSize = configuration_.maximumResponseSize;
     transfer->completion = std::move(completion);
     return worker_->submit(std::move(transfer));
 }
@@ -737,6 +746,7 @@ HttpTaskId HttpSession::upload(
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
+    transfer->maximumResponseSize = configuration_.maximumResponseSize;
     transfer->request.body.reset();
     transfer->form = std::move(form);
     transfer->progress = std::move(progress);

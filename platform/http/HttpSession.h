@@ -20,6 +20,9 @@ struct HttpSessionConfiguration {
     // Extra CA certificate(s) trusted in addition to the system store. Peer and host
     // verification are always on.
     std::optional<std::filesystem::path> caFile;
+    // Largest response body accepted; a longer one fails the task with `responseTooLarge` as soon
+    // as it passes the limit, so an endless or hostile answer cannot exhaust memory.
+    std::size_t maximumResponseSize = 8 * 1024 * 1024;
 };
 
 using HttpTaskId = std::uint64_t;

@@ -9,9 +9,12 @@ namespace lumetta {
 Decoded<Json> parseJson(std::string_view text)
 {
     auto json = parseJsonText(text);
-    if (!json)
-        return std::unexpected(DecodingError { "The given data was not valid JSON." });
-    return std::move(*json);
+    if (json)
+        return std::move(*json);
+    if (json.error() == JsonTextError::tooDeep)
+        return std::unexpected(DecodingError { "The given data was not valid JSON: it nests more than "
+            + std::to_string(kMaxJsonDepth) + " levels deep." });
+    return std::unexpected(DecodingError { "The given data was not valid JSON." });
 }
 
 std::string jsonKindName(const Json& json)

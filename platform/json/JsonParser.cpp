@@ -93,6 +93,7 @@ void appendUtf8(std::string& out, std::uint32_t codePoint)
 class OpenContainers {
 public:
     bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
     Json& back() const { return *(size_ <= kInlineCount ? inline_[size_ - 1] : spilled_.back()); }
     void push(Json& container)
     {
@@ -124,7 +125,7 @@ public:
     {
     }
 
-    std::optional<Json> parse();
+    std::expected<Json, JsonTextError> parse();
 
 private:
     // Reads one value into `slot`; an opened container is pushed and left for the loop to fill.
@@ -153,10 +154,13 @@ private:
     OpenContainers open_;
     std::string scratch_; // decoded text of strings with escapes
     bool failed_ = false;
+    bool tooDeep_ = false;
 };
 
-std::optional<Json> Parser::parse()
+std::expected<Json, JsonTextError> Parser::parse()
 {
+    const auto refused
+        = [this] { return std::unexpected(tooDeep_ ? JsonTextError::tooDeep : JsonTextError::invalid); };
     static constexpr unsigned char kByteOrderMark[] = { 0xEF, 0xBB, 0xBF };
     if (end_ - p_ >= 3 && std::memcmp(p_, kByteOrderMark, 3) == 0)
         p_ += 3;
@@ -165,15 +169,15 @@ std::optional<Json> Parser::parse()
     Json* slot = &root;
     while (slot) {
         if (!readValue(*slot))
-            return std::nullopt;
+            return refused();
         slot = nextSlot();
         if (failed_)
-            return std::nullopt;
+            return refused();
     }
     skipWhitespace();
     // nlohmann reads a NUL byte as the end of the input.
     if (p_ != end_ && *p_ != '\0')
-        return std::nullopt;
+        return refused();
     return root;
 }
 
@@ -186,6 +190,11 @@ bool Parser::readValue(Json& slot)
     case '{':
     case '[': {
         const bool isObject = *p_ == '{';
+        // The new container sits one level below every container still open.
+        if (open_.size() + 1 > kMaxJsonDepth) {
+            tooDeep_ = true;
+            return false;
+        }
         ++p_;
         slot = Json(isObject ? Json::value_t::object : Json::value_t::array);
         skipWhitespace();
@@ -529,7 +538,7 @@ bool Parser::readLiteral(std::string_view literal)
 
 } // namespace
 
-std::optional<Json> parseJsonText(std::string_view text)
+std::expected<Json, JsonTextError> parseJsonText(std::string_view text)
 {
     return Parser(text).parse();
 }

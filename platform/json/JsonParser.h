@@ -16,17 +16,28 @@
 //   float when they do not fit; a number whose float value is infinite is invalid;
 // - a repeated object key keeps the last value.
 //
-// Nesting depth is bounded only by memory (no recursion). Thread-safe: no shared state. Never
-// throws except std::bad_alloc when memory runs out.
+// Nesting is limited to kMaxJsonDepth levels of arrays and objects (nlohmann has no limit, and
+// deeper input is refused): every other JSON routine — dump, compare, copy — recurses once per
+// level, so a value that passes here can be handled without exhausting the stack. The reader
+// itself does not recurse. Thread-safe: no shared state. Never throws except std::bad_alloc when
+// memory runs out.
 
 #include "platform/json/Json.h"
 
-#include <optional>
+#include <cstddef>
+#include <expected>
 #include <string_view>
 
 namespace lumetta {
 
-// The parsed value, or nullopt when the text is not valid JSON.
-std::optional<Json> parseJsonText(std::string_view text);
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
+enum class JsonTextError {
+    invalid, // not JSON
+    tooDeep, // JSON, but nested deeper than kMaxJsonDepth
+};
+
+// The parsed value, or why the text was refused.
+std::expected<Json, JsonTextError> parseJsonText(std::string_view text);
 
 } // namespace lumetta

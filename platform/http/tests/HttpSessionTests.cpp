@@ -205,6 +205,27 @@ TEST_F(HttpSessionTest, RepeatedResponseHeaderIsFoldedIntoOne)
     EXPECT_EQ(outcome.response->headers.value("X-One"), "c");
 }
 
+TEST_F(HttpSessionTest, ResponseBodyPastTheSessionLimitFailsClearly)
+{
+    HttpSession limited(HttpSessionConfiguration { .maximumResponseSize = 4096 });
+    server.respond("/exact", Reply::json(std::string(4096, ' ') + "1"));
+    server.respond("/at-limit", Reply::json(std::string(4095, ' ') + "1"));
+
+    const auto tooLarge = run(limited, { HttpMethod::get, server.url("/exact") });
+    ASSERT_TRUE(tooLarge.error);
+    EXPECT_EQ(tooLarge.error->kind, HttpError::Kind::responseTooLarge);
+    EXPECT_EQ(tooLarge.error->description(), "The response body is larger than 4096 bytes.");
+
+    const auto fits = run(limited, { HttpMethod::get, server.url("/at-limit") });
+    ASSERT_FALSE(fits.error) << fits.error->description();
+    EXPECT_EQ(fits.response->body.size(), 4096u);
+
+    // The default limit lets a few MiB through.
+    server.respond("/large", Reply::json(std::string(3 * 1024 * 1024, ' ') + "1"));
+    const auto large = run(session, { HttpMethod::get, server.url("/large") });
+    ASSERT_FALSE(large.error) << large.error->description();
+}
+
 TEST_F(HttpSessionTest, ConnectionClosedMidBodyIsATransportFailure)
 {
     server.respond("/cut", Reply { 200, {}, std::string(1000, 'x'), "text/plain", 0ms, true });

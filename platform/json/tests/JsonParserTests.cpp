@@ -181,26 +181,33 @@ std::size_t arrayDepth(const Json& json)
     return depth;
 }
 
-TEST(JsonParserTest, DeepNestingUsesNoRecursion)
+TEST(JsonParserTest, NestingUpToTheLimitIsReadAndDumpedPastItIsRefused)
 {
-    constexpr std::size_t depth = 100'000;
-    const std::string arrays = repeated("[", depth) + repeated("]", depth);
-    ASSERT_FALSE(parsedByNlohmann(arrays).is_discarded());
-    const auto parsed = parseJsonText(arrays);
-    ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(arrayDepth(*parsed), depth);
+    const auto arrays = [](std::size_t depth) { return repeated("[", depth) + repeated("]", depth); };
+    const auto objects
+        = [](std::size_t depth) { return repeated(R"({"a":)", depth) + "1" + repeated("}", depth); };
 
-    const std::string objects = repeated(R"({"a":)", depth) + "1" + repeated("}", depth);
-    const auto parsedObjects = parseJsonText(objects);
-    ASSERT_TRUE(parsedObjects.has_value());
-    const Json* node = &*parsedObjects;
-    for (std::size_t i = 0; i < depth; ++i) {
-        ASSERT_TRUE(node->is_object());
-        node = &node->front();
+    const auto deepest = parseJsonText(arrays(kMaxJsonDepth));
+    ASSERT_TRUE(deepest.has_value());
+    EXPECT_EQ(arrayDepth(*deepest), kMaxJsonDepth);
+    EXPECT_EQ(dumpJson(*deepest), arrays(kMaxJsonDepth));
+    const auto deepestObjects = parseJsonText(objects(kMaxJsonDepth));
+    ASSERT_TRUE(deepestObjects.has_value());
+    EXPECT_EQ(dumpJson(*deepestObjects), objects(kMaxJsonDepth));
+
+    // One level more, however it is spelt, and an answer deep enough to overflow the stack of
+    // any recursive routine (300,000 levels in about 600 KB).
+    for (const std::string& text : { arrays(kMaxJsonDepth + 1), objects(kMaxJsonDepth + 1),
+             repeated("[", kMaxJsonDepth) + "{}" + repeated("]", kMaxJsonDepth), arrays(300'000),
+             repeated("[", 300'000) }) {
+        const auto parsed = parseJsonText(text);
+        ASSERT_FALSE(parsed.has_value());
+        EXPECT_EQ(parsed.error(), JsonTextError::tooDeep);
     }
-    EXPECT_EQ(*node, 1);
-
-    EXPECT_FALSE(parseJsonText(repeated("[", depth) + repeated("]", depth - 1)).has_value());
+    const auto failed = parseJson(arrays(300'000));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(
+        failed.error().description, "The given data was not valid JSON: it nests more than 512 levels deep.");
 }
 
 TEST(JsonParserTest, ParseJsonGivesTheValueOrItsUsualError)
