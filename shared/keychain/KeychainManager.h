@@ -25,7 +25,8 @@ std::string_view accountName(KeychainKey key);
 // both programs at once are fine.
 class KeychainManager {
 public:
-    // Uses the session's Secret Service when it answers, else the file store under the device home.
+    // Uses the session's Secret Service together with the file store under the device home, so
+    // both programs find the one item whichever store each could open (CombinedSecretStore).
     // Probes the session on each construction (a few ms, at most about a second on a bus that
     // never answers): prefer shared(), which probes once per process.
     KeychainManager(std::string service, std::string accessGroup);

@@ -1,4 +1,5 @@
 // Runs against a real gnome-keyring on a private session bus started for this binary.
+#include "platform/secrets/CombinedSecretStore.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/secrets/SecretServiceStore.h"
 #include "platform/secrets/SecretStoreFactory.h"
@@ -63,6 +64,42 @@ TEST(SecretServiceStoreTest, AnotherProcessFindsTheItemByItsThreeAttributes)
     EXPECT_EQ(commandOutput("secret-tool lookup service test.other-process account Zyl-ID "
                             "access-group group.app.other"),
         "");
+}
+
+// The user identifier saved by a process that could not open the keyring (locked, or a bus too
+// slow) is found by the next process that can, and moves into the keyring; and an identifier in
+// the keyring is found by a process whose keyring answers only later.
+TEST(SecretServiceStoreTest, ProcessesAgreeOnOneItemWhicheverStoreEachCouldOpen)
+{
+    testing::TemporaryHome home;
+    const DeviceHome deviceHome(home.path());
+    bool answers = false;
+    CombinedSecretStore lockedAtFirst(
+        [&answers]() -> SecretResult<std::unique_ptr<SecretStore>> {
+            if (!answers)
+                return std::unexpected(SecretError{SecretError::Kind::unavailable, "locked"});
+            auto opened = SecretServiceStore::open();
+            if (!opened)
+                return std::unexpected(opened.error());
+            return std::unique_ptr<SecretStore>(std::move(*opened));
+        },
+        std::make_unique<FileSecretStore>(deviceHome), std::chrono::steady_clock::duration::zero());
+
+    const SecretItemKey key{"test.agreement", "Zyl-ID", "group.app.lumetta.shared"};
+    ASSERT_TRUE(lockedAtFirst.save(key, "11111111-2222-4333-8444-555555555555").has_value());
+    EXPECT_TRUE(lockedAtFirst.describe().starts_with("file ")) << lockedAtFirst.describe();
+
+    auto opensTheKeyring = makeSecretStore(deviceHome);
+    EXPECT_EQ(opensTheKeyring->read(key).value(), "11111111-2222-4333-8444-555555555555");
+    EXPECT_EQ(commandOutput("secret-tool lookup service test.agreement account Zyl-ID "
+                            "access-group group.app.lumetta.shared"),
+              "11111111-2222-4333-8444-555555555555");
+    EXPECT_EQ(FileSecretStore(deviceHome).read(key).value(), std::nullopt);
+
+    ASSERT_TRUE(opensTheKeyring->save(key, "66666666-7777-4888-9999-AAAAAAAAAAAA").has_value());
+    answers = true;
+    EXPECT_EQ(lockedAtFirst.read(key).value(), "66666666-7777-4888-9999-AAAAAAAAAAAA");
+    EXPECT_EQ(lockedAtFirst.describe(), "Secret Service");
 }
 
 }  // namespace
