@@ -18,7 +18,7 @@ using OrderedJson = nlohmann::ordered_json;
 
 // One line of an event file:
 //   {"time":"2026-01-02T03:04:05.678Z","client":"analytics","name":"k3s9fa","parameters":{...}}
-// `client` is "analytics", "attribution" or "haptics"; lifecycle lines use names that no event
+// `client` is "analytics", "attribution", "haptics" or "sound"; lifecycle lines use names that no event
 // token can have ("configured", "launched", at least seven characters).
 struct EventRecord {
     std::string client;

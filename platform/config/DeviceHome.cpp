@@ -57,4 +57,9 @@ std::filesystem::path DeviceHome::analyticsFile(std::string_view bundleId) const
     return root_ / "Analytics" / (component(bundleId) + ".jsonl");
 }
 
+std::filesystem::path DeviceHome::feedbackFile(std::string_view bundleId) const
+{
+    return root_ / "Feedback" / (component(bundleId) + ".jsonl");
+}
+
 }  // namespace lumetta

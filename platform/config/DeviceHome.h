@@ -19,6 +19,7 @@ public:
     std::filesystem::path keychainFile(std::string_view accessGroup) const;  // Keychain/<group>.json
     std::filesystem::path remoteConfigFolder(std::string_view bundleId) const;  // RemoteConfig/<id>/
     std::filesystem::path analyticsFile(std::string_view bundleId) const;    // Analytics/<id>.jsonl
+    std::filesystem::path feedbackFile(std::string_view bundleId) const;     // Feedback/<id>.jsonl
 
 private:
     std::filesystem::path root_;

@@ -1,38 +1,14 @@
 #include "platform/keyboardkit/FeedbackHandler.h"
 
-#include "platform/json/Json.h"
+#include "platform/config/DeviceHome.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
-#include <chrono>
-#include <fstream>
 
 namespace lumetta {
 namespace {
-
-std::string fileComponent(std::string id)
-{
-    for (char& c : id) {
-        if (c == '/' || c == '\\' || c == '\0')
-            c = '_';
-    }
-    if (id.empty() || id == "." || id == "..")
-        id = "_" + id;
-    return id;
-}
-
-void appendLine(const std::filesystem::path& file, Json record)
-{
-    record["time"]
-        = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (out)
-        out << dumpJson(record) << '\n';
-}
 
 const char* styleName(HapticFeedback feedback)
 {
@@ -54,22 +30,11 @@ const char* styleName(HapticFeedback feedback)
 } // namespace
 
 FeedbackHandler::FeedbackHandler(std::filesystem::path deviceHome, std::string bundleId)
-    : home_(std::move(deviceHome))
-    , bundleId_(fileComponent(std::move(bundleId)))
+    : recorder_({ DeviceHome(deviceHome).systemState(), DeviceHome(deviceHome).feedbackFile(bundleId) })
 {
 }
 
 FeedbackHandler::~FeedbackHandler() = default;
-
-std::filesystem::path FeedbackHandler::soundsFile() const
-{
-    return home_ / "Sounds" / (bundleId_ + ".jsonl");
-}
-
-std::filesystem::path FeedbackHandler::hapticsFile() const
-{
-    return home_ / "Haptics" / (bundleId_ + ".jsonl");
-}
 
 bool FeedbackHandler::playClick()
 {
@@ -93,11 +58,10 @@ void FeedbackHandler::triggerKeyPressFeedback(const FeedbackContext& context)
 {
     if (context.isAudioFeedbackEnabled) {
         const bool played = playClick();
-        appendLine(soundsFile(), Json { { "event", "keyClick" }, { "played", played } });
+        recorder_.record(keyClickRecord(played));
     }
     if (context.isHapticFeedbackEnabled && context.hapticFeedbackForKeyPress != HapticFeedback::none)
-        appendLine(hapticsFile(),
-            Json { { "event", "impact" }, { "style", styleName(context.hapticFeedbackForKeyPress) } });
+        recorder_.record(hapticImpactRecord(styleName(context.hapticFeedbackForKeyPress)));
 }
 
 } // namespace lumetta

@@ -1,6 +1,7 @@
 #include "shared/analytics/HapticsManager.h"
 
 #include "platform/analytics/AnalyticsServiceSettings.h"
+#include "platform/analytics/FeedbackRecorder.h"
 
 namespace lumetta {
 namespace {
@@ -15,9 +16,7 @@ public:
     void impactOccurred() const
     {
         static constexpr const char* names[] = {"light", "medium", "heavy"};
-        OrderedJson parameters = OrderedJson::object();
-        parameters["style"] = names[static_cast<int>(style_)];
-        if (auto written = log_.append({"haptics", "impact", std::move(parameters)}); !written)
+        if (auto written = log_.append(hapticImpactRecord(names[static_cast<int>(style_)])); !written)
             reportEventLogFailure(written.error());
     }
 

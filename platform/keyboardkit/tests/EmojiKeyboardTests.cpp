@@ -66,6 +66,7 @@ TEST_F(EmojiKeyboardTest, EmojiKeyReplacesTheKeysAndTheLettersKeyBringsThemBack)
 TEST_F(EmojiKeyboardTest, TappedEmojiAreTypedWithFeedbackAndEndTheSuggestions)
 {
     auto* edit = attachHost<QLineEdit>();
+    writeSystemState(R"({"recordFeedback": true})");
     controller->feedbackContext() = FeedbackContext { true, false, HapticFeedback::none };
     typeByKeys("hel");
     ASSERT_FALSE(controller->autocompleteContext().suggestions().empty());
@@ -74,7 +75,9 @@ TEST_F(EmojiKeyboardTest, TappedEmojiAreTypedWithFeedbackAndEndTheSuggestions)
     tapEmoji(germany);
     EXPECT_EQ(edit->text(), "hel" + thumbs + germany);
     EXPECT_TRUE(controller->autocompleteContext().suggestions().empty()); // no word being typed
-    std::ifstream sounds(controller->services().feedbackHandler->soundsFile());
+    FeedbackRecorder& recorder = controller->services().feedbackHandler->recorder();
+    recorder.flush();
+    std::ifstream sounds(recorder.options().file);
     int clicks = 0;
     for (std::string line; std::getline(sounds, line);)
         ++clicks;

@@ -1,3 +1,4 @@
+#include "platform/analytics/FeedbackRecorder.h"
 #include "platform/keyboardkit/AutocompleteProvider.h"
 #include "platform/keyboardkit/FeedbackHandler.h"
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
@@ -240,13 +241,14 @@ TEST_F(SystemKeyboardViewTest, SpaceAutocorrectsOnlyWhenEnabled)
     EXPECT_EQ(edit->text(), "teh ");
 }
 
-TEST_F(SystemKeyboardViewTest, FeedbackIsRecordedOnlyForTheSwitchesThatAreOn)
+TEST_F(SystemKeyboardViewTest, FeedbackIsRecordedOnlyWhenTheDeviceAsksAndOnlyForTheSwitchesThatAreOn)
 {
     attachHost<QLineEdit>();
     auto& feedback = controller->feedbackContext();
-    const auto sounds = controller->services().feedbackHandler->soundsFile();
-    const auto haptics = controller->services().feedbackHandler->hapticsFile();
-    auto lines = [](const std::filesystem::path& file) {
+    FeedbackRecorder& recorder = controller->services().feedbackHandler->recorder();
+    const auto file = recorder.options().file;
+    auto lines = [&] {
+        recorder.flush();
         std::ifstream in(file);
         std::vector<std::string> out;
         for (std::string line; std::getline(in, line);)
@@ -254,22 +256,28 @@ TEST_F(SystemKeyboardViewTest, FeedbackIsRecordedOnlyForTheSwitchesThatAreOn)
         return out;
     };
 
+    // Sound and haptics on, but the device has not asked: no trace of the key presses.
+    feedback = FeedbackContext { true, true, HapticFeedback::lightImpact };
+    tap("a");
+    EXPECT_TRUE(lines().empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    writeSystemState(R"({"recordFeedback": true})");
     feedback = FeedbackContext { false, false, HapticFeedback::none };
     tap("a");
-    EXPECT_FALSE(std::filesystem::exists(sounds));
-    EXPECT_FALSE(std::filesystem::exists(haptics));
-
     feedback = FeedbackContext { false, true, HapticFeedback::none }; // haptics on, but no haptic per key
     tap("a");
-    EXPECT_FALSE(std::filesystem::exists(haptics));
+    EXPECT_TRUE(lines().empty());
 
     feedback = FeedbackContext { true, true, HapticFeedback::lightImpact };
     tap("a");
     tap("backspace");
-    ASSERT_EQ(lines(sounds).size(), 2u);
-    EXPECT_NE(lines(sounds)[0].find("\"keyClick\""), std::string::npos);
-    ASSERT_EQ(lines(haptics).size(), 2u);
-    EXPECT_NE(lines(haptics)[0].find("\"light\""), std::string::npos);
+    const auto recorded = lines();
+    ASSERT_EQ(recorded.size(), 4u);
+    EXPECT_NE(recorded[0].find(R"("client":"sound","name":"keyClick")"), std::string::npos) << recorded[0];
+    EXPECT_NE(recorded[1].find(R"("client":"haptics","name":"impact","parameters":{"style":"light"})"),
+        std::string::npos)
+        << recorded[1];
     // The click played where there is sound hardware is built in.
     EXPECT_TRUE(QFile::exists(":/lumetta/keyboardkit/keyclick.wav"));
 }
