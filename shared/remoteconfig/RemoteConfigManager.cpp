@@ -6,8 +6,6 @@
 namespace lumetta {
 namespace {
 
-constexpr Seconds minimumFetchInterval{86400};
-
 template <class T>
 std::optional<T> decodeParameter(const std::optional<std::string>& text)
 {
@@ -34,7 +32,7 @@ void RemoteConfigManager::fetchRemoteConfig(Closure completion, Closure failure)
     if (!store_.read())
         store_.write(defaultRecord_);
 
-    client_.setConfigSettings({minimumFetchInterval});
+    client_.setConfigSettings({minimumFetchInterval_});
     client_.fetch([client = &client_, store = store_, completion = std::move(completion),
                    failure = std::move(failure)](RemoteConfigFetchStatus status,
                                                  std::optional<RemoteConfigError> error) mutable {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/MainQueue.h"
 #include "shared/remoteconfig/RemoteConfigData.h"
 
 #include <functional>
@@ -41,10 +42,16 @@ public:
     // the main queue itself. Empty closures are skipped.
     void fetchRemoteConfig(Closure completion = nullptr, Closure failure = nullptr);
 
+    // How soon after a successful fetch the next one may ask the service again (a day unless
+    // changed). Operators' tools set zero to fetch whatever the time; the programs never change it.
+    // Set it before fetching, on the thread that fetches.
+    void setMinimumFetchInterval(Seconds interval) { minimumFetchInterval_ = interval; }
+
 private:
     RemoteConfig& client_;
     RemoteConfigRecordStore store_;
     RemoteConfigData defaultRecord_;
+    Seconds minimumFetchInterval_{86400};
 };
 
 // The record from the client's active parameters "api_info" (a JSON array of endpoint rows) and

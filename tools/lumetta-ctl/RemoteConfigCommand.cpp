@@ -1,5 +1,6 @@
-// lumetta-ctl remote-config fetch: one fetch through the programs' remote-configuration manager,
-// then the record the shared suite holds, as JSON.
+// lumetta-ctl remote-config fetch [--force]: one fetch through the programs' remote-configuration
+// manager, then the record the shared suite holds, as JSON. --force ignores the minimum interval
+// between fetches (for operators, e.g. after the backend moved to another port).
 #include "platform/json/Json.h"
 #include "platform/runtime/Console.h"
 #include "shared/remoteconfig/RemoteConfigManager.h"
@@ -29,7 +30,7 @@ struct FetchState {
     std::vector<std::string> consoleLines;
 };
 
-int fetch(const CommandContext& context)
+int fetch(const CommandContext& context, bool force)
 {
     auto state = std::make_shared<FetchState>();
     // The manager's console lines become part of this command's own messages.
@@ -44,6 +45,8 @@ int fetch(const CommandContext& context)
             state->succeeded = succeeded;
         state->changed.notify_all();
     };
+    if (force)
+        RemoteConfigManager::shared().setMinimumFetchInterval(Seconds { 0 });
     RemoteConfigManager::shared().fetchRemoteConfig([finish] { finish(true); }, [finish] { finish(false); });
 
     std::unique_lock lock(state->mutex);
@@ -74,16 +77,17 @@ int fetch(const CommandContext& context)
 
 int run(std::span<const std::string_view> arguments, const CommandContext& context)
 {
-    if (arguments.size() != 1 || arguments[0] != "fetch")
-        return fail(context, exitUsage, "usage: lumetta-ctl remote-config fetch");
-    return fetch(context);
+    const bool force = arguments.size() == 2 && arguments[1] == "--force";
+    if (arguments.empty() || arguments[0] != "fetch" || (arguments.size() == 2 && !force) || arguments.size() > 2)
+        return fail(context, exitUsage, "usage: lumetta-ctl remote-config fetch [--force]");
+    return fetch(context, force);
 }
 
 } // namespace
 
 const Command& remoteConfigCommand()
 {
-    static const Command command { "remote-config", "  lumetta-ctl remote-config fetch\n", run };
+    static const Command command { "remote-config", "  lumetta-ctl remote-config fetch [--force]\n", run };
     return command;
 }
 

@@ -100,6 +100,24 @@ TEST_F(LumettaCtlEndToEndTest, FetchedTableDrivesTheThreeOperations)
     EXPECT_EQ(parsed(again).value("responseMessage", ""), "User already registered");
 }
 
+TEST_F(LumettaCtlEndToEndTest, ASecondFetchWithinTheIntervalIsThrottledUnlessForced)
+{
+    const testing::ScopedEnvironment configUrl { "LUMETTA_REMOTE_CONFIG_URL", httpBase() + "/remote_config" };
+    ASSERT_EQ(ctl({ "remote-config", "fetch" }).exitCode, 0);
+    // The backend has moved: the table the service now serves points at another port.
+    ASSERT_EQ(ctl({ "defaults", "write", "remoteConfigData", table("http://127.0.0.1:9") }).exitCode, 0);
+
+    auto throttled = ctl({ "remote-config", "fetch" });
+    EXPECT_EQ(throttled.exitCode, 1);
+    EXPECT_NE(throttled.err.find("throttled"), std::string::npos) << throttled.err;
+    EXPECT_NE(throttled.out.find("http://127.0.0.1:9/category"), std::string::npos) << throttled.out;
+
+    auto forced = ctl({ "remote-config", "fetch", "--force" });
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.out.find(httpBase() + "/category"), std::string::npos) << forced.out;
+    EXPECT_EQ(ctl({ "remote-config", "fetch", "--now" }).exitCode, 2);
+}
+
 TEST_F(LumettaCtlEndToEndTest, HttpsWorksWithTheDeploymentsCertificateAuthority)
 {
     const std::string httpsBase = "https://127.0.0.1:" + std::to_string(backend->httpsPort());
