@@ -1,5 +1,7 @@
 #include "platform/analytics/EventLog.h"
 
+#include "platform/config/PrivateFiles.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,9 +49,8 @@ std::expected<void, std::string> EventLog::append(const EventRecord& record) con
     // Invalid UTF-8 in a caller's text is replaced rather than thrown.
     const std::string line = json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 
-    std::error_code ignored;
-    std::filesystem::create_directories(file_.parent_path(), ignored);
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    (void)createPrivateDirectories(file_.parent_path());
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return std::unexpected("cannot open " + file_.string() + ": " + std::strerror(errno));
     ssize_t written;

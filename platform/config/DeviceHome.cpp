@@ -1,6 +1,7 @@
 #include "platform/config/DeviceHome.h"
 
 #include "platform/config/DeploymentSettings.h"
+#include "platform/config/PrivateFiles.h"
 
 #include <string>
 
@@ -27,6 +28,13 @@ DeviceHome::DeviceHome(std::filesystem::path root) : root_(std::move(root)) {}
 
 DeviceHome DeviceHome::current()
 {
+    // The first time a program opens its home, modes that a former version (or another tool)
+    // left readable by others are narrowed.
+    static const bool repaired = [] {
+        (void)repairPrivateModes(DeploymentSettings::current().deviceHome);
+        return true;
+    }();
+    (void)repaired;
     return DeviceHome(DeploymentSettings::current().deviceHome);
 }
 

@@ -10,7 +10,9 @@ namespace lumetta {
 class DeviceHome {
 public:
     explicit DeviceHome(std::filesystem::path root);
-    static DeviceHome current();  // from DeploymentSettings::current()
+    // From DeploymentSettings::current(); the first call in a process repairs the home's modes
+    // (PrivateFiles.h).
+    static DeviceHome current();
 
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path systemState() const;                               // system.json

@@ -2,6 +2,7 @@
 
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
+#include "platform/config/PrivateFiles.h"
 
 #include <curl/curl.h>
 
@@ -48,9 +49,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
 // (or a crash) sees the old file or the new one, never half of one.
 std::expected<void, std::string> replaceFile(const std::filesystem::path& path, std::string_view contents)
 {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error)
+    if (const auto error = createPrivateDirectories(path.parent_path()))
         return std::unexpected(error.message());
     std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());

@@ -1,5 +1,6 @@
 #include "platform/secrets/FileSecretStore.h"
 
+#include "platform/config/PrivateFiles.h"
 #include "platform/json/Json.h"
 
 #include <array>
@@ -211,9 +212,7 @@ void removeStrayTemporaries(const std::filesystem::path& file)
 
 SecretResult<void> ensureFolder(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder.parent_path(), error);
-    if (error)
+    if (const auto error = createPrivateDirectories(folder.parent_path()))
         return std::unexpected(storageFailure("cannot create " + folder.parent_path().string(), error.value()));
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return std::unexpected(storageFailure("cannot create " + folder.string(), errno));

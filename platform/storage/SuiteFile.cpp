@@ -1,5 +1,7 @@
 #include "platform/storage/SuiteFile.h"
 
+#include "platform/config/PrivateFiles.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -93,6 +95,12 @@ std::expected<void, std::string> createLocked(const std::filesystem::path& file)
             removeQuietly(entry.path());
     }
     const auto temporary = withSuffix(file, ".new-" + std::to_string(::getpid()));
+    // SQLite would create it 0644, and its WAL and shared-memory files take the database's mode:
+    // an empty file of our own, 0600, is an empty database that SQLite opens as it is.
+    const int created = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (created < 0)
+        return std::unexpected("cannot create " + temporary.string() + ": " + std::strerror(errno));
+    ::close(created);
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -161,9 +169,7 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 std::expected<void, std::string> ensureSuiteFile(const std::filesystem::path& file)
 {
     const auto folder = file.parent_path();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
+    if (const auto error = createPrivateDirectories(folder))
         return std::unexpected("cannot create folder " + folder.string() + ": " + error.message());
 
     auto lock = FolderLock::acquire(folder);
