@@ -239,9 +239,12 @@ std::expected<void, KeyValueSuite::Failure> KeyValueSuite::openLocked() const
     return std::unexpected(Failure{SQLITE_CANTOPEN, "the file kept changing while it was opened"});
 }
 
-
 std::expected<KeyValueSuite::Connection*, KeyValueSuite::Failure> KeyValueSuite::connectionLocked() const
 {
+    // Another process may have moved a broken file aside and made a new one: writes into the file
+    // still open here would no longer meet theirs. One stat per operation tells.
+    if (connection_ && detail::identityOf(path_) != connection_->identity)
+        connection_.reset();
     if (!connection_) {
         if (auto opened = openLocked(); !opened)
             return std::unexpected(opened.error());

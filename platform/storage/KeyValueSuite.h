@@ -36,7 +36,9 @@ using StorageResult = std::expected<T, StorageError>;
 // Files: the file and its folder are created on first use. The file is created atomically, so no
 // other process ever sees a half-made suite. A file that is not a usable database (garbage, a
 // truncated or corrupted database, an empty file) is renamed to "<name>.corrupt-<UTC timestamp>",
-// one line saying so goes to standard error, and a fresh, empty suite takes its place.
+// one line saying so goes to standard error, and a fresh, empty suite takes its place. Every
+// operation checks (device and inode) that the file at the path is still the one it has open, and
+// opens the new one when another process has replaced it.
 //
 // Failures are returned as StorageError values; nothing throws.
 class KeyValueSuite {

@@ -219,5 +219,37 @@ TEST_F(SuiteStressTest, WriterKilledAtRandomPointsLosesNoAcknowledgedWrite)
     EXPECT_FALSE(anythingMovedAside(file.parent_path()));
 }
 
+// One process moves the suite aside (as it does with a file it finds broken) and starts a new one
+// while another process keeps writing: the writer must move to the new file, not keep writing into
+// the one set aside where nobody reads.
+TEST_F(SuiteStressTest, AWriterFollowsTheSuiteReplacedByAnotherProcess)
+{
+    Writer writer({"ack", file.string(), "w"});
+    writer.readLines(3);
+    const fs::path aside = file.string() + ".corrupt-test";
+    fs::rename(file, aside);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        fs::rename(file.string() + suffix, aside.string() + suffix, ignored);
+    }
+    KeyValueSuite fresh(file);
+    ASSERT_TRUE(fresh.setData("here", "new file"));
+
+    writer.readLines(5);  // the last of these was written after the move, by every count
+    writer.kill();
+    writer.wait();
+    std::istringstream lines(writer.output());
+    long last = -1;
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.starts_with("E ")) << line;
+        last = std::stol(line);
+    }
+    ASSERT_GE(last, 7);
+    auto value = fresh.value("w." + std::to_string(last));
+    ASSERT_TRUE(value) << value.error().description;
+    EXPECT_EQ(*value, StoredValue::data(std::to_string(last)));
+    EXPECT_EQ(fresh.value("here").value(), StoredValue::data("new file"));
+}
+
 }  // namespace
 }  // namespace lumetta
