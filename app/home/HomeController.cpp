@@ -195,6 +195,7 @@ void HomeController::viewDidLoad()
     p.textField->setPlaceholderText(localized(u"Home.HowToUse.textFieldPlaceholder"));
     QPalette fieldPalette = p.textField->palette();
     fieldPalette.setColor(QPalette::PlaceholderText, toQColor(DynamicColor::appTextSecondary));
+    fieldPalette.setColor(QPalette::Base, Qt::transparent); // the container's fill shows
     p.textField->setPalette(fieldPalette);
 
     const QColor background = toQColor(DynamicColor::appBackground);
@@ -217,6 +218,10 @@ void HomeController::viewDidLoad()
     setTitleColor(*p.textFieldCancelButton, toQColor(DynamicColor::appAccentTitle));
     setTitleColor(*p.textFieldClearButton, secondary);
     p.settingsButton->setIcon(appImage(p.settingsButton->property("imageName").toString()));
+
+    // Inside the card (a button) the labels would take the button's text role.
+    p.keyboardStatusTitleLabel->setForegroundRole(QPalette::WindowText);
+    p.keyboardStatusDescriptionLabel->setForegroundRole(QPalette::WindowText);
 
     p.textFieldCancelButton->hide();
     p.textFieldClearButton->hide();

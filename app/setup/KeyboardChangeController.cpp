@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QRegion>
 
 namespace lumetta::app {
 
@@ -107,8 +108,10 @@ void KeyboardChangeController::viewDidLoad()
         setTextColor(*label, primary);
     setTitleColor(*p.skipButton, toQColor(DynamicColor::appAccentTitle));
     setBackgroundColor(*p.skipButton, toQColor(DynamicColor::appPlainBackground));
-    for (QWidget* dot : { p.firstDotView, p.secondDotView })
+    for (QWidget* dot : { p.firstDotView, p.secondDotView }) {
         setBackgroundColor(*dot, toQColor(DynamicColor::appAccentBackground));
+        dot->setMask(QRegion(QRect(QPoint(0, 0), dot->minimumSize()), QRegion::Ellipse));
+    }
 
     setup::showImage(*p.previewImageView, p.previewImageView->property("imageName").toString(), previewSize);
     p.firstDescriptionLabel->setTextFormat(Qt::RichText);

@@ -104,8 +104,9 @@ TEST_F(HomeControllerTest, TheStatusFollowsTheKeyboardState)
         const QString message = localized(c.message);
         ASSERT_NE(message, QString::fromUtf16(c.message)) << "the English catalogue is installed";
         EXPECT_EQ(home->keyboardStatusDescriptionLabel()->text(), message);
-        EXPECT_EQ(
-            home->keyboardStatusDescriptionLabel()->palette().color(QPalette::WindowText), color(c.color));
+        QLabel* label = home->keyboardStatusDescriptionLabel();
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), color(c.color))
+            << "the colour it draws in";
         EXPECT_EQ(home->keyboardStatusDescritionImageView()->property("imageName").toString(), c.icon);
         EXPECT_FALSE(home->keyboardStatusDescritionImageView()->pixmap().isNull());
     }
