@@ -101,7 +101,15 @@ HomeController::HomeController(AppServices services)
 {
 }
 
-HomeController::~HomeController() = default;
+HomeController::~HomeController()
+{
+    // The view outlives this part of the screen (the base deletes it): its widgets stop reporting here.
+    if (isViewLoaded()) {
+        view()->removeEventFilter(this);
+        for (QWidget* child : view()->findChildren<QWidget*>())
+            child->removeEventFilter(this);
+    }
+}
 
 HomeController::KeyboardStatus HomeController::keyboardStatus(const KeyboardStateContext* context)
 {
