@@ -109,6 +109,11 @@ void SingleInstance::acceptConnections()
                         handled = true;
                         if (onActivate)
                             onActivate();
+                    } else if (auto payload = message->find("remoteNotification");
+                               payload != message->end() && payload->is_object()) {
+                        handled = true;
+                        if (onRemoteNotification)
+                            onRemoteNotification(*payload);
                     }
                 }
                 if (socket)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 class QLockFile;
 
@@ -15,11 +16,12 @@ namespace lumetta::app {
 // socket; a later start connects to it, hands over its deep links and exits.
 //
 // Protocol: one JSON line per message, {"open": "<url>"} for each link or {"activate": true} when
-// a start carried none; the running instance answers each line with {"opened": true|false} once it
-// has handed it to its handler. The socket is named defaultName(): "lumetta-app-<uid>", or
-// LUMETTA_APP_SOCKET when set. The check and the listen happen under a lock file beside the
-// socket, so two starts at once cannot both become the running instance, and a socket left by
-// a crashed instance is replaced.
+// a start carried none; the device may also deliver {"remoteNotification": {<payload>}}. The
+// running instance answers each line with {"opened": true|false} once it has handed it to its
+// handler (false for a line it does not understand). The socket is named defaultName(): "lumetta-app-<uid>",
+// or LUMETTA_APP_SOCKET when set. The check and the listen happen under a lock file beside the socket, so two
+// starts at once cannot both become the running instance, and a socket left by a crashed instance is
+// replaced.
 //
 // Main thread. start() blocks for at most `timeoutMs` while it talks to a running instance.
 class SingleInstance : public QObject {
@@ -42,6 +44,8 @@ public:
     std::function<void(const QString& url)> onUrl;
     // Called when a later start carried no link (raise the window).
     std::function<void()> onActivate;
+    // Called with the payload of a remote notification the device delivers.
+    std::function<void(const nlohmann::json& payload)> onRemoteNotification;
 
     const QString& name() const { return name_; }
 

@@ -43,6 +43,9 @@ int main(int argc, char** argv)
     lifecycle.connectToApplication();
 
     instance.onUrl = [&scene](const QString& url) { scene.openUrlContexts({ url }); };
+    instance.onRemoteNotification = [&appDelegate](const nlohmann::json& payload) {
+        appDelegate->didReceiveRemoteNotification(payload);
+    };
     instance.onActivate = [&scene] {
         if (Window* window = scene.window()) {
             window->raise();

@@ -157,10 +157,10 @@ TEST_F(SceneDelegateTest, SettingsLinkPresentsTheSettingsScreenAfterAShortDelayW
     connect();
     ViewController* home = topMost();
     auto* field = new QLineEdit(home->view());
-    scene->window()->activateWindow();
+    field->show();
     QApplication::setActiveWindow(scene->window());
     field->setFocus();
-    const bool focused = field->hasFocus();
+    ASSERT_TRUE(field->hasFocus());
 
     scene->openUrlContexts({ QStringLiteral("zylDeepLink://open=settings") });
     EXPECT_TRUE(scene->hasActiveDeepLink());
@@ -168,9 +168,7 @@ TEST_F(SceneDelegateTest, SettingsLinkPresentsTheSettingsScreenAfterAShortDelayW
     EXPECT_EQ(topMost(), home) << "nothing before 0.3 s";
     queue.advance(Seconds(0.01));
     EXPECT_EQ(topMost()->className(), QStringLiteral("SettingsController"));
-    if (focused) {
-        EXPECT_FALSE(field->hasFocus()) << "editing ended in the screen that presents";
-    }
+    EXPECT_FALSE(field->hasFocus()) << "editing ended in the screen that presents";
     queue.advance(ViewController::presentationDuration);
     EXPECT_TRUE(topMost()->isAppeared());
 

@@ -10,8 +10,10 @@
 #include <QTest>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +129,39 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsLinkToTheRunningInstanceAndExits)
     EXPECT_TRUE(device.lines.first().contains("\"open\":\"app-settings:\""))
         << device.lines.first().toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstanceTest, ALinkThatStartsTheApplicationIsAnsweredToo)
+{
+    FakeDevice device(deviceSocket);
+    QProcess& first = launch({ QStringLiteral("zylDeepLink://open=phoneSettings") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !device.lines.isEmpty(); }, processTimeoutMs));
+    EXPECT_TRUE(device.lines.first().contains("\"open\":\"app-settings:\""))
+        << device.lines.first().toStdString();
+    EXPECT_TRUE(listening(first));
+}
+
+TEST_F(SingleInstanceTest, ActivationClearsTheBadgeAndARemoteNotificationFromTheDeviceAddsToIt)
+{
+    const auto systemState = home.path() / "system.json";
+    std::ofstream(systemState) << R"({"badge": 4})";
+    auto badge = [&] {
+        std::ifstream in(systemState);
+        auto json = nlohmann::json::parse(in, nullptr, false);
+        return json.is_object() ? json.value("badge", -1) : -1;
+    };
+    QProcess& first = launch({});
+    ASSERT_TRUE(listening(first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge() == 0; }, processTimeoutMs)) << "the scene became active";
+
+    std::ofstream(systemState) << R"({"badge": 2, "appearance": "dark"})";
+    QLocalSocket socket;
+    socket.connectToServer(appSocket);
+    ASSERT_TRUE(socket.waitForConnected(processTimeoutMs));
+    socket.write("{\"remoteNotification\": {\"badge\": 3, \"aps\": {\"alert\": \"hi\"}}}\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.canReadLine(); }, processTimeoutMs));
+    EXPECT_EQ(socket.readLine().trimmed(), QByteArray("{\"opened\":true}"));
+    EXPECT_EQ(badge(), 5);
 }
 
 TEST_F(SingleInstanceTest, AStartWithoutLinksAlsoLeavesTheRunningInstanceAlone)
