@@ -58,7 +58,7 @@ public:
     void requestTrackingAuthorization(std::move_only_function<void(TrackingAuthorizationStatus)> completion);
     TrackingAuthorizationStatus trackingAuthorizationStatus() const;
 
-    // The application icon's badge number.
+    // The application icon's badge number; it never goes below 0 (a negative number sets 0).
     int applicationIconBadgeNumber() const;
     std::expected<void, std::string> setApplicationIconBadgeNumber(int number);
     // Adds `delta` in one locked read-modify-write; returns the new number.

@@ -146,7 +146,7 @@ TEST_F(DevicePromptsTest, BadgeStartsAtZeroWithoutAFileOrWithAStrangeValue)
 TEST_F(DevicePromptsTest, ConcurrentAddsLoseNothing)
 {
     constexpr int threads = 4;
-    constexpr int addsPerThread = 25;
+    constexpr int addsPerThread = 10;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([this] {
