@@ -1,6 +1,7 @@
 #include "app/common/AppServices.h"
 
 #include "platform/config/DeploymentSettings.h"
+#include "platform/device/DevicePrompts.h"
 #include "platform/keyboardkit/UrlRouter.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "shared/analytics/HapticsManager.h"
@@ -8,6 +9,47 @@
 #include "shared/settings/UserDefaultsUtility.h"
 
 namespace lumetta::app {
+namespace {
+
+TrackingAuthorizationStatus appStatus(lumetta::TrackingAuthorizationStatus status)
+{
+    switch (status) {
+    case lumetta::TrackingAuthorizationStatus::authorized:
+        return TrackingAuthorizationStatus::authorized;
+    case lumetta::TrackingAuthorizationStatus::denied:
+        return TrackingAuthorizationStatus::denied;
+    case lumetta::TrackingAuthorizationStatus::restricted:
+        return TrackingAuthorizationStatus::restricted;
+    case lumetta::TrackingAuthorizationStatus::notDetermined:
+        break;
+    }
+    return TrackingAuthorizationStatus::notDetermined;
+}
+
+// The device's prompts, as the platform gives them.
+void addDevicePrompts(AppServices& services)
+{
+    services.requestNotificationAuthorization = [](std::function<void(bool)> completion) {
+        DevicePrompts::shared().requestNotificationAuthorization(
+            { NotificationOption::alert, NotificationOption::badge, NotificationOption::sound },
+            [completion = std::move(completion)](bool granted) {
+                if (completion)
+                    completion(granted);
+            });
+    };
+    services.requestReview = [] { DevicePrompts::shared().requestReview(); };
+    services.requestTrackingAuthorization = [](std::function<void(TrackingAuthorizationStatus)> completion) {
+        DevicePrompts::shared().requestTrackingAuthorization(
+            [completion = std::move(completion)](lumetta::TrackingAuthorizationStatus status) {
+                if (completion)
+                    completion(appStatus(status));
+            });
+    };
+    // startAttribution is wired by the application (startup/AppWiring.h): its delegate is the
+    // application delegate.
+}
+
+} // namespace
 
 AppServices& AppServices::shared()
 {
@@ -30,6 +72,7 @@ AppServices& AppServices::shared()
         };
         made->privacyPolicyUrl = QString::fromStdString(deployment.privacyUrl);
         made->termsOfUseUrl = QString::fromStdString(deployment.termsUrl);
+        addDevicePrompts(*made);
         return made;
     }();
     return *services;

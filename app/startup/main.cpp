@@ -1,0 +1,60 @@
+// Lumetta, the companion application: one instance per user; a later start hands its deep links
+// ("zylDeepLink://open=settings") to the running one and exits.
+#include "app/common/AppServices.h"
+#include "app/startup/AppDelegate.h"
+#include "app/startup/AppWiring.h"
+#include "app/startup/ApplicationLifecycleBridge.h"
+#include "app/startup/SceneDelegate.h"
+#include "app/startup/SingleInstance.h"
+#include "platform/analytics/AnalyticsServiceSettings.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/ui/QtMainQueue.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    using namespace lumetta;
+    using namespace lumetta::app;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumetta"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumetta"));
+
+    const QStringList links = deepLinkArguments(QApplication::arguments().mid(1));
+    SingleInstance instance;
+    if (instance.start(links) == SingleInstance::Role::forwarded)
+        return 0;
+
+    AnalyticsServiceSettings::declareProcessBundle(DeploymentSettings::current().appBundleId);
+    QtMainQueue mainQueue;
+    MainQueue::Installation installation(mainQueue);
+
+    auto appDelegate = AppDelegate::make(LaunchServices::shared());
+    wireApplication(AppServices::shared(), appDelegate);
+    appDelegate->didFinishLaunching();
+    (void)appDelegate->configurationForConnecting(QStringLiteral("windowApplication"));
+
+    SceneDelegate scene(SceneServices::shared());
+    scene.sceneWillConnect();
+
+    ApplicationLifecycleBridge lifecycle(
+        *AppServices::shared().notificationCenter, [&scene] { scene.sceneDidBecomeActive(); });
+    lifecycle.connectToApplication();
+
+    instance.onUrl = [&scene](const QString& url) { scene.openUrlContexts({ url }); };
+    instance.onRemoteNotification = [&appDelegate](const nlohmann::json& payload) {
+        appDelegate->didReceiveRemoteNotification(payload);
+    };
+    instance.onActivate = [&scene] {
+        if (Window* window = scene.window()) {
+            window->raise();
+            window->activateWindow();
+        }
+    };
+    // A link that started the program is answered like one that arrives while it runs.
+    if (!links.isEmpty())
+        scene.openUrlContexts(links);
+
+    return application.exec();
+}
