@@ -1,26 +1,31 @@
 #include "app/startup/AppWiring.h"
 
+#include "app/home/HomeController.h"
+#include "app/setup/KeyboardChangeController.h"
+#include "app/setup/KeyboardSetupController.h"
 #include "shared/analytics/AttributionStart.h"
 
 namespace lumetta::app {
 
 void wireScreens(AppServices& services)
 {
-    [[maybe_unused]] AppScreens& screens = services.screens;
-    // One line per screen, as its folder joins the program (add its library to startup's LIBS):
-    //   screens.home = [&services] { return std::make_unique<HomeController>(services); };
-    //
-    // Not part of this program yet, so left unset (an unset entry opens nothing):
-    //   screens.home            HomeController            (app/home)
+    // Each screen gets a copy of the process's services, whose screens come back here.
+    AppScreens& screens = services.screens;
+    screens.home = [&services] { return std::make_unique<HomeController>(services); };
+    screens.keyboardSetup = [&services](bool isOnboardingSession, bool cameFromSettings) {
+        auto screen = std::make_unique<KeyboardSetupController>(isOnboardingSession, services);
+        screen->setCameFromSettings(cameFromSettings);
+        return screen;
+    };
+    screens.keyboardChange = [&services](bool cameFromSettings) {
+        return std::make_unique<KeyboardChangeController>(cameFromSettings, services);
+    };
     //   screens.settings        SettingsController        (app/settings)
     //   screens.language        LanguageController        (app/settings)
     //   screens.tutorial        TutorialController        (app/onboarding)
     //   screens.howToUse        HowToUseController        (app/onboarding)
     //   screens.growUs          GrowUsViewController      (app/onboarding)
     //   screens.webPage         WebViewViewController     (app/onboarding), from the WebPageRequest
-    //   screens.keyboardSetup   KeyboardSetupController   (app/setup), isOnboardingSession and
-    //                                                     cameFromSettings set before it shows
-    //   screens.keyboardChange  KeyboardChangeController  (app/setup), cameFromSettings likewise
 }
 
 void wireApplication(AppServices& services, std::weak_ptr<AttributionDelegate> attributionDelegate)
