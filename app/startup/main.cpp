@@ -4,6 +4,7 @@
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppWiring.h"
 #include "app/startup/ApplicationLifecycleBridge.h"
+#include "app/startup/FirstPaintReport.h"
 #include "app/startup/SceneDelegate.h"
 #include "app/startup/SingleInstance.h"
 #include "platform/analytics/AnalyticsServiceSettings.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
 
     SceneDelegate scene(SceneServices::shared());
     scene.sceneWillConnect();
+    if (Window* window = scene.window())
+        FirstPaintReport::installOn(*window);
 
     ApplicationLifecycleBridge lifecycle(
         *AppServices::shared().notificationCenter, [&scene] { scene.sceneDidBecomeActive(); });
