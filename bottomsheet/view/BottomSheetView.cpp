@@ -399,8 +399,16 @@ void BottomSheetView::reload(std::vector<double> contentHeights, std::optional<s
 {
     contentHeights_
         = contentHeights.empty() ? std::vector<double> { automaticHeight } : std::move(contentHeights);
-    if (targetIndex)
+    if (targetIndex) {
         currentTargetOffsetIndex_ = *targetIndex;
+        // The index names a content height; the offsets are sorted, so find where its offset went.
+        if (container() != nullptr && *targetIndex < contentHeights_.size()) {
+            updateTargetOffsets();
+            const double offset = offsetForContentHeight(contentHeights_[*targetIndex]);
+            if (const auto found = std::ranges::find(targetOffsets_, offset); found != targetOffsets_.end())
+                currentTargetOffsetIndex_ = static_cast<std::size_t>(found - targetOffsets_.begin());
+        }
+    }
     reload();
 }
 

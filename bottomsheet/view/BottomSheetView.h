@@ -126,6 +126,8 @@ public:
     void present(QWidget* container, std::size_t targetIndex, bool animated, Completion completion = {});
     // Recomputes the target offsets and translation targets and springs to the current target.
     void reload();
+    // `targetIndex` names an entry of `contentHeights`; the sheet rests at that height's offset
+    // (the offsets are sorted, so its index there may differ).
     void reload(std::vector<double> contentHeights, std::optional<std::size_t> targetIndex);
     // Springs to `offset` with an initial `velocity` (points per second, screen direction).
     void animate(double offset, Vector2D velocity);

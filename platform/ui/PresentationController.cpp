@@ -75,6 +75,9 @@ void ViewController::presentCustom(ViewController& presented, bool animated, Com
     container->raise();
     controller->container_ = container;
 
+    // The animator is chosen before the hooks run, so the controller knows how it will present.
+    ViewControllerAnimatedTransitioning* animator
+        = animated ? delegate->animationControllerForPresented(presented, *this) : nullptr;
     const bool onScreen = isAppearing();
     coveredByPresentation_ = false;
     if (onScreen)
@@ -108,8 +111,6 @@ void ViewController::presentCustom(ViewController& presented, bool animated, Com
         releaseLater(std::move(removed));
     };
 
-    ViewControllerAnimatedTransitioning* animator
-        = animated ? delegate->animationControllerForPresented(presented, *this) : nullptr;
     if (animator != nullptr) {
         controller->context_ = std::make_unique<TransitionContext>(container, true, std::move(finish));
         if (auto* interactive = delegate->interactionControllerForPresentation(*animator))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/MainQueue.h"
+#include "platform/ui/ViewController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 namespace lumetta {
 
-class ViewController;
 
 // The state of one custom presentation or dismissal, handed to its animator: the container view
 // the transition happens in, and the call that ends it. completeTransition() runs once; later

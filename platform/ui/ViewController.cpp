@@ -291,10 +291,10 @@ void ViewController::dismiss(bool animated, Completion completion)
     };
 
     if (PresentationController* controller = top->presentationController_.get()) {
-        controller->dismissalTransitionWillBegin();
         ViewControllerAnimatedTransitioning* animator = nullptr;
         if (animated && !top->transitioningDelegate_.isNull())
             animator = top->transitioningDelegate_->animationControllerForDismissed(*top);
+        controller->dismissalTransitionWillBegin();
         if (animator != nullptr) {
             controller->context_ = std::make_unique<TransitionContext>(
                 controller->container_.data(), true, [finish = std::move(finish)](bool completed) mutable {

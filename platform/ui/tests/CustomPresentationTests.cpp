@@ -151,7 +151,7 @@ TEST_F(CustomPresentationTest, AnimatedPresentationAndDismissalRunThroughTheCont
     delegate.last->context->completeTransition(true); // a second call is ignored
     EXPECT_TRUE(presentedDone);
     EXPECT_EQ(log,
-        (Log { "sheet.willAppear", "presentationWillBegin", "animatorForPresented", "animate",
+        (Log { "animatorForPresented", "sheet.willAppear", "presentationWillBegin", "animate",
             "presentationDidEnd(true)", "sheet.didAppear" }))
         << "the presenting screen stays on screen";
     EXPECT_EQ(root->presentedViewController(), sheet);
@@ -166,7 +166,7 @@ TEST_F(CustomPresentationTest, AnimatedPresentationAndDismissalRunThroughTheCont
     delegate.last->context->completeTransition(true);
     queue.runUntilIdle();
     EXPECT_EQ(log,
-        (Log { "sheet.willDisappear", "dismissalWillBegin", "animatorForDismissed", "animate",
+        (Log { "sheet.willDisappear", "animatorForDismissed", "dismissalWillBegin", "animate",
             "dismissalDidEnd(true)", "sheet.didDisappear", "sheet.deleted" }));
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
@@ -194,7 +194,7 @@ TEST_F(CustomPresentationTest, CancelledPresentationRemovesTheScreenAndFreesTheP
     delegate.last->context->completeTransition(false);
     queue.runUntilIdle();
     EXPECT_EQ(log,
-        (Log { "sheet.willAppear", "presentationWillBegin", "animatorForPresented", "animate",
+        (Log { "animatorForPresented", "sheet.willAppear", "presentationWillBegin", "animate",
             "presentationDidEnd(false)", "sheet.willDisappear", "sheet.didDisappear", "sheet.deleted" }));
     EXPECT_EQ(root->presentedViewController(), nullptr);
 
@@ -212,7 +212,7 @@ TEST_F(CustomPresentationTest, CancelledDismissalKeepsTheScreenPresented)
     delegate.last->context->completeTransition(false);
     queue.runUntilIdle();
     EXPECT_EQ(log,
-        (Log { "sheet.willDisappear", "dismissalWillBegin", "animatorForDismissed", "animate",
+        (Log { "sheet.willDisappear", "animatorForDismissed", "dismissalWillBegin", "animate",
             "dismissalDidEnd(false)", "sheet.willAppear", "sheet.didAppear" }));
     EXPECT_EQ(root->presentedViewController(), sheet);
 }
