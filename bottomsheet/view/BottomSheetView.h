@@ -82,9 +82,10 @@ private:
 // whole container. Frames come from the main queue's FrameClock.
 //
 // Ownership: the sheet owns its handle area, handle view, dim view and shadow, and the content
-// view while it holds it; once presented, the container owns the sheet (a Qt child). The
-// teardown at the end of hide() deletes the sheet later, from the main queue, and gives the
-// content view back to no parent. Main thread only.
+// view while it holds it (a Qt child). Once presented it is a Qt child of the container. The
+// teardown at the end of hide() deletes the dim view and shadow, gives the content view back to
+// no parent and takes the sheet out of the container; whoever made the sheet then deletes it (a
+// presentation controller does). Main thread only.
 class BottomSheetView : public QWidget, private HandleViewDelegate {
     Q_OBJECT
 public:
