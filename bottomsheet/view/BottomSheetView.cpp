@@ -329,6 +329,8 @@ void BottomSheetView::present(QWidget* host, std::size_t targetIndex, bool anima
 
     QPointer<BottomSheetView> self(this);
     SpringAnimator& spring = springAnimator();
+    // A sheet presented again after a teardown keeps one callback, not one per presentation.
+    spring.animations.clear();
     spring.animations.push_back([self](Vector2D position) {
         if (self.isNull())
             return;

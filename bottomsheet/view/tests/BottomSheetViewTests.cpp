@@ -168,6 +168,13 @@ TEST_F(SheetTest, HideFallsToTheBottomAndTearsDown)
     ASSERT_FALSE(content.isNull()) << "the content is handed back, not destroyed";
     EXPECT_EQ(content->parentWidget(), nullptr);
     EXPECT_EQ(sheet->springAnimator().state(), SpringAnimator::State::stopped);
+
+    // Presented again, it works as the first time: one position update per frame.
+    sheet->present(&window, 0, false);
+    recorder.positions.clear();
+    queue.advance(frame * 1.5);
+    EXPECT_EQ(recorder.positions.size(), 1u);
+    EXPECT_EQ(sheet->topConstraint()->constant(), 480);
     delete sheet;
     delete content.data();
 }
