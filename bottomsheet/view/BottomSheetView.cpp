@@ -1,154 +1,20 @@
 #include "bottomsheet/view/BottomSheetView.h"
 
+#include "bottomsheet/view/SheetParts.h"
 #include "platform/ui/Window.h"
 
 #include <QGuiApplication>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
-#include <QTouchEvent>
 #include <algorithm>
 #include <cmath>
 
 namespace lumetta {
 
-namespace {
-
-// A rectangle with only its two top corners rounded.
-QPainterPath topRoundedPath(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.moveTo(rect.left(), rect.bottom());
-    path.lineTo(rect.left(), rect.top() + radius);
-    path.arcTo(QRectF(rect.left(), rect.top(), 2 * radius, 2 * radius), 180, -90);
-    path.lineTo(rect.right() - radius, rect.top());
-    path.arcTo(QRectF(rect.right() - 2 * radius, rect.top(), 2 * radius, 2 * radius), 90, -90);
-    path.lineTo(rect.right(), rect.bottom());
-    path.closeSubpath();
-    return path;
-}
-
-// The handle area: its background colour (or a translucent material) under the sheet's rounded
-// corners. Drags pass through it to the sheet.
-class HandleArea : public QWidget {
-public:
-    HandleArea(const BottomSheetView::HandleBackground& background, QWidget* parent)
-        : QWidget(parent)
-        , background_(background)
-    {
-        setObjectName(QStringLiteral("handleArea"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(topRoundedPath(rect(), BottomSheetView::cornerRadius));
-        painter.fillRect(rect(), colour());
-    }
-
-private:
-    QColor colour() const
-    {
-        if (const auto* colour = std::get_if<QColor>(&background_.value()))
-            return *colour;
-        switch (std::get<BottomSheetView::VisualEffect>(background_.value()).style) {
-        case BottomSheetView::VisualEffect::Style::regular:
-            return isDarkMode(*this) ? QColor(37, 37, 48, 220) : QColor(250, 250, 252, 220);
-        case BottomSheetView::VisualEffect::Style::prominent:
-            return isDarkMode(*this) ? QColor(48, 48, 60, 240) : QColor(255, 255, 255, 240);
-        case BottomSheetView::VisualEffect::Style::dark:
-            return QColor(28, 28, 30, 220);
-        }
-        return Qt::transparent;
-    }
-
-    BottomSheetView::HandleBackground background_;
-};
-
-// The black veil over the container behind the sheet; a tap on it reports through `tapped`.
-class DimView : public QWidget {
-public:
-    explicit DimView(std::function<void()> tapped)
-        : tapped_(std::move(tapped))
-    {
-        setObjectName(QStringLiteral("dimView"));
-        setAttribute(Qt::WA_AcceptTouchEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, sheet::dimAlpha));
-    }
-    void mousePressEvent(QMouseEvent* event) override { pressed_ = event->position(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { release(event->position()); }
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchEnd) {
-            auto* touch = static_cast<QTouchEvent*>(event);
-            if (touch->points().isEmpty())
-                return QWidget::event(event);
-            const QPointF position = mapFromGlobal(touch->points().front().globalPosition());
-            if (event->type() == QEvent::TouchBegin)
-                pressed_ = position;
-            else
-                release(position);
-            event->accept();
-            return true;
-        }
-        return QWidget::event(event);
-    }
-
-private:
-    void release(QPointF position)
-    {
-        const auto pressed = std::exchange(pressed_, std::nullopt);
-        if (!pressed || !rect().contains(position.toPoint()))
-            return;
-        const QPointF moved = position - *pressed;
-        if (std::hypot(moved.x(), moved.y()) < PanGestureRecognizer::slop * 2 && tapped_)
-            tapped_();
-    }
-
-    std::function<void()> tapped_;
-    std::optional<QPointF> pressed_;
-};
-
-// The sheet's shadow, cast from its shadow path: black at 0.2, radius 3, offset (0, 0). A sibling
-// under the sheet, since a widget cannot paint outside itself.
-class ShadowView : public QWidget {
-public:
-    static constexpr int radius = 3;
-
-    ShadowView()
-    {
-        setObjectName(QStringLiteral("sheetShadow"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QRectF path = QRectF(rect()).adjusted(radius, radius, -radius, 0);
-        // A blur of radius 3 as concentric outlines, fainter outward.
-        for (int ring = radius; ring >= 1; --ring) {
-            painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.2 / (radius + 1) * (radius + 1 - ring)));
-            painter.drawPath(
-                topRoundedPath(path.adjusted(-ring, -ring, ring, 0), BottomSheetView::cornerRadius + ring));
-        }
-    }
-};
-
-} // namespace
+using detail::DimView;
+using detail::ShadowView;
+using detail::topRoundedPath;
 
 double fittingHeight(QWidget& widget, int width)
 {
@@ -180,7 +46,7 @@ BottomSheetView::BottomSheetView(QWidget* contentView, std::vector<double> conte
         contentView->setParent(this);
         contentView->show();
     }
-    handleArea_ = new HandleArea(handleBackground_, this);
+    handleArea_ = new detail::HandleArea(handleBackground_, this);
     handleView();
     handleArea_->raise();
     handleView_->raise();
