@@ -1,6 +1,7 @@
 // lumetta-sheet-gallery: the bottom sheet's gallery page in a phone-sized window.
 //   lumetta-sheet-gallery                      interactive
-//   lumetta-sheet-gallery --screenshot F.png   presents the two-height sheet, saves the window, exits
+//   lumetta-sheet-gallery --screenshot F.png [--sheet two-heights|navigation|refusing]
+//                                              presents that sheet, saves the window, exits
 #include "bottomsheet/gallery/SheetGalleryController.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/Window.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv)
         QStringLiteral("Present the two-height sheet, save the window to <file> and exit."),
         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+        QStringLiteral("The sheet to show for --screenshot: two-heights (default), navigation or refusing."),
+        QStringLiteral("kind"), QStringLiteral("two-heights"));
+    parser.addOption(sheet);
     parser.process(app);
 
     lumetta::QtMainQueue mainQueue;
@@ -35,7 +40,15 @@ int main(int argc, char** argv)
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(100, &window, [page] { page->presentTwoHeights(); });
+        const QString kind = parser.value(sheet);
+        QTimer::singleShot(100, &window, [page, kind] {
+            if (kind == QLatin1String("navigation"))
+                page->presentNavigation();
+            else if (kind == QLatin1String("refusing"))
+                page->presentRefusing();
+            else
+                page->presentTwoHeights();
+        });
         QTimer::singleShot(1500, &window, [&window, file] {
             const bool saved = window.grab().save(file);
             QApplication::exit(saved ? 0 : 1);
