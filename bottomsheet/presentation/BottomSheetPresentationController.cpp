@@ -31,7 +31,12 @@ void BottomSheetPresentationController::makeBottomSheetView()
     QWidget* view = presentedView();
     if (view == nullptr)
         return;
-    delete bottomSheetView_.data();
+    if (!bottomSheetView_.isNull()) {
+        // The earlier sheet holds the presented view: take it back before the sheet goes.
+        if (bottomSheetView_->contentView() == view)
+            view->setParent(nullptr);
+        delete bottomSheetView_.data();
+    }
     bottomSheetView_ = new BottomSheetView(view, contentHeights, handleBackground, draggableHeight,
         useSafeAreaInsets, stretchOnResize, this, animationDelegate_.get());
     bottomSheetView_->setDimViewHidden(false);

@@ -161,6 +161,17 @@ TEST_F(PresentationTest, AnAnimatedPresentationRisesAndEndsWhenTheSpringSettles)
     EXPECT_EQ(log, (std::vector<std::string> { "didAppear" }));
 }
 
+TEST_F(PresentationTest, ANewSheetReplacesTheOldOneWithoutTakingThePresentedViewAlong)
+{
+    ViewController* presented = presentSheet(true, true);
+    QPointer<BottomSheetView> first = sheet();
+    QPointer<QWidget> view = presented->view();
+    controller()->presentationTransitionWillBegin(); // makes the sheet again
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(sheet()->contentView(), view.data());
+}
+
 TEST_F(PresentationTest, ATapWithoutAPresentationDelegateDismissesWithAZeroVelocityFall)
 {
     presentSheet(false, false);
