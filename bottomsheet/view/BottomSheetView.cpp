@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumetta {
 
@@ -189,9 +190,11 @@ void BottomSheetView::present(QWidget* host, std::size_t targetIndex, bool anima
         setAlpha(dim, 1);
         top = offsetForContentHeight(contentHeights_[targetIndex]);
     }
-    delete topConstraint_;
+    // Cleared first: the new constraint applies itself while it is being made.
+    delete std::exchange(topConstraint_, nullptr);
     topConstraint_ = new LayoutConstraint(
         top, [this](double) { layoutInContainer(); }, this);
+    layoutInContainer();
 
     QPointer<BottomSheetView> self(this);
     SpringAnimator& spring = springAnimator();
