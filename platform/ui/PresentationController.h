@@ -13,7 +13,6 @@
 
 namespace lumetta {
 
-
 // The state of one custom presentation or dismissal, handed to its animator: the container view
 // the transition happens in, and the call that ends it. completeTransition() runs once; later
 // calls are ignored. Owned by the presentation controller (until its next transition); hold it

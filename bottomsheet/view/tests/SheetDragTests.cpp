@@ -202,5 +202,30 @@ TEST_F(SheetTest, ATouchDragReleasedFastDownAsksToDismissWithItsVelocity)
     EXPECT_NEAR(recorder.dismissals[0].velocity.y, 1200, 1) << "20 points a frame at 60 Hz";
 }
 
+TEST_F(SheetTest, ACancelledTouchSpringsBackAndAPressWithoutMotionIsNoDrag)
+{
+    BottomSheetView* sheet = restingSheet({ heightFor(600), heightFor(300) }, 0, true);
+    const QPointF start = sheet->mapToGlobal(QPointF(100, 10));
+    sendTouch(sheet, QEvent::TouchBegin, start);
+    for (int i = 1; i <= 5; ++i) {
+        queue.advance(frame);
+        sendTouch(sheet, QEvent::TouchUpdate, start + QPointF(0, -10.0 * i));
+    }
+    ASSERT_EQ(sheet->topConstraint()->constant(), 550);
+    QTouchEvent cancel(QEvent::TouchCancel, touchScreen());
+    QApplication::sendEvent(sheet, &cancel);
+    settle();
+    EXPECT_EQ(sheet->topConstraint()->constant(), 600) << "cancelled where 600 still holds the sheet";
+
+    sendMouse(sheet, QEvent::MouseButtonPress, start);
+    queue.advance(Seconds(0.1));
+    sendMouse(sheet, QEvent::MouseButtonRelease, start);
+    settle();
+    EXPECT_EQ(sheet->panGesture().state(), PanGestureRecognizer::State::failed);
+    ASSERT_FALSE(recorder.positions.empty());
+    EXPECT_EQ(recorder.positions.back().y, 600) << "the press moved nothing";
+    EXPECT_TRUE(recorder.dismissals.empty());
+}
+
 } // namespace
 } // namespace lumetta
