@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PresentationController.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -14,6 +15,7 @@ ViewController::~ViewController()
 {
     presented_.reset();
     delete view_.data();
+    presentationController_.reset();
 }
 
 QWidget* ViewController::view()
@@ -153,6 +155,10 @@ void ViewController::present(std::unique_ptr<ViewController> controller, bool an
     presented->presenting_ = &owner;
     owner.presented_ = std::move(controller);
     owner.transitioning_ = true;
+    if (presented->usesCustomPresentation()) {
+        owner.presentCustom(*presented, animated, std::move(completion));
+        return;
+    }
 
     QWidget* host = owner.presentationHost();
     QWidget* view = presented->view();
@@ -242,11 +248,28 @@ void ViewController::dismiss(bool animated, Completion completion)
     }
 
     QPointer<ViewController> presenterRef(presenter);
-    auto finish = [presenterRef, uncovers, completion = std::move(completion)]() mutable {
+    QPointer<ViewController> topRef(top);
+    auto finish = [presenterRef, topRef, uncovers, completion = std::move(completion)](bool completed) mutable {
         if (presenterRef.isNull())
             return;
         ViewController* presenting = presenterRef.data();
         presenting->transitioning_ = false;
+        if (!topRef.isNull() && topRef->presentationController_) {
+            PresentationController* controller = topRef->presentationController_.get();
+            controller->dismissalTransitionDidEnd(completed);
+            if (!completed) {
+                // A cancelled dismissal: the screen stays presented and on screen.
+                if (uncovers) {
+                    presenting->beginAppearanceTransition(false, false);
+                    presenting->endAppearanceTransition();
+                }
+                topRef->beginAppearanceTransition(true, false);
+                topRef->endAppearanceTransition();
+                return;
+            }
+            if (!controller->container_.isNull())
+                controller->container_->hide();
+        }
         presenting->coveredByPresentation_ = false;
         std::unique_ptr<ViewController> dismissed = std::move(presenting->presented_);
         if (dismissed) {
@@ -267,6 +290,23 @@ void ViewController::dismiss(bool animated, Completion completion)
             completion();
     };
 
+    if (PresentationController* controller = top->presentationController_.get()) {
+        ViewControllerAnimatedTransitioning* animator = nullptr;
+        if (animated && !top->transitioningDelegate_.isNull())
+            animator = top->transitioningDelegate_->animationControllerForDismissed(*top);
+        controller->dismissalTransitionWillBegin();
+        if (animator != nullptr) {
+            controller->context_ = std::make_unique<TransitionContext>(
+                controller->container_.data(), true, [finish = std::move(finish)](bool completed) mutable {
+                    finish(completed);
+                });
+            animator->animateTransition(*controller->context_);
+        } else {
+            MainQueue::main().async([finish = std::move(finish)]() mutable { finish(true); });
+        }
+        return;
+    }
+
     QWidget* view = top->view();
     if (animated) {
         const QRect from = view->geometry();
@@ -278,9 +318,9 @@ void ViewController::dismiss(bool animated, Completion completion)
                     else
                         changes.geometry(*view, from.translated(0, from.height()));
                 },
-                [finish = std::move(finish)](bool) mutable { finish(); });
+                [finish = std::move(finish)](bool) mutable { finish(true); });
     } else {
-        MainQueue::main().async(std::move(finish));
+        MainQueue::main().async([finish = std::move(finish)]() mutable { finish(true); });
     }
 }
 

@@ -14,11 +14,14 @@
 namespace lumetta {
 
 class NavigationController;
+class PresentationController;
+class ViewControllerTransitioningDelegate;
 class Window;
 
 enum class ModalPresentationStyle {
     fullScreen,      // the presenting screens leave the window while it shows (they disappear)
     overFullScreen,  // the presenting screens stay beneath it (no appearance calls for them)
+    custom,          // as overFullScreen, laid out and animated by the transitioning delegate
 };
 
 enum class ModalTransitionStyle {
@@ -81,6 +84,13 @@ public:
     void setModalPresentationStyle(ModalPresentationStyle style) { modalPresentationStyle_ = style; }
     ModalTransitionStyle modalTransitionStyle() const { return modalTransitionStyle_; }
     void setModalTransitionStyle(ModalTransitionStyle style) { modalTransitionStyle_ = style; }
+    // Supplies the presentation when the modal style is `custom` (without one, custom presents
+    // as overFullScreen). Held weakly.
+    ViewControllerTransitioningDelegate* transitioningDelegate() const;
+    void setTransitioningDelegate(ViewControllerTransitioningDelegate* delegate);
+    // The controller of this screen's custom presentation, from its start until the screen is
+    // destroyed; null for the other styles.
+    PresentationController* presentationController() const { return presentationController_.get(); }
 
     // Presents `controller` over this screen (a screen inside a navigation stack presents from
     // the stack), sliding it up when animated. The completion runs after its viewDidAppear.
@@ -127,6 +137,8 @@ private:
     ViewController& presentationOwner();
     QWidget* presentationHost();
     void finishPresentation(bool animated, Completion completion);
+    bool usesCustomPresentation() const;
+    void presentCustom(ViewController& presented, bool animated, Completion completion);
 
     QPointer<QWidget> view_;
     QString title_;
@@ -140,6 +152,8 @@ private:
     bool transitioning_ = false;
     bool coveredByPresentation_ = false;  // a full-screen presentation made this screen disappear
     std::vector<QPointer<ViewController>> transitionChildren_;
+    QPointer<ViewControllerTransitioningDelegate> transitioningDelegate_;
+    std::unique_ptr<PresentationController> presentationController_;
 };
 
 // Destroys a screen from a later main-queue task, so a screen that is removed while one of its

@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/PresentationController.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -106,8 +108,15 @@ void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     for (ViewController* screen = root_.get(); screen != nullptr; screen = screen->presentedViewController()) {
-        if (screen->isViewLoaded())
+        if (PresentationController* controller = screen->presentationController()) {
+            // A custom presentation lays out its own view in the container.
+            if (QWidget* container = controller->containerView()) {
+                container->setGeometry(rect());
+                controller->viewWillTransitionToSize(size());
+            }
+        } else if (screen->isViewLoaded()) {
             screen->view()->setGeometry(rect());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <QMargins>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +34,11 @@ public:
     UserInterfaceStyle overrideUserInterfaceStyle() const { return style_; }
     void setOverrideUserInterfaceStyle(UserInterfaceStyle style) { style_ = style; }
 
+    // The areas at the edges that the device's own chrome covers (a home indicator at the
+    // bottom); content that should stay clear of it adds these. Zero unless the host sets them.
+    QMargins safeAreaInsets() const { return safeAreaInsets_; }
+    void setSafeAreaInsets(const QMargins& insets) { safeAreaInsets_ = insets; }
+
     // The application's windows, in the order they were created.
     static std::vector<Window*> windows();
     // The first key window, if any.
@@ -46,6 +52,7 @@ private:
     bool key_ = false;
     UserInterfaceStyle style_ = UserInterfaceStyle::unspecified;
     quint64 order_;
+    QMargins safeAreaInsets_;
 };
 
 // The top-most screen of `root`: for a navigation stack, that of its visible screen; for any
