@@ -9,15 +9,13 @@
 namespace lumetta::app::testing {
 namespace {
 
-using lumetta::testing::pressAccessible;
-
 class LanguageControllerTest : public SettingsScreenTest {
 protected:
     LanguageController& show() { return present(std::make_unique<LanguageController>(services())); }
 
     void tap(const char* language)
     {
-        ASSERT_TRUE(pressAccessible(window.get(), QString::fromLatin1(language))) << language;
+        ASSERT_TRUE(pressControl(QString::fromLatin1(language))) << language;
         queue.advanceUntilIdle();
     }
 

@@ -10,8 +10,6 @@
 namespace lumetta::app::testing {
 namespace {
 
-using lumetta::testing::pressAccessible;
-
 class SettingsControllerTest : public SettingsScreenTest {
 protected:
     SettingsController& show() { return present(std::make_unique<SettingsController>(services())); }
@@ -183,7 +181,7 @@ TEST_F(SettingsControllerTest, HowToInstallOpensTheChangeScreenWhenFullAccessIsO
         SettingsController& screen = show();
         setKeyboardState(c.state); // read when the row is tapped, not when the screen loads
         impacts = 0;
-        ASSERT_TRUE(pressAccessible(window.get(), "howToInstall"));
+        ASSERT_TRUE(pressControl("howToInstall"));
         queue.advanceUntilIdle();
         auto* opened = qobject_cast<OpenedScreen*>(presentedOver(screen));
         ASSERT_NE(opened, nullptr);
@@ -215,7 +213,7 @@ TEST_F(SettingsControllerTest, RowsOpenTheirScreensWithAHapticEach)
         SCOPED_TRACE(c.row);
         SettingsController& screen = show();
         impacts = 0;
-        ASSERT_TRUE(pressAccessible(window.get(), c.row));
+        ASSERT_TRUE(pressControl(c.row));
         queue.advanceUntilIdle();
         EXPECT_EQ(impacts, 1);
         auto* opened = qobject_cast<OpenedScreen*>(presentedOver(screen));
@@ -236,7 +234,7 @@ TEST_F(SettingsControllerTest, BackButtonDismissesTheScreen)
     SettingsController& screen = show();
     ViewController* root = window->rootViewController();
     ASSERT_EQ(root->presentedViewController(), &screen);
-    ASSERT_TRUE(pressAccessible(window.get(), "backButton"));
+    ASSERT_TRUE(pressControl("backButton"));
     queue.advanceUntilIdle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }

@@ -4,9 +4,12 @@
 #include "platform/ui/AlertController.h"
 #include "shared/localization/Localizable.h"
 #include "shared/remoteconfig/AppDynamicColor.h"
+#include "testing/AccessibleWidgets.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QPixmap>
+#include <QSignalSpy>
 
 namespace lumetta::app::testing {
 
@@ -43,6 +46,19 @@ protected:
                 if (const QColor c = image.pixelColor(x, y); c.alpha() > ink.alpha() || !ink.isValid())
                     ink = c;
         return ink;
+    }
+
+    // Presses the visible control named `name` as automation does (its accessible press action)
+    // and waits, in real time but only as long as Qt takes, for the button's click to land.
+    bool pressControl(const QString& name)
+    {
+        QAccessibleInterface* found = lumetta::testing::findAccessible(window.get(), name);
+        auto* button = found != nullptr ? qobject_cast<QAbstractButton*>(found->object()) : nullptr;
+        if (button == nullptr)
+            return false;
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        return lumetta::testing::pressAccessible(window.get(), name)
+            && (!clicked.isEmpty() || clicked.wait(2000));
     }
 
     LanguageInstallation english { QStringLiteral("en") };
