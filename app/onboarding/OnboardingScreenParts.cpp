@@ -33,8 +33,14 @@ void styleOnboardingScreen(QWidget& view, QLabel* titleLabel, QAbstractButton* c
     if (titleLabel != nullptr)
         setTextColor(*titleLabel, toQColor(DynamicColor::appTextPrimary));
     if (continueButton != nullptr) {
-        setTitleColor(*continueButton, toQColor(DynamicColor::appButtonTitle));
-        setBackgroundColor(*continueButton, toQColor(DynamicColor::appAccentBackground));
+        const QColor title = toQColor(DynamicColor::appButtonTitle);
+        const QColor fill = toQColor(DynamicColor::appAccentBackground);
+        setTitleColor(*continueButton, title);
+        setBackgroundColor(*continueButton, fill);
+        // A filled, rounded button: the style sheet takes the colours as they are now.
+        continueButton->setStyleSheet(QStringLiteral(
+            "QPushButton { background-color: %1; color: %2; border: none; border-radius: 14px; }")
+                                          .arg(fill.name(QColor::HexArgb), title.name(QColor::HexArgb)));
     }
 }
 

@@ -58,7 +58,9 @@ void TutorialController::markLinks()
     const QString fullText = localized(u"Tutorial.termsAndPolicyFullText");
     textView.setPlainText(fullText);
     setTextColor(textView, toQColor(DynamicColor::appTextSecondary));
-    setBackgroundColor(*textView.viewport(), toQColor(DynamicColor::appBackground));
+    QPalette palette = textView.palette();
+    palette.setColor(QPalette::Base, toQColor(DynamicColor::appBackground));
+    textView.setPalette(palette);
 
     QFont linkFont = textView.font();
     linkFont.setPixelSize(linkFontSize);

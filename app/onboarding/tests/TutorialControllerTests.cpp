@@ -91,6 +91,19 @@ TEST_F(TutorialControllerTest, MarksTheTwoLinksInTheSentenceInEveryLanguage)
     }
 }
 
+TEST_F(TutorialControllerTest, DrawsInThePalette)
+{
+    TutorialController& screen = show();
+    EXPECT_EQ(screen.titleLabel()->text(), localized(u"Tutorial.title"));
+    const QImage button = screen.continueButton()->grab().toImage();
+    EXPECT_EQ(
+        button.pixelColor(button.width() / 2, 4).rgb(), toQColor(DynamicColor::appAccentBackground).rgb());
+    const QImage text = screen.termsAndPolicyTextView()->grab().toImage();
+    EXPECT_EQ(text.pixelColor(1, text.height() - 2).rgb(), toQColor(DynamicColor::appBackground).rgb());
+    const QImage view = screen.view()->grab().toImage();
+    EXPECT_EQ(view.pixelColor(2, 2).rgb(), toQColor(DynamicColor::appBackground).rgb());
+}
+
 TEST_F(TutorialControllerTest, TappingALinkPresentsItsPageAndNeverTheSystemBrowser)
 {
     BrowserSpy browser;
