@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -61,7 +62,7 @@ private:
     AppServices services_;
     std::unique_ptr<KeyboardStateContext> keyboardState_;
     std::vector<LanguageCellModel> languageDatas_;
-    SectionedTableView* tableView_ = nullptr;
+    QPointer<SectionedTableView> tableView_;
     QAbstractButton* backButton_ = nullptr;
     QLabel* titleLabel_ = nullptr;
 };

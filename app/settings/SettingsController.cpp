@@ -14,7 +14,7 @@ namespace lumetta::app {
 struct SettingsController::RowSpec {
     Row row;
     const char* accessibleName;
-    QString title; // a localization key, or the title itself when not localized
+    const char* title; // a localization key, or the title itself when not localized
     bool localizedTitle;
     bool isSwitch;
 };
@@ -29,20 +29,21 @@ const std::vector<SettingsController::SectionSpec>& SettingsController::sections
     static const std::vector<SectionSpec> table {
         { LUMETTA_LOCALIZATION_KEY("Settings.keyboardSettings"),
             {
-                { Row::languages, "languages", QStringLiteral("Settings.KeyboardSettings.languages"), true,
-                    false },
+                { Row::languages, "languages",
+                    LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.languages"), true, false },
                 { Row::autoCorrection, "autoCorrection",
-                    QStringLiteral("Settings.KeyboardSettings.autoCorrection"), true, true },
+                    LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.autoCorrection"), true, true },
                 // Shown as written in every language.
-                { Row::tapVoice, "tapVoice", QStringLiteral("Voice Tap"), false, true },
-                { Row::tapHaptic, "tapHaptic", QStringLiteral("Haptic Tap"), false, true },
-                { Row::howToInstall, "howToInstall", QStringLiteral("Settings.KeyboardSettings.howToInstall"),
-                    true, false },
+                { Row::tapVoice, "tapVoice", "Voice Tap", false, true },
+                { Row::tapHaptic, "tapHaptic", "Haptic Tap", false, true },
+                { Row::howToInstall, "howToInstall",
+                    LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.howToInstall"), true, false },
             } },
         { LUMETTA_LOCALIZATION_KEY("Settings.support"),
             {
-                { Row::privacy, "privacy", QStringLiteral("Settings.Support.Privacy"), true, false },
-                { Row::terms, "terms", QStringLiteral("Settings.Support.Terms"), true, false },
+                { Row::privacy, "privacy", LUMETTA_LOCALIZATION_KEY("Settings.Support.Privacy"), true,
+                    false },
+                { Row::terms, "terms", LUMETTA_LOCALIZATION_KEY("Settings.Support.Terms"), true, false },
             } },
     };
     return table;
@@ -102,7 +103,8 @@ int SettingsController::numberOfRows(SectionedTableView&, int section)
 std::unique_ptr<QWidget> SettingsController::cellForRow(SectionedTableView& table, IndexPath indexPath)
 {
     const RowSpec& spec = rowAt(indexPath);
-    const QString title = spec.localizedTitle ? localized(spec.title) : spec.title;
+    const QString title
+        = spec.localizedTitle ? localized(QString::fromLatin1(spec.title)) : QString::fromLatin1(spec.title);
     if (!spec.isSwitch) {
         auto cell = table.dequeueReusableCell(SettingsTitleCell::reuseIdentifier);
         if (auto* titleCell = qobject_cast<SettingsTitleCell*>(cell.get());

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <memory>
 
 namespace lumetta::app {
@@ -58,7 +59,7 @@ private:
 
     AppServices services_;
     std::unique_ptr<KeyboardStateContext> keyboardState_;
-    SectionedTableView* tableView_ = nullptr;
+    QPointer<SectionedTableView> tableView_;
     QAbstractButton* backButton_ = nullptr;
     QLabel* titleLabel_ = nullptr;
 };
