@@ -164,6 +164,7 @@ TEST_F(TutorialControllerTest, TheTextOffersNoEditMenuAndNoEditAction)
     TutorialController& screen = show();
     LinkTextView& view = *screen.termsAndPolicyTextView();
     QApplication::clipboard()->setText("before");
+    ASSERT_EQ(QApplication::clipboard()->text(), "before") << "a clipboard that works, so a copy would show";
 
     QContextMenuEvent menu(
         QContextMenuEvent::Mouse, QPoint(5, 5), view.viewport()->mapToGlobal(QPoint(5, 5)));
