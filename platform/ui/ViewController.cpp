@@ -20,10 +20,13 @@ ViewController::~ViewController()
 
 QWidget* ViewController::view()
 {
-    if (view_.isNull()) {
-        loadView();
+    // A view given beforehand (a storyboard's scene) is loaded too: it still gets its viewDidLoad.
+    if (view_.isNull() || !didLoad_) {
+        if (view_.isNull())
+            loadView();
         if (view_.isNull())
             setView(std::make_unique<QWidget>());
+        didLoad_ = true;
         viewDidLoad();
     }
     return view_.data();

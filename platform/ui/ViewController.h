@@ -59,10 +59,10 @@ public:
     ViewController& operator=(const ViewController&) = delete;
 
     QWidget* view();
-    bool isViewLoaded() const { return !view_.isNull(); }
+    bool isViewLoaded() const { return didLoad_ && !view_.isNull(); }
     void loadViewIfNeeded() { view(); }
     // Gives the screen its view before it is loaded (a view made from an interface file by a
-    // factory). Ignored once a view exists.
+    // factory); the first view() call then runs viewDidLoad() on it. Ignored once a view exists.
     void setView(std::unique_ptr<QWidget> view);
 
     QString title() const { return title_; }
@@ -141,6 +141,7 @@ private:
     void presentCustom(ViewController& presented, bool animated, Completion completion);
 
     QPointer<QWidget> view_;
+    bool didLoad_ = false;  // viewDidLoad has run for view_
     QString title_;
     ViewController* parent_ = nullptr;
     ViewController* presenting_ = nullptr;

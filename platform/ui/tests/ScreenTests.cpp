@@ -70,6 +70,19 @@ protected:
     }
 };
 
+TEST_F(ScreenTest, AViewGivenBeforehandStillGetsItsViewDidLoadOnce)
+{
+    auto a = screen("A");
+    auto given = std::make_unique<QWidget>();
+    QWidget* raw = given.get();
+    a->setView(std::move(given));
+    EXPECT_FALSE(a->isViewLoaded());
+    EXPECT_EQ(a->view(), raw);
+    EXPECT_TRUE(a->isViewLoaded());
+    a->view();
+    EXPECT_EQ(log, Log{"A.didLoad"});
+}
+
 TEST_F(ScreenTest, RootAppearsOnceWhenTheWindowShows)
 {
     showStack();

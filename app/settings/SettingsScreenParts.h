@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/keyboardkit/KeyboardStateContext.h"
+#include "platform/ui/AlertController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QWidget>
+#include <memory>
+
+namespace lumetta::app {
+
+// What the settings and language screens share. Main thread only.
+
+// The settings and language screens change nothing while the keyboard is not added or lacks
+// full access; they show the unavailable alert instead.
+bool isPermitted(const KeyboardStateContext& context);
+
+// Titled "Settings.Unavailable.title", saying "Settings.Unavailable.description", with one
+// cancel action "Dismiss" that only closes it.
+std::unique_ptr<AlertController> makeUnavailableAlert();
+
+// The screen's interface file ":/ui/<className>.ui" (null when missing), with this folder's
+// widget classes available to it.
+std::unique_ptr<QWidget> loadScreenView(const QString& className);
+
+// View background appBackground, title appTextPrimary, back button (its chevron and title)
+// appAccentTitle.
+void styleScreen(QWidget& view, QLabel* titleLabel, QAbstractButton* backButton);
+
+} // namespace lumetta::app
