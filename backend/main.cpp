@@ -72,10 +72,7 @@ int main(int argc, char** argv)
 
     SpellChecker speller;
     // Loading the dictionaries takes a second; do it now rather than in the first request.
-    std::jthread preload([&speller] {
-        for (const WritingLanguage language : allWritingLanguages)
-            (void)speller.isAvailable(language);
-    });
+    std::jthread preload([&speller] { speller.preload(); });
     std::optional<LlmClient> llm;
     if (options->llmUrl)
         llm.emplace(LlmClient::Options { *options->llmUrl, options->llmModel, options->llmTimeout });

@@ -52,7 +52,7 @@ using enum WritingFeature;
 INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
     ::testing::Values(FeatureCase { english, spelling, "I recieve teh letter tomorow",
                           { "I receive the letter tomorrow", "I relieve the letter tomorrow",
-                              "I reverie the letter tomorrow" },
+                              "I received the letter tomorrow" },
                           "receive the" },
         FeatureCase { english, spelling, "Everything is fine here.", {}, "" },
         FeatureCase { deutsch, spelling, "Ich habe einen Huntd.", { "Ich habe einen Hund." }, "Hund." },
@@ -61,7 +61,46 @@ INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
         FeatureCase { spanish, spelling, "Voy con mis amigso.",
             { "Voy con mis amigos.", "Voy con mis amigo." }, "amigos." },
         FeatureCase { portuguese, spelling, "Vamos com os amigoss.",
-            { "Vamos com os amigos.", "Vamos com os amigaços.", "Vamos com os amigo." }, "amigos." }));
+            { "Vamos com os amigos.", "Vamos com os amigo.", "Vamos com os amigaços." }, "amigos." }));
+
+// Slips people make, and the word they meant: the likely edit and the common word win over
+// hunspell's first guess ("relay", "uprise", "dress", "wens day", "mount").
+TEST(SpellingRanking, TheWordMeantComesFirst)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "realy", "really" }, { "suprise", "surprise" }, { "adress", "address" }, { "wensday", "Wednesday" },
+        { "mounth", "month" }, { "tyme", "time" }, { "happend", "happened" }, { "imediately", "immediately" },
+        { "dont", "don't" }, { "Recieve", "receive" }, // the caller puts the capital back
+    };
+    for (const auto& [typed, meant] : cases) {
+        const auto candidates = speller().suggestions(WritingLanguage::english, typed);
+        ASSERT_FALSE(candidates.empty()) << typed;
+        EXPECT_EQ(candidates.front(), meant) << typed;
+    }
+    // Splits need two common words: "wens day" and "happen d" are no candidates at all.
+    for (const std::string typed : { "wensday", "happend" })
+        for (const auto& candidate : speller().suggestions(WritingLanguage::english, typed))
+            EXPECT_EQ(candidate.find(' '), std::string::npos) << typed << " -> " << candidate;
+}
+
+TEST(SpellingRanking, LikelySlipsCostLessThanOtherEdits)
+{
+    using enum WritingLanguage;
+    EXPECT_EQ(typingCost("Word", "word", english), 0.0);
+    // Keyboard neighbours: "s" beside "d" on every layout here; "q" and "p" far apart.
+    EXPECT_LT(typingCost("dat", "sat", english), typingCost("qat", "pat", english));
+    // "y" and "z" swap places between the American and the German keyboard.
+    EXPECT_LT(typingCost("yt", "tt", english), typingCost("zt", "tt", english));
+    EXPECT_LT(typingCost("zt", "tt", deutsch), typingCost("yt", "tt", deutsch));
+    // A doubled letter lost or added, swapped letters, a missing accent: all cheaper than a
+    // plain substitution.
+    const double plain = typingCost("cat", "cot", english) + 0.25;
+    EXPECT_LT(typingCost("adress", "address", english), plain);
+    EXPECT_LT(typingCost("recieve", "receive", english), plain);
+    EXPECT_LT(typingCost("musica", "música", spanish), plain);
+    // The first letter is seldom wrong.
+    EXPECT_GT(typingCost("adress", "dress", english), typingCost("adress", "address", english));
+}
 
 INSTANTIATE_TEST_SUITE_P(Grammar, WritingFeatureTable,
     ::testing::Values(FeatureCase { english, grammar, "i think  the the meeting is tomorrow , can you come",
