@@ -6,9 +6,10 @@
 
 namespace lumetta {
 
-WritingAssistant::WritingAssistant(SpellChecker& speller, const LlmClient* llm)
+WritingAssistant::WritingAssistant(SpellChecker& speller, const LlmClient* llm, const LinkParser* parser)
     : speller_(speller)
     , llm_(llm)
+    , parser_(parser)
 {
 }
 
@@ -19,7 +20,7 @@ std::vector<std::string> WritingAssistant::ruleAlternatives(
     case WritingFeature::spelling:
         return rules::spellingAlternatives(text, language, speller_);
     case WritingFeature::grammar:
-        return rules::grammarAlternatives(text, language, speller_);
+        return rules::grammarAlternatives(text, language, speller_, parser_);
     case WritingFeature::formal:
         return rules::formalAlternatives(text, language);
     case WritingFeature::friendly:

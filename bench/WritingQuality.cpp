@@ -6,6 +6,7 @@
 //
 //   build/bin/bench_writing_quality [devset.tsv] [--show-misses]
 
+#include "backend/LinkParser.h"
 #include "backend/SpellChecker.h"
 #include "backend/TextTools.h"
 #include "backend/WritingAssistant.h"
@@ -140,7 +141,8 @@ int main(int argc, char** argv)
         return 1;
     }
     SpellChecker speller;
-    WritingAssistant assistant(speller);
+    const auto parser = LinkParser::open();
+    WritingAssistant assistant(speller, nullptr, parser.get());
     // Loading happens once per process; keep it out of the per-item time.
     for (const auto language : allWritingLanguages)
         assistant.suggest(WritingFeature::grammar, language, "Warm up teh dictionaries");

@@ -1,3 +1,4 @@
+#include "backend/LinkParser.h"
 #include "backend/LlmClient.h"
 #include "backend/SpellChecker.h"
 #include "backend/WritingAssistant.h"
@@ -15,6 +16,13 @@ SpellChecker& speller()
 {
     static SpellChecker instance;
     return instance;
+}
+
+// The English parser, loaded once as in the server.
+const LinkParser* parser()
+{
+    static const std::unique_ptr<LinkParser> instance = LinkParser::open();
+    return instance.get();
 }
 
 struct FeatureCase {
@@ -293,6 +301,72 @@ TEST(SpellChecker, MissingDictionariesMakeEveryWordCorrect)
     EXPECT_TRUE(none.suggestions(english, "teh").empty());
     EXPECT_TRUE(speller().isAvailable(english));
     EXPECT_FALSE(speller().isCorrect(english, "teh"));
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST(LinkParser, CountsTheWordsAnUngrammaticalSentenceLeavesUnlinked)
+{
+    ASSERT_NE(parser(), nullptr) << "link-grammar's English dictionary is missing (scripts/setup)";
+    const auto wrong = parser()->score("She have two brothers.");
+    const auto right = parser()->score("She has two brothers.");
+    ASSERT_TRUE(wrong && right);
+    EXPECT_EQ(wrong->nulls, 1);
+    EXPECT_EQ(right->nulls, 0);
+    // Too long for a request's budget: no score rather than a slow one.
+    std::string longSentence;
+    for (int i = 0; i <= LinkParser::maximumWords; ++i)
+        longSentence += "word ";
+    EXPECT_FALSE(parser()->score(longSentence));
+}
+
+// Slips people make in English, and the sentence they meant. Each comes back first; right
+// sentences (and the real words in them) come back with no suggestion.
+TEST(EnglishGrammar, TheParserChoosesTheCorrection)
+{
+    ASSERT_NE(parser(), nullptr);
+    const std::pair<std::string, std::string> cases[] = {
+        { "He dont eat meat", "He doesn't eat meat." },
+        { "We was at home", "We were at home." },
+        { "He have a car", "He has a car." },
+        { "She ate a egg", "She ate an egg." },
+        { "The cat licked it's paw", "The cat licked its paw." },
+        { "Your welcome to join", "You're welcome to join." },
+        { "I have a grate idea.", "I have a great idea." },
+        { "She is taller then me.", "She is taller than me." },
+        { "He can sings very well.", "He can sing very well." },
+        { "I have went there before.", "I have gone there before." },
+        { "There going to the beach.", "They're going to the beach." },
+        { "im happy to help.", "I'm happy to help." },
+        { "The informations are wrong.", "The information is wrong." },
+        { "It's to hot outside.", "It's too hot outside." },
+    };
+    WritingAssistant assistant(speller(), nullptr, parser());
+    for (const auto& [input, meant] : cases) {
+        const auto suggestions = assistant.suggest(WritingFeature::grammar, WritingLanguage::english, input);
+        ASSERT_FALSE(suggestions.empty()) << input;
+        EXPECT_EQ(suggestions.front().response, meant) << input;
+        for (std::size_t i = 0; i < suggestions.size(); ++i)
+            for (std::size_t j = i + 1; j < suggestions.size(); ++j)
+                EXPECT_NE(suggestions[i].response, suggestions[j].response) << input;
+    }
+    for (const std::string right : { "She has two brothers.", "I have to go to the bank too.",
+             "Their house is near the river.", "Then we went to the cinema.", "You're welcome to join us." })
+        EXPECT_EQ(assistant.suggest(WritingFeature::grammar, WritingLanguage::english, right).size(), 0u)
+            << right;
+}
+
+TEST(EnglishGrammar, WithoutAParserOnlyTheSafeFixesApply)
+{
+    WritingAssistant assistant(speller());
+    const auto suggestions
+        = assistant.suggest(WritingFeature::grammar, WritingLanguage::english, "He dont eat a egg");
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions.front().response, "He don't eat an egg.");
 }
 
 } // namespace
