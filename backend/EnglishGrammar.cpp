@@ -428,15 +428,22 @@ std::size_t correctSentence(std::vector<Token>& tokens, std::size_t begin, std::
 
 } // namespace
 
+namespace {
+// Unlinked words over the sentences the parser can take (longer ones count as none).
+int nullsOf(std::string_view text, const LinkParser& parser)
+{
+    const auto tokens = text::tokenize(text);
+    int nulls = 0;
+    for (const auto& [begin, end] : sentences(tokens))
+        if (const auto parse = parser.score(joined(tokens, begin, end)))
+            nulls += parse->nulls;
+    return nulls;
+}
+} // namespace
+
 bool parsesNoWorse(std::string_view text, std::string_view source, const LinkParser* parser)
 {
-    if (!parser)
-        return true;
-    const auto a = parser->score(text);
-    const auto b = parser->score(source);
-    if (!a || !b)
-        return true;
-    return a->nulls < b->nulls || (a->nulls == b->nulls && a->cost <= b->cost + costMargin);
+    return !parser || nullsOf(text, *parser) <= nullsOf(source, *parser);
 }
 
 std::vector<std::string> grammarAlternatives(

@@ -25,8 +25,8 @@ namespace english {
 std::vector<std::string> grammarAlternatives(
     std::string_view tidied, const LinkParser* parser, SpellChecker& speller);
 
-// The parse of `text` is no worse than the parse of `source` (nulls, then cost with a little
-// slack); true when either cannot be parsed or there is no parser.
+// `text` leaves no more words unlinked than `source`, sentence by sentence (sentences too long
+// to parse count as fine); true when there is no parser.
 bool parsesNoWorse(std::string_view text, std::string_view source, const LinkParser* parser);
 
 } // namespace english

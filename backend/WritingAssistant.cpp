@@ -1,5 +1,6 @@
 #include "backend/WritingAssistant.h"
 
+#include "backend/EnglishGrammar.h"
 #include "backend/LlmClient.h"
 #include "backend/TextTools.h"
 #include "backend/WritingRules.h"
@@ -21,16 +22,34 @@ std::vector<std::string> WritingAssistant::ruleAlternatives(
         return rules::spellingAlternatives(text, language, speller_);
     case WritingFeature::grammar:
         return rules::grammarAlternatives(text, language, speller_, parser_);
-    case WritingFeature::formal:
-        return rules::formalAlternatives(text, language);
-    case WritingFeature::friendly:
-        return rules::friendlyAlternatives(text, language);
-    case WritingFeature::shorter:
-        return rules::shorterAlternatives(text, language);
-    case WritingFeature::emojify:
-        return rules::emojifyAlternatives(text, language);
+    default:
+        break;
     }
-    return {};
+    // Rewrites start from the corrected text ("you're letter" is an error to fix, not a
+    // contraction to expand) and never leave it parsing worse.
+    const std::string source = rules::correctedForRewriting(text, language, speller_, parser_);
+    std::vector<std::string> candidates;
+    switch (feature) {
+    case WritingFeature::formal:
+        candidates = rules::formalAlternatives(source, language);
+        break;
+    case WritingFeature::friendly:
+        candidates = rules::friendlyAlternatives(source, language);
+        break;
+    case WritingFeature::shorter:
+        candidates = rules::shorterAlternatives(source, language);
+        break;
+    case WritingFeature::emojify:
+        candidates = rules::emojifyAlternatives(source, language);
+        break;
+    default:
+        break;
+    }
+    if (language == WritingLanguage::english)
+        std::erase_if(candidates, [&](const std::string& candidate) {
+            return !english::parsesNoWorse(candidate, source, parser_);
+        });
+    return rules::distinctAlternatives(text, std::move(candidates));
 }
 
 std::vector<WritingSuggestion> WritingAssistant::suggest(

@@ -490,6 +490,16 @@ std::vector<std::string> grammarAlternatives(
             fixGrammar(input, language, { .closeLastSentence = false }) });
 }
 
+std::string correctedForRewriting(
+    std::string_view input, WritingLanguage language, SpellChecker& speller, const LinkParser* parser)
+{
+    const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
+    if (language != WritingLanguage::english)
+        return applyPhrases(open, agreementFixes(language));
+    auto corrected = english::grammarAlternatives(open, parser, speller);
+    return corrected.empty() ? open : corrected.front();
+}
+
 std::vector<std::string> formalAlternatives(std::string_view input, WritingLanguage language)
 {
     const LanguageRules& rules = languageRules(language);

@@ -41,6 +41,10 @@ std::vector<std::string> spellingAlternatives(
 // `parser` may be null.
 std::vector<std::string> grammarAlternatives(std::string_view text, WritingLanguage language,
     SpellChecker& speller, const LinkParser* parser = nullptr);
+// The text the rewrites start from: grammar and spelling errors fixed as the grammar feature's
+// first suggestion fixes them, but no closing mark added.
+std::string correctedForRewriting(
+    std::string_view text, WritingLanguage language, SpellChecker& speller, const LinkParser* parser);
 std::vector<std::string> formalAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> friendlyAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> shorterAlternatives(std::string_view text, WritingLanguage language);

@@ -1,3 +1,4 @@
+#include "backend/EnglishGrammar.h"
 #include "backend/LinkParser.h"
 #include "backend/LlmClient.h"
 #include "backend/SpellChecker.h"
@@ -367,6 +368,32 @@ TEST(EnglishGrammar, WithoutAParserOnlyTheSafeFixesApply)
         = assistant.suggest(WritingFeature::grammar, WritingLanguage::english, "He dont eat a egg");
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions.front().response, "He don't eat an egg.");
+}
+
+// Rewrites fix the grammar first and never leave the text parsing worse: "you're message" is
+// an error to fix, not a contraction to expand.
+TEST(EnglishRewrites, StartFromTheCorrectedText)
+{
+    ASSERT_NE(parser(), nullptr);
+    WritingAssistant assistant(speller(), nullptr, parser());
+    const auto formal
+        = assistant.suggest(WritingFeature::formal, WritingLanguage::english, "thanks for you're message");
+    ASSERT_FALSE(formal.empty());
+    EXPECT_EQ(formal.front().response, "Thank you for your message.");
+    for (const WritingFeature feature : { WritingFeature::formal, WritingFeature::friendly,
+             WritingFeature::shorter, WritingFeature::emojify }) {
+        for (const std::string input :
+            { "thanks for you're message", "He dont know if we was late, to be honest." }) {
+            for (const auto& suggestion : assistant.suggest(feature, WritingLanguage::english, input)) {
+                EXPECT_EQ(suggestion.response.find("you are message"), std::string::npos)
+                    << suggestion.response;
+                EXPECT_TRUE(english::parsesNoWorse(suggestion.response,
+                    rules::correctedForRewriting(input, WritingLanguage::english, speller(), parser()),
+                    parser()))
+                    << featureIdentifier(feature) << ": " << suggestion.response;
+            }
+        }
+    }
 }
 
 } // namespace
