@@ -231,7 +231,7 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         }
         // A misspelled word (not a name: those start upper-case inside a sentence).
         const bool name = text::startsUpper(token.text) && !atStart;
-        if (!name && !text::isAllUpper(token.text) && token.text.size() > 1
+        if (!name && !text::isAllUpper(token.text) && token.text.size() > 1 && token.text.size() <= 100
             && std::ranges::none_of(token.text, [](char c) { return c >= '0' && c <= '9'; })
             && !speller.isCorrect(WritingLanguage::english, token.text)) {
             const auto candidates = speller.suggestions(WritingLanguage::english, token.text);

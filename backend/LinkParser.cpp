@@ -55,7 +55,7 @@ LinkParser::~LinkParser()
 
 std::optional<ParseScore> LinkParser::score(std::string_view text) const
 {
-    if (wordCount(text) > maximumWords)
+    if (text.size() > maximumBytes || wordCount(text) > maximumWords)
         return std::nullopt;
     Options options;
     parse_options_set_verbosity(options.options, 0);

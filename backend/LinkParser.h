@@ -38,6 +38,7 @@ public:
 
     // Sentences with more words than this are not parsed.
     static constexpr int maximumWords = 18;
+    static constexpr std::size_t maximumBytes = 400;
 
 private:
     LinkParser() = default;

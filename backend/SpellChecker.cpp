@@ -10,6 +10,7 @@ namespace lumetta {
 namespace {
 constexpr std::size_t cacheLimit = 4096;
 constexpr std::size_t maximumSuggestions = 5;
+constexpr std::size_t maximumWordBytes = 100;
 // Hunspell's own order still says something; later candidates pay a little (more where no
 // frequency list ranks them).
 constexpr double hunspellRankCost = 0.1;
@@ -145,7 +146,8 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
 std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std::string_view word)
 {
     Dictionary& entry = dictionary(language);
-    if (!entry.hunspell)
+    // Longer runs of letters are no words, and would make every candidate search slow.
+    if (!entry.hunspell || word.size() > maximumWordBytes)
         return {};
     const std::string key(word);
     {

@@ -37,7 +37,8 @@ public:
     void preload();
     bool isAvailable(WritingLanguage language);
     bool isCorrect(WritingLanguage language, std::string_view word);
-    // Replacement candidates, best first (at most five); empty when the word is correct.
+    // Replacement candidates, best first (at most five); empty when the word is correct or too
+    // long to be a word (over 100 bytes).
     std::vector<std::string> suggestions(WritingLanguage language, std::string_view word);
     // How common the word is in the language's frequency list (0: unknown or no list).
     std::uint32_t frequency(WritingLanguage language, std::string_view word);

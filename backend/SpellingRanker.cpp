@@ -167,30 +167,26 @@ double weightedDistance(std::u32string_view typed, std::u32string_view wanted, W
     return at(n, m);
 }
 
-std::uint64_t keyOf(std::u32string_view word)
-{
-    // FNV-1a over the code points.
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const char32_t cp : word) {
-        hash ^= static_cast<std::uint64_t>(cp);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// The keys of `word` and of every word made by deleting up to `depth` letters.
+// The keys of `word` and of every word made by deleting up to `depth` (1 or 2) letters, hashed
+// in place without building the shorter words.
 void deletionKeys(std::u32string_view word, int depth, std::vector<std::uint64_t>& out)
 {
-    out.push_back(keyOf(word));
-    if (depth == 0 || word.size() <= 1)
-        return;
-    std::u32string shorter;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (i > 0 && word[i] == word[i - 1])
-            continue; // deleting either of a doubled letter gives the same word
-        shorter.assign(word.substr(0, i));
-        shorter.append(word.substr(i + 1));
-        deletionKeys(shorter, depth - 1, out);
+    const auto keySkipping = [&](std::size_t a, std::size_t b) {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (i == a || i == b)
+                continue;
+            hash ^= static_cast<std::uint64_t>(word[i]);
+            hash *= 1099511628211ull;
+        }
+        return hash;
+    };
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    out.push_back(keySkipping(none, none));
+    for (std::size_t a = 0; a < word.size() && depth >= 1; ++a) {
+        out.push_back(keySkipping(a, none));
+        for (std::size_t b = a + 1; b < word.size() && depth >= 2; ++b)
+            out.push_back(keySkipping(a, b));
     }
 }
 

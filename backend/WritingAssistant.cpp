@@ -2,6 +2,7 @@
 
 #include "backend/EnglishGrammar.h"
 #include "backend/LlmClient.h"
+#include "backend/ModelAnswerCheck.h"
 #include "backend/TextTools.h"
 #include "backend/WritingRules.h"
 
@@ -59,8 +60,13 @@ std::vector<WritingSuggestion> WritingAssistant::suggest(
         return {};
     std::vector<std::string> alternatives;
     if (llm_ && isRewriting(feature)) {
-        if (auto answer = llm_->rewrite(feature, language, text))
+        if (auto answer = llm_->rewrite(feature, language, text)) {
+            // Only answers fit to offer as they are; none left, and the rules answer.
+            std::erase_if(*answer, [&](const std::string& candidate) {
+                return modelAnswerProblem(candidate, text, feature).has_value();
+            });
             alternatives = rules::distinctAlternatives(text, std::move(*answer));
+        }
     }
     if (alternatives.empty())
         alternatives = ruleAlternatives(feature, language, text);

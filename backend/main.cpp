@@ -71,8 +71,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Dictionaries, word lists and the parser load once, before the server says it is ready:
+    // no request waits for them, and the request threads share them read-only.
     SpellChecker speller;
-    // Loading the dictionaries takes a second; do it now rather than in the first request.
     std::jthread preload([&speller] { speller.preload(); });
     std::optional<LlmClient> llm;
     if (options->llmUrl)
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     if (!parser)
         std::fprintf(
             stderr, "lumetta-backend: no link-grammar dictionary for English; grammar keeps to rules\n");
+    preload.join();
     WritingAssistant assistant(speller, llm ? &*llm : nullptr, parser.get());
     RequestLog log(STDERR_FILENO);
 
