@@ -21,7 +21,7 @@ using Kind = text::Token::Kind;
 // parser's costs are coarse, and a wrong change costs the user more than no change.
 constexpr double costMargin = 0.3;
 constexpr int maximumRounds = 3;
-constexpr std::size_t maximumCandidatesPerRound = 40;
+constexpr std::size_t maximumCandidatesPerRound = 24;
 
 struct Verb {
     std::string_view base, past, participle;
@@ -102,8 +102,8 @@ constexpr std::array<std::string_view, 6> vowelSoundPrefixes { "honest", "hour",
 
 constexpr std::array<std::string_view, 17> determiners { "the", "a", "an", "my", "your", "his", "her", "its",
     "our", "their", "this", "that", "these", "those", "some", "any", "no" };
-constexpr std::array<std::string_view, 19> functionWords { "to", "too", "of", "in", "on", "at", "by", "for",
-    "with", "and", "or", "but", "so", "as", "is", "was", "us", "this", "it" };
+constexpr std::array<std::string_view, 21> functionWords { "to", "too", "of", "in", "on", "at", "by", "for",
+    "with", "and", "or", "but", "so", "as", "is", "was", "us", "this", "it", "thanks", "news" };
 // "to" before these is "too" ("to hot"); before anything else it stays.
 constexpr std::array<std::string_view, 36> degreeWords { "hot", "cold", "much", "many", "late", "early",
     "big", "small", "tired", "busy", "long", "far", "expensive", "good", "bad", "fast", "slow", "young",
@@ -371,7 +371,9 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             for (auto& form : verbForms(word, speller))
                 add(token, std::move(form));
         }
-        if (const auto other = spellingAlternatives.find(word); other != spellingAlternatives.end())
+        // The spell checker's other candidates only where the parser finds a gap: its costs do
+        // not rank one noun over another.
+        if (const auto other = spellingAlternatives.find(word); near && other != spellingAlternatives.end())
             for (const auto& alternative : other->second)
                 add(token, alternative);
         if (near && previous == "more" && word.ends_with("er") && k > 0)
@@ -413,10 +415,12 @@ std::vector<Choice> improvements(const std::vector<Token>& tokens, std::size_t b
 
 // Greedy: the best improving edit, again, up to a few rounds. Returns the sentence's end.
 std::size_t correctSentence(std::vector<Token>& tokens, std::size_t begin, std::size_t end,
-    ParseScore current, const Context& context, int rounds)
+    ParseScore current, const Context& context, int rounds,
+    std::optional<std::vector<Choice>> firstRound = std::nullopt)
 {
     for (int round = 0; round < rounds && (current.nulls > 0 || round == 0); ++round) {
-        auto found = improvements(tokens, begin, end, current, context);
+        auto found = round == 0 && firstRound ? std::move(*firstRound)
+                                              : improvements(tokens, begin, end, current, context);
         if (found.empty())
             break;
         end += found.front().tokens.size() - tokens.size();
@@ -429,21 +433,33 @@ std::size_t correctSentence(std::vector<Token>& tokens, std::size_t begin, std::
 } // namespace
 
 namespace {
-// Unlinked words over the sentences the parser can take (longer ones count as none).
-int nullsOf(std::string_view text, const LinkParser& parser)
+// Unlinked words over the sentences of `text` that `other` does not have word for word (those
+// count the same on both sides); sentences too long to parse count as none.
+int nullsOfOwnSentences(std::string_view text, std::string_view other, const LinkParser& parser)
 {
     const auto tokens = text::tokenize(text);
+    const auto otherTokens = text::tokenize(other);
+    std::multiset<std::string> shared;
+    for (const auto& [begin, end] : sentences(otherTokens))
+        shared.insert(text::tidySpaces(joined(otherTokens, begin, end)));
     int nulls = 0;
-    for (const auto& [begin, end] : sentences(tokens))
-        if (const auto parse = parser.score(joined(tokens, begin, end)))
+    for (const auto& [begin, end] : sentences(tokens)) {
+        const std::string sentence = text::tidySpaces(joined(tokens, begin, end));
+        if (const auto same = shared.find(sentence); same != shared.end()) {
+            shared.erase(same);
+            continue;
+        }
+        if (const auto parse = parser.score(sentence))
             nulls += parse->nulls;
+    }
     return nulls;
 }
 } // namespace
 
 bool parsesNoWorse(std::string_view text, std::string_view source, const LinkParser* parser)
 {
-    return !parser || nullsOf(text, *parser) <= nullsOf(source, *parser);
+    return !parser
+        || nullsOfOwnSentences(text, source, *parser) <= nullsOfOwnSentences(source, text, *parser);
 }
 
 std::vector<std::string> grammarAlternatives(
@@ -471,15 +487,18 @@ std::vector<std::string> grammarAlternatives(
         const auto parse = parser->score(joined(best, begin, end));
         if (!parse)
             continue;
+        std::optional<std::vector<Choice>> firstRound;
         if (!firstChoices) {
             auto choices = improvements(best, begin, end, *parse, context);
             if (!choices.empty()) {
-                firstChoices = std::move(choices);
+                firstChoices = choices;
                 firstBegin = begin;
                 firstEnd = end;
             }
+            firstRound = std::move(choices);
         }
-        const std::size_t newEnd = correctSentence(best, begin, end, *parse, context, maximumRounds);
+        const std::size_t newEnd
+            = correctSentence(best, begin, end, *parse, context, maximumRounds, std::move(firstRound));
         shift += static_cast<std::ptrdiff_t>(newEnd) - static_cast<std::ptrdiff_t>(end);
     }
     out.push_back(text::join(best));
@@ -487,8 +506,10 @@ std::vector<std::string> grammarAlternatives(
         for (std::size_t i = 1; i < firstChoices->size() && out.size() < 3; ++i) {
             auto alternative = (*firstChoices)[i].tokens;
             const std::size_t end = firstEnd + alternative.size() - tokens.size();
-            correctSentence(
-                alternative, firstBegin, end, (*firstChoices)[i].parse, context, maximumRounds - 1);
+            // Carried on only while words stay unlinked.
+            if ((*firstChoices)[i].parse.nulls > 0)
+                correctSentence(
+                    alternative, firstBegin, end, (*firstChoices)[i].parse, context, maximumRounds - 1);
             out.push_back(text::join(alternative));
         }
     }

@@ -55,7 +55,9 @@ LinkParser::~LinkParser()
 
 std::optional<ParseScore> LinkParser::score(std::string_view text) const
 {
-    if (text.size() > maximumBytes || wordCount(text) > maximumWords)
+    // The library crashes splitting an empty sentence.
+    const int words = wordCount(text);
+    if (text.size() > maximumBytes || words == 0 || words > maximumWords)
         return std::nullopt;
     Options options;
     parse_options_set_verbosity(options.options, 0);
@@ -83,8 +85,8 @@ std::optional<ParseScore> LinkParser::score(std::string_view text) const
     ParseScore score;
     score.nulls = sentence_null_count(handle.sentence);
     score.cost = linkage_disjunct_cost(linkage);
-    const int words = linkage_get_num_words(linkage);
-    for (int i = 0; i < words; ++i) {
+    const int linked = linkage_get_num_words(linkage);
+    for (int i = 0; i < linked; ++i) {
         std::string word = linkage_get_word(linkage, i);
         const bool unlinked = word.size() > 2 && word.front() == '[' && word.back() == ']';
         if (unlinked)

@@ -32,8 +32,8 @@ public:
     LinkParser(const LinkParser&) = delete;
     LinkParser& operator=(const LinkParser&) = delete;
 
-    // Null for a sentence too long to parse within a request's budget, or one the parser gave
-    // up on.
+    // Null for an empty sentence, one too long to parse within a request's budget, or one the
+    // parser gave up on.
     std::optional<ParseScore> score(std::string_view sentence) const;
 
     // Sentences with more words than this are not parsed.

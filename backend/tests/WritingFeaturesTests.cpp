@@ -323,6 +323,8 @@ TEST(LinkParser, CountsTheWordsAnUngrammaticalSentenceLeavesUnlinked)
     for (int i = 0; i <= LinkParser::maximumWords; ++i)
         longSentence += "word ";
     EXPECT_FALSE(parser()->score(longSentence));
+    for (const char* empty : { "", " ", "\n", " \n " })
+        EXPECT_FALSE(parser()->score(empty));
 }
 
 // Slips people make in English, and the sentence they meant. Each comes back first; right
