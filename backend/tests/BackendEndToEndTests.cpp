@@ -6,6 +6,7 @@
 #include "testing/TemporaryHome.h"
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -232,7 +233,9 @@ TEST_F(BackendEndToEnd, BodiesAreJsonWhateverTheirContentType)
         EXPECT_NE(answer["responseMessage"].get<std::string>().find(c.messagePart), std::string::npos)
             << answer["responseMessage"];
     }
-    // A chunked body has no length to refuse up front; the limit stops it as it arrives.
+    // A chunked body has no length to refuse up front; the limit stops it as it arrives. The
+    // server may close while the client still writes: a broken pipe is then an error value here.
+    std::signal(SIGPIPE, SIG_IGN);
     std::size_t sent = 0;
     const auto chunked = client()->Post(
         "/lustrel_result_v2", { { "access-token", token } },
