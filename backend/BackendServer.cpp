@@ -24,6 +24,18 @@ thread_local std::optional<Clock::time_point> requestStart;
 
 constexpr std::string_view jsonType = "application/json; charset=utf-8";
 
+const std::string tooLargeMessage
+    = "Request body is larger than " + std::to_string(maximumBodyBytes) + " bytes";
+const std::string tooLongTextMessage
+    = "Text is longer than " + std::to_string(maximumTextCharacters) + " characters";
+
+// Multipart bodies are parts, not one JSON document; every other type is read as JSON (clients
+// such as `curl -d` label JSON as a form).
+bool isMultipart(const httplib::Request& req)
+{
+    return text::lowercase(req.get_header_value("Content-Type")).starts_with("multipart/");
+}
+
 void answer(httplib::Response& res, int status, const Json& body)
 {
     res.status = status;
@@ -47,7 +59,7 @@ std::string_view statusMessage(int status)
     case 405:
         return "Method not allowed";
     case 413:
-        return "Request body is larger than 65536 bytes";
+        return tooLargeMessage;
     case 414:
         return "Request address is too long";
     default:
@@ -206,8 +218,12 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
     server.set_write_timeout(10);
     server.set_payload_max_length(maximumBodyBytes);
 
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         requestStart = Clock::now();
+        if (req.method == "POST" && isMultipart(req)) {
+            fail(res, 415, "Unsupported content type: send the body as JSON (application/json)");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
@@ -226,18 +242,37 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
         fail(res, 500, statusMessage(500));
     });
 
-    // Every API operation: the access header first, then the operation.
+    // Every API operation: the access header first, then the body (read here whatever its
+    // content type says, so no form parsing and no form limit applies), then the operation.
     const auto api = [this](auto operation) {
-        return [this, operation](const httplib::Request& req, httplib::Response& res) {
+        return [this, operation](const httplib::Request& req, httplib::Response& res,
+                   const httplib::ContentReader& reader) {
+            std::string body;
+            bool tooLarge = false;
+            const bool read = reader([&](const char* data, std::size_t length) {
+                tooLarge = body.size() + length > maximumBodyBytes;
+                if (!tooLarge)
+                    body.append(data, length);
+                return !tooLarge;
+            });
+            // The library refuses a declared length over the limit itself, with 413.
+            if (tooLarge || res.status == 413) {
+                fail(res, 413, tooLargeMessage);
+                return;
+            }
+            if (!read) {
+                fail(res, 400, statusMessage(400));
+                return;
+            }
             if (!sameSecret(req.get_header_value(options_.tokenKey), options_.accessToken)) {
                 fail(res, 401, statusMessage(401));
                 return;
             }
-            operation(req, res);
+            operation(req, body, res);
         };
     };
-    const auto jsonBody = [](const httplib::Request& req, httplib::Response& res) -> std::optional<Json> {
-        auto json = parseJson(req.body);
+    const auto jsonBody = [](const std::string& body, httplib::Response& res) -> std::optional<Json> {
+        auto json = parseJson(body);
         if (!json) {
             fail(res, 400, "Malformed JSON: " + json.error().description);
             return std::nullopt;
@@ -246,8 +281,9 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
     };
 
     server.Post("/category",
-        api([this, jsonBody, scheme, &port](const httplib::Request& req, httplib::Response& res) {
-            auto json = jsonBody(req, res);
+        api([this, jsonBody, scheme, &port](
+                const httplib::Request&, const std::string& body, httplib::Response& res) {
+            auto json = jsonBody(body, res);
             if (!json)
                 return;
             auto request = wire::CategoryRequest::decode(*json);
@@ -262,15 +298,15 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
             items.reserve(allWritingFeatures.size());
             for (const WritingFeature feature : allWritingFeatures) {
                 const std::string identifier(featureIdentifier(feature));
-                items.push_back(CategoryItemResponseModel {
-                    identifier, std::string(featureName(feature, language)), iconBase + identifier + ".svg" });
+                items.push_back(CategoryItemResponseModel { identifier,
+                    std::string(featureName(feature, language)), iconBase + identifier + ".svg" });
             }
             answer(res, 200, wire::success("Success", std::move(items)));
         }));
 
-    server.Post(
-        "/lustrel_result_v2", api([this, jsonBody](const httplib::Request& req, httplib::Response& res) {
-            auto json = jsonBody(req, res);
+    server.Post("/lustrel_result_v2",
+        api([this, jsonBody](const httplib::Request&, const std::string& body, httplib::Response& res) {
+            auto json = jsonBody(body, res);
             if (!json)
                 return;
             auto request = wire::SuggestionRequest::decode(*json);
@@ -288,7 +324,7 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
                 return;
             }
             if (characterCount(request->text) > maximumTextCharacters) {
-                fail(res, 400, "Text is longer than 10000 characters");
+                fail(res, 400, tooLongTextMessage);
                 return;
             }
             const auto suggestions
@@ -301,23 +337,24 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
                 wire::success(suggestions.empty() ? "No suggestions" : "Success", std::move(items)));
         }));
 
-    server.Post("/user_creation", api([this](const httplib::Request& req, httplib::Response& res) {
-        const std::string userId = req.get_param_value("user_id");
-        if (!isCanonicalUserId(userId)) {
-            fail(res, 400, userId.empty() ? "Missing user_id" : "Bad user_id: expected an upper-case UUID");
-            return;
-        }
-        auto registered = users_.registerUser(userId);
-        if (!registered) {
-            fail(res, 500, "Cannot register the user");
-            return;
-        }
-        answer(
-            res, 200, wire::success(*registered ? "User created" : "User already registered", userId));
-    }));
+    server.Post("/user_creation",
+        api([this](const httplib::Request& req, const std::string&, httplib::Response& res) {
+            const std::string userId = req.get_param_value("user_id");
+            if (!isCanonicalUserId(userId)) {
+                fail(res, 400,
+                    userId.empty() ? "Missing user_id" : "Bad user_id: expected an upper-case UUID");
+                return;
+            }
+            auto registered = users_.registerUser(userId);
+            if (!registered) {
+                fail(res, 500, "Cannot register the user");
+                return;
+            }
+            answer(res, 200, wire::success(*registered ? "User created" : "User already registered", userId));
+        }));
 
-    server.Post(
-        "/suggested_apps", api([this, scheme, &port](const httplib::Request&, httplib::Response& res) {
+    server.Post("/suggested_apps",
+        api([this, scheme, &port](const httplib::Request&, const std::string&, httplib::Response& res) {
             const std::string base
                 = scheme + "://" + options_.hostName + ":" + std::to_string(port) + "/icons/";
             std::vector<wire::SuggestedApp> apps {

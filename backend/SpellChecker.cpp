@@ -1,15 +1,45 @@
 #include "backend/SpellChecker.h"
 
+#include "backend/EnglishWords.h"
+#include "backend/TextTools.h"
+
+#include <algorithm>
 #include <hunspell/hunspell.hxx>
 
 namespace lumetta {
 namespace {
 constexpr std::size_t cacheLimit = 4096;
 constexpr std::size_t maximumSuggestions = 5;
+constexpr std::size_t maximumWordBytes = 100;
+// Hunspell's own order still says something; later candidates pay a little (more where no
+// frequency list ranks them).
+constexpr double hunspellRankCost = 0.1;
+constexpr double hunspellRankCostAlone = 0.25;
+// A capital the typist did not type, on a word the frequency list does not know.
+constexpr double unaskedCapitalCost = 0.5;
+// A candidate this far down the ranking (lower is better) is no likely fix: ask hunspell too.
+constexpr double weakScore = 0.0;
+
+bool isSplitOf(const std::string& candidate, const std::string& word)
+{
+    std::string joined = candidate;
+    std::erase_if(joined, [](char c) { return c == ' ' || c == '-'; });
+    return text::lowercase(joined) == text::lowercase(word);
+}
+// The French dictionary writes "’"; a typist who typed "'" gets "'" back.
+std::string plainApostrophes(const std::string& typed, std::string candidate)
+{
+    if (typed.find("\u2019") != std::string::npos)
+        return candidate;
+    for (std::size_t at; (at = candidate.find("\u2019")) != std::string::npos;)
+        candidate.replace(at, 3, "'");
+    return candidate;
+}
 } // namespace
 
-SpellChecker::SpellChecker(std::filesystem::path dictionaryFolder)
+SpellChecker::SpellChecker(std::filesystem::path dictionaryFolder, std::filesystem::path wordData)
     : folder_(std::move(dictionaryFolder))
+    , wordData_(std::move(wordData))
 {
 }
 
@@ -23,10 +53,20 @@ SpellChecker::Dictionary& SpellChecker::dictionary(WritingLanguage language)
         const auto aff = folder_ / (name + ".aff");
         const auto dic = folder_ / (name + ".dic");
         std::error_code error;
-        if (std::filesystem::exists(aff, error) && std::filesystem::exists(dic, error))
-            entry.hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+        if (!std::filesystem::exists(aff, error) || !std::filesystem::exists(dic, error))
+            return;
+        entry.hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+        const auto list = wordData_ / (std::string(languageCode(language)) + "-frequencies.txt");
+        entry.lexicon = FrequencyLexicon::load(
+            list, language, [&](const std::string& word) { return entry.hunspell->spell(word); });
     });
     return entry;
+}
+
+void SpellChecker::preload()
+{
+    for (const WritingLanguage language : allWritingLanguages)
+        (void)dictionary(language);
 }
 
 bool SpellChecker::isAvailable(WritingLanguage language)
@@ -43,27 +83,90 @@ bool SpellChecker::isCorrect(WritingLanguage language, std::string_view word)
     return entry.hunspell->spell(std::string(word));
 }
 
+std::uint32_t SpellChecker::frequency(WritingLanguage language, std::string_view word)
+{
+    return dictionary(language).lexicon.count(word);
+}
+
+std::vector<RankedWord> SpellChecker::rankedCandidates(
+    Dictionary& entry, WritingLanguage language, const std::string& word)
+{
+    const FrequencyLexicon& lexicon = entry.lexicon;
+    std::vector<RankedWord> ranked;
+    if (language == WritingLanguage::english) {
+        if (const auto contraction = english::contractionWithoutApostrophe(text::lowercase(word));
+            !contraction.empty())
+            ranked.push_back({ std::string(contraction), -100.0 });
+    }
+    if (!lexicon.empty()) {
+        auto near = lexicon.nearest(word, maximumSuggestions * 2);
+        ranked.insert(ranked.end(), near.begin(), near.end());
+        if (const auto split = lexicon.commonSplit(text::lowercase(word)); !split.empty())
+            ranked.push_back({ split, lexicon.score(word, split) });
+    }
+    const auto best = std::ranges::min_element(ranked, {}, &RankedWord::score);
+    if (best == ranked.end() || best->score > weakScore) {
+        std::vector<std::string> found;
+        {
+            std::lock_guard guard(entry.lock);
+            found = entry.hunspell->suggest(word);
+        }
+        for (std::size_t rank = 0; rank < found.size(); ++rank) {
+            const std::string& candidate = found[rank];
+            const bool split = candidate.find_first_of(" -") != std::string::npos
+                && word.find_first_of(" -") == std::string::npos;
+            // A split is only a fix when its pieces spell the word, and (with a frequency
+            // list) when both pieces are common words.
+            if (split
+                && (!isSplitOf(candidate, word)
+                    || (!lexicon.empty()
+                        && lexicon.commonSplit(text::lowercase(word)) != text::lowercase(candidate))))
+                continue;
+            const auto position = static_cast<double>(rank);
+            double score = lexicon.empty()
+                ? typingCost(word, candidate, language) + hunspellRankCostAlone * position
+                : lexicon.score(word, candidate) + hunspellRankCost * position;
+            if (!text::startsUpper(word) && text::startsUpper(candidate) && lexicon.count(candidate) == 0)
+                score += unaskedCapitalCost;
+            ranked.push_back({ plainApostrophes(word, candidate), score });
+        }
+    }
+    std::ranges::stable_sort(ranked, {}, &RankedWord::score);
+    std::vector<RankedWord> distinct;
+    for (auto& candidate : ranked) {
+        if (std::ranges::none_of(
+                distinct, [&](const RankedWord& kept) { return kept.word == candidate.word; }))
+            distinct.push_back(std::move(candidate));
+        if (distinct.size() == maximumSuggestions)
+            break;
+    }
+    return distinct;
+}
+
 std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std::string_view word)
 {
     Dictionary& entry = dictionary(language);
-    if (!entry.hunspell)
+    // Longer runs of letters are no words, and would make every candidate search slow.
+    if (!entry.hunspell || word.size() > maximumWordBytes)
         return {};
     const std::string key(word);
-    std::lock_guard guard(entry.lock);
-    if (auto hit = entry.cache.find(key); hit != entry.cache.end())
-        return hit->second;
-    std::vector<std::string> found;
-    if (!entry.hunspell->spell(key)) {
-        found = entry.hunspell->suggest(key);
-        if (found.size() > maximumSuggestions)
-            found.resize(maximumSuggestions);
+    {
+        std::lock_guard guard(entry.lock);
+        if (auto hit = entry.cache.find(key); hit != entry.cache.end())
+            return hit->second;
+        if (entry.hunspell->spell(key))
+            return {};
     }
+    std::vector<std::string> found;
+    for (auto& candidate : rankedCandidates(entry, language, key))
+        found.push_back(std::move(candidate.word));
+    std::lock_guard guard(entry.lock);
     if (entry.cache.size() >= cacheLimit) {
         entry.cache.erase(entry.order.front());
         entry.order.pop_front();
     }
-    entry.cache.emplace(key, found);
-    entry.order.push_back(key);
+    if (entry.cache.emplace(key, found).second)
+        entry.order.push_back(key);
     return found;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
-// Spelling over the installed hunspell dictionaries: one dictionary per language, loaded on
-// first use. Thread-safe: each language's dictionary is guarded by its own lock, so the server's
-// threads share the instances. A missing dictionary makes every word count as correct.
+// Spelling over the installed hunspell dictionaries, with candidates ranked the way people
+// misspell (see SpellingRanker.h): by typing cost and, where a word-frequency list exists for the
+// language (<wordData>/<code>-frequencies.txt), by how common the word is. One dictionary per
+// language, loaded once (preload() at start, else on first use). Thread-safe: hunspell is not,
+// so each language's instance has its own lock; the frequency lexicon is read-only and shared
+// without one. A missing dictionary makes every word count as correct.
 
+#include "backend/SpellingRanker.h"
 #include "backend/WritingFeature.h"
 
 #include <filesystem>
@@ -21,29 +25,40 @@ namespace lumetta {
 
 class SpellChecker {
 public:
-    // `dictionaryFolder` holds <name>.aff and <name>.dic (see dictionaryName()).
-    explicit SpellChecker(std::filesystem::path dictionaryFolder = "/usr/share/hunspell");
+    // `dictionaryFolder` holds <name>.aff and <name>.dic (see dictionaryName()); `wordData`
+    // the frequency lists.
+    explicit SpellChecker(std::filesystem::path dictionaryFolder = "/usr/share/hunspell",
+        std::filesystem::path wordData = LUMETTA_BACKEND_WORD_DATA);
     ~SpellChecker();
     SpellChecker(const SpellChecker&) = delete;
     SpellChecker& operator=(const SpellChecker&) = delete;
 
+    // Loads every language now.
+    void preload();
     bool isAvailable(WritingLanguage language);
     bool isCorrect(WritingLanguage language, std::string_view word);
-    // Replacement candidates, best first (at most five); empty when the word is correct.
+    // Replacement candidates, best first (at most five); empty when the word is correct or too
+    // long to be a word (over 100 bytes).
     std::vector<std::string> suggestions(WritingLanguage language, std::string_view word);
+    // How common the word is in the language's frequency list (0: unknown or no list).
+    std::uint32_t frequency(WritingLanguage language, std::string_view word);
 
 private:
     struct Dictionary {
         std::once_flag loaded;
-        std::mutex lock;
+        std::mutex lock; // guards hunspell, cache and order
         std::unique_ptr<Hunspell> hunspell; // null when the files are missing
+        FrequencyLexicon lexicon; // written once while loading
         // A small cache of suggestions: hunspell's suggest is the slow part of a request.
         std::unordered_map<std::string, std::vector<std::string>> cache;
         std::list<std::string> order;
     };
     Dictionary& dictionary(WritingLanguage language);
+    std::vector<RankedWord> rankedCandidates(
+        Dictionary& entry, WritingLanguage language, const std::string& word);
 
     std::filesystem::path folder_;
+    std::filesystem::path wordData_;
     std::array<Dictionary, allWritingLanguages.size()> dictionaries_;
 };
 

@@ -1,14 +1,17 @@
 #include "backend/WritingAssistant.h"
 
+#include "backend/EnglishGrammar.h"
 #include "backend/LlmClient.h"
+#include "backend/ModelAnswerCheck.h"
 #include "backend/TextTools.h"
 #include "backend/WritingRules.h"
 
 namespace lumetta {
 
-WritingAssistant::WritingAssistant(SpellChecker& speller, const LlmClient* llm)
+WritingAssistant::WritingAssistant(SpellChecker& speller, const LlmClient* llm, const LinkParser* parser)
     : speller_(speller)
     , llm_(llm)
+    , parser_(parser)
 {
 }
 
@@ -19,17 +22,35 @@ std::vector<std::string> WritingAssistant::ruleAlternatives(
     case WritingFeature::spelling:
         return rules::spellingAlternatives(text, language, speller_);
     case WritingFeature::grammar:
-        return rules::grammarAlternatives(text, language, speller_);
-    case WritingFeature::formal:
-        return rules::formalAlternatives(text, language);
-    case WritingFeature::friendly:
-        return rules::friendlyAlternatives(text, language);
-    case WritingFeature::shorter:
-        return rules::shorterAlternatives(text, language);
-    case WritingFeature::emojify:
-        return rules::emojifyAlternatives(text, language);
+        return rules::grammarAlternatives(text, language, speller_, parser_);
+    default:
+        break;
     }
-    return {};
+    // Rewrites start from the corrected text ("you're letter" is an error to fix, not a
+    // contraction to expand) and never leave it parsing worse.
+    const std::string source = rules::correctedForRewriting(text, language, speller_, parser_);
+    std::vector<std::string> candidates;
+    switch (feature) {
+    case WritingFeature::formal:
+        candidates = rules::formalAlternatives(source, language);
+        break;
+    case WritingFeature::friendly:
+        candidates = rules::friendlyAlternatives(source, language);
+        break;
+    case WritingFeature::shorter:
+        candidates = rules::shorterAlternatives(source, language);
+        break;
+    case WritingFeature::emojify:
+        candidates = rules::emojifyAlternatives(source, language);
+        break;
+    default:
+        break;
+    }
+    if (language == WritingLanguage::english)
+        std::erase_if(candidates, [&](const std::string& candidate) {
+            return !english::parsesNoWorse(candidate, source, parser_);
+        });
+    return rules::distinctAlternatives(text, std::move(candidates));
 }
 
 std::vector<WritingSuggestion> WritingAssistant::suggest(
@@ -39,8 +60,13 @@ std::vector<WritingSuggestion> WritingAssistant::suggest(
         return {};
     std::vector<std::string> alternatives;
     if (llm_ && isRewriting(feature)) {
-        if (auto answer = llm_->rewrite(feature, language, text))
+        if (auto answer = llm_->rewrite(feature, language, text)) {
+            // Only answers fit to offer as they are; none left, and the rules answer.
+            std::erase_if(*answer, [&](const std::string& candidate) {
+                return modelAnswerProblem(candidate, text, feature).has_value();
+            });
             alternatives = rules::distinctAlternatives(text, std::move(*answer));
+        }
     }
     if (alternatives.empty())
         alternatives = ruleAlternatives(feature, language, text);

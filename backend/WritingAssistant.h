@@ -12,6 +12,7 @@
 
 namespace lumetta {
 
+class LinkParser;
 class LlmClient;
 class SpellChecker;
 
@@ -23,8 +24,10 @@ struct WritingSuggestion {
 
 class WritingAssistant {
 public:
-    // `llm` may be null (rules only); both must outlive the assistant.
-    WritingAssistant(SpellChecker& speller, const LlmClient* llm = nullptr);
+    // `llm` may be null (rules only), `parser` too (English grammar then keeps to the safe
+    // fixes); all must outlive the assistant.
+    WritingAssistant(
+        SpellChecker& speller, const LlmClient* llm = nullptr, const LinkParser* parser = nullptr);
 
     // At most three distinct suggestions that differ from `text`; empty when nothing changes.
     std::vector<WritingSuggestion> suggest(
@@ -36,6 +39,7 @@ private:
 
     SpellChecker& speller_;
     const LlmClient* llm_;
+    const LinkParser* parser_;
 };
 
 } // namespace lumetta

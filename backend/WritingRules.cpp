@@ -1,9 +1,11 @@
 #include "backend/WritingRules.h"
 
+#include "backend/EnglishGrammar.h"
 #include "backend/SpellChecker.h"
 #include "backend/TextTools.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -140,6 +142,36 @@ std::string firstWord(std::string_view value)
     for (const auto& token : text::tokenize(value))
         if (token.kind == Kind::word)
             return normalized(token.text);
+    return {};
+}
+
+// Pronoun and verb that cannot go together, and the form that agrees; only pairs with one
+// reading.
+std::span<const Phrase> agreementFixes(WritingLanguage language)
+{
+    static constexpr std::array<Phrase, 6> deutsch { { { "ich bist", "ich bin" }, { "ich ist", "ich bin" },
+        { "du bin", "du bist" }, { "du ist", "du bist" }, { "er bist", "er ist" },
+        { "sie bist", "sie ist" } } };
+    static constexpr std::array<Phrase, 4> franch { { { "je es", "je suis" }, { "je est", "je suis" },
+        { "tu suis", "tu es" }, { "nous est", "nous sommes" } } };
+    static constexpr std::array<Phrase, 6> spanish { { { "yo eres", "yo soy" }, { "yo es", "yo soy" },
+        { "tú soy", "tú eres" }, { "yo estás", "yo estoy" }, { "yo está", "yo estoy" },
+        { "tú estoy", "tú estás" } } };
+    static constexpr std::array<Phrase, 6> portuguese { { { "eu és", "eu sou" }, { "eu é", "eu sou" },
+        { "tu sou", "tu és" }, { "eu estás", "eu estou" }, { "eu está", "eu estou" },
+        { "tu estou", "tu estás" } } };
+    switch (language) {
+    case WritingLanguage::deutsch:
+        return deutsch;
+    case WritingLanguage::franch:
+        return franch;
+    case WritingLanguage::spanish:
+        return spanish;
+    case WritingLanguage::portuguese:
+        return portuguese;
+    case WritingLanguage::english:
+        break;
+    }
     return {};
 }
 
@@ -436,12 +468,36 @@ std::vector<std::string> distinctAlternatives(std::string_view original, std::ve
 }
 
 std::vector<std::string> grammarAlternatives(
-    std::string_view input, WritingLanguage language, SpellChecker& speller)
+    std::string_view input, WritingLanguage language, SpellChecker& speller, const LinkParser* parser)
 {
     const std::string full = fixGrammar(input, language);
+    if (language == WritingLanguage::english) {
+        auto candidates = english::grammarAlternatives(full, parser, speller);
+        // The same without the closing mark that the rules added, for a message that needs none.
+        const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
+        if (!candidates.empty() && open != full && full.starts_with(open)) {
+            const std::string added = full.substr(open.size());
+            if (candidates.front().ends_with(added))
+                candidates.push_back(candidates.front().substr(0, candidates.front().size() - added.size()));
+        }
+        return distinctAlternatives(input, std::move(candidates));
+    }
+    const std::string agreed = applyPhrases(full, agreementFixes(language));
+    if (agreed != full)
+        return distinctAlternatives(input, { agreed, full });
     return distinctAlternatives(input,
         { full, fixGrammar(fixSpelling(input, language, speller), language),
             fixGrammar(input, language, { .closeLastSentence = false }) });
+}
+
+std::string correctedForRewriting(
+    std::string_view input, WritingLanguage language, SpellChecker& speller, const LinkParser* parser)
+{
+    const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
+    if (language != WritingLanguage::english)
+        return applyPhrases(open, agreementFixes(language));
+    auto corrected = english::grammarAlternatives(open, parser, speller);
+    return corrected.empty() ? open : corrected.front();
 }
 
 std::vector<std::string> formalAlternatives(std::string_view input, WritingLanguage language)

@@ -14,6 +14,7 @@
 
 namespace lumetta {
 
+class LinkParser;
 class SpellChecker;
 
 namespace rules {
@@ -36,8 +37,14 @@ std::string fixSpelling(std::string_view text, WritingLanguage language, SpellCh
 // The alternatives differ in the candidate taken for the first misspelled word.
 std::vector<std::string> spellingAlternatives(
     std::string_view text, WritingLanguage language, SpellChecker& speller);
-std::vector<std::string> grammarAlternatives(
-    std::string_view text, WritingLanguage language, SpellChecker& speller);
+// English: the parser chooses among rule and confusion-set candidates (see EnglishGrammar.h);
+// `parser` may be null.
+std::vector<std::string> grammarAlternatives(std::string_view text, WritingLanguage language,
+    SpellChecker& speller, const LinkParser* parser = nullptr);
+// The text the rewrites start from: grammar and spelling errors fixed as the grammar feature's
+// first suggestion fixes them, but no closing mark added.
+std::string correctedForRewriting(
+    std::string_view text, WritingLanguage language, SpellChecker& speller, const LinkParser* parser);
 std::vector<std::string> formalAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> friendlyAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> shorterAlternatives(std::string_view text, WritingLanguage language);

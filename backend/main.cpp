@@ -1,6 +1,7 @@
 // lumetta-backend: the reference backend and remote-configuration service.
 #include "backend/BackendOptions.h"
 #include "backend/BackendServer.h"
+#include "backend/LinkParser.h"
 #include "backend/LlmClient.h"
 #include "backend/SpellChecker.h"
 #include "backend/TlsMaterial.h"
@@ -70,16 +71,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Dictionaries, word lists and the parser load once, before the server says it is ready:
+    // no request waits for them, and the request threads share them read-only.
     SpellChecker speller;
-    // Loading the dictionaries takes a second; do it now rather than in the first request.
-    std::jthread preload([&speller] {
-        for (const WritingLanguage language : allWritingLanguages)
-            (void)speller.isAvailable(language);
-    });
+    std::jthread preload([&speller] { speller.preload(); });
     std::optional<LlmClient> llm;
     if (options->llmUrl)
         llm.emplace(LlmClient::Options { *options->llmUrl, options->llmModel, options->llmTimeout });
-    WritingAssistant assistant(speller, llm ? &*llm : nullptr);
+    // The English parser's dictionary, loaded once and shared by every request thread.
+    const std::unique_ptr<LinkParser> parser = LinkParser::open();
+    if (!parser)
+        std::fprintf(
+            stderr, "lumetta-backend: no link-grammar dictionary for English; grammar keeps to rules\n");
+    preload.join();
+    WritingAssistant assistant(speller, llm ? &*llm : nullptr, parser.get());
     RequestLog log(STDERR_FILENO);
 
     BackendServerOptions serverOptions;

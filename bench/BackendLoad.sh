@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Load run of lumetta-backend on loopback: wrk with 64 keep-alive connections for 10 s against
 # GET /privacy (baseline: a static page, no JSON, no token), POST /category and
-# POST /lustrel_result_v2. Prints requests/s, p50/p99 latency, errors, each endpoint's ratio
+# POST /lustrel_result_v2 (spelling on a short text; spelling and grammar on a 300-character
+# text with a dozen errors). Prints requests/s, p50/p99 latency, errors, each endpoint's ratio
 # against the baseline, and the server's memory after the runs.
 #
 #   bench/BackendLoad.sh [path/to/lumetta-backend] [seconds] [connections]
@@ -42,6 +43,9 @@ LUA
 }
 post_script category '{"language":"de"}'
 post_script suggestions '{"language":"en","category":"spelling","text":"I will recieve the package tomorrow morning, thank you","user_id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301"}'
+long_text="Hi Sam, thanks for you’re message. I will recieve the package tomorow morning and send it to the new adress on wensday. We was planning to meet at the cafe, but the weather is to cold, so lets meet at the office. Tell me if that works for you and your team, and sorry for the late reply, it was a long week."
+post_script spelling300 '{"language":"en","category":"spelling","text":"'"$long_text"'"}'
+post_script grammar300 '{"language":"en","category":"grammar","text":"'"$long_text"'"}'
 
 # Warm-up: dictionaries and caches as a running server has them.
 curl -s -o /dev/null -H "access-token: $token" -d '{"language":"en","category":"spelling","text":"I will recieve the package tomorrow morning, thank you"}' "$url/lustrel_result_v2"
@@ -72,7 +76,9 @@ echo "lumetta-backend load: $connections keep-alive connections, $threads wrk th
 run "GET /privacy (base)" /privacy
 run "POST /category" /category category
 run "POST /lustrel_result_v2" /lustrel_result_v2 suggestions
-for label in "POST /category" "POST /lustrel_result_v2"; do
+run "spelling, 300 chars" /lustrel_result_v2 spelling300
+run "grammar, 300 chars" /lustrel_result_v2 grammar300
+for label in "POST /category" "POST /lustrel_result_v2" "spelling, 300 chars" "grammar, 300 chars"; do
   awk -v a="${rps[$label]}" -v b="${rps["GET /privacy (base)"]}" -v l="$label" \
     'BEGIN { printf "%-22s %.2f x baseline throughput\n", l, a / b }'
 done

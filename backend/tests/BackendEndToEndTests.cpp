@@ -6,6 +6,7 @@
 #include "testing/TemporaryHome.h"
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -198,6 +199,61 @@ TEST_F(BackendEndToEnd, BadInputGetsAnEnvelopeThatSaysWhatIsWrong)
             << body["responseMessage"] << " lacks " << c.messagePart;
     }
     // The server is still well after all that.
+    EXPECT_EQ(post("/category", Json::object())->status, 200);
+}
+
+// `curl -d` labels a JSON body as a form; the body is JSON whatever the label, and only the body
+// limit (not the HTTP library's smaller form limit) applies.
+TEST_F(BackendEndToEnd, BodiesAreJsonWhateverTheirContentType)
+{
+    const std::string text(20'000, 'a');
+    const std::string body
+        = dumpJson(Json { { "category", "shorter" }, { "text", text.substr(0, 9'000) + " " } });
+    const std::string large = R"({"category":"formal","text":")" + std::string(70'000, 'a') + R"("})";
+    struct Case {
+        std::string contentType;
+        std::string body;
+        int status;
+        std::string messagePart;
+    };
+    const Case cases[] = {
+        { "application/x-www-form-urlencoded", body, 200, "" },
+        { "text/plain", body, 200, "" },
+        { "", body, 200, "" },
+        { "application/x-www-form-urlencoded", large, 413, "larger than 65536 bytes" },
+        { "multipart/form-data; boundary=xyz", "--xyz--", 415, "application/json" },
+    };
+    for (const auto& c : cases) {
+        const auto result
+            = client()->Post("/lustrel_result_v2", { { "access-token", token } }, c.body, c.contentType);
+        ASSERT_TRUE(result) << c.contentType;
+        EXPECT_EQ(result->status, c.status) << c.contentType;
+        const Json answer = bodyOf(result);
+        EXPECT_EQ(answer["result"], c.status == 200) << result->body.substr(0, 200);
+        EXPECT_NE(answer["responseMessage"].get<std::string>().find(c.messagePart), std::string::npos)
+            << answer["responseMessage"];
+    }
+    // A chunked body has no length to refuse up front; the limit stops it as it arrives. The
+    // server may close while the client still writes: a broken pipe is then an error value here.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::size_t sent = 0;
+    const auto chunked = client()->Post(
+        "/lustrel_result_v2", { { "access-token", token } },
+        [&](std::size_t, httplib::DataSink& sink) {
+            if (sent < 100'000) {
+                const std::string chunk
+                    = sent == 0 ? std::string(R"({"category":"formal","text":")") : std::string(4'096, 'a');
+                sink.write(chunk.data(), chunk.size());
+                sent += chunk.size();
+            } else {
+                sink.done();
+            }
+            return true;
+        },
+        "application/json");
+    if (chunked) { // the server may close the connection before the client has sent everything
+        EXPECT_EQ(chunked->status, 413);
+    }
     EXPECT_EQ(post("/category", Json::object())->status, 200);
 }
 

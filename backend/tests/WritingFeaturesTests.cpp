@@ -1,3 +1,5 @@
+#include "backend/EnglishGrammar.h"
+#include "backend/LinkParser.h"
 #include "backend/LlmClient.h"
 #include "backend/SpellChecker.h"
 #include "backend/WritingAssistant.h"
@@ -15,6 +17,13 @@ SpellChecker& speller()
 {
     static SpellChecker instance;
     return instance;
+}
+
+// The English parser, loaded once as in the server.
+const LinkParser* parser()
+{
+    static const std::unique_ptr<LinkParser> instance = LinkParser::open();
+    return instance.get();
 }
 
 struct FeatureCase {
@@ -52,7 +61,7 @@ using enum WritingFeature;
 INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
     ::testing::Values(FeatureCase { english, spelling, "I recieve teh letter tomorow",
                           { "I receive the letter tomorrow", "I relieve the letter tomorrow",
-                              "I reverie the letter tomorrow" },
+                              "I received the letter tomorrow" },
                           "receive the" },
         FeatureCase { english, spelling, "Everything is fine here.", {}, "" },
         FeatureCase { deutsch, spelling, "Ich habe einen Huntd.", { "Ich habe einen Hund." }, "Hund." },
@@ -61,7 +70,46 @@ INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
         FeatureCase { spanish, spelling, "Voy con mis amigso.",
             { "Voy con mis amigos.", "Voy con mis amigo." }, "amigos." },
         FeatureCase { portuguese, spelling, "Vamos com os amigoss.",
-            { "Vamos com os amigos.", "Vamos com os amigaços.", "Vamos com os amigo." }, "amigos." }));
+            { "Vamos com os amigos.", "Vamos com os amigo.", "Vamos com os amigaços." }, "amigos." }));
+
+// Slips people make, and the word they meant: the likely edit and the common word win over
+// hunspell's first guess ("relay", "uprise", "dress", "wens day", "mount").
+TEST(SpellingRanking, TheWordMeantComesFirst)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "realy", "really" }, { "suprise", "surprise" }, { "adress", "address" }, { "wensday", "Wednesday" },
+        { "mounth", "month" }, { "tyme", "time" }, { "happend", "happened" }, { "imediately", "immediately" },
+        { "dont", "don't" }, { "Recieve", "receive" }, // the caller puts the capital back
+    };
+    for (const auto& [typed, meant] : cases) {
+        const auto candidates = speller().suggestions(WritingLanguage::english, typed);
+        ASSERT_FALSE(candidates.empty()) << typed;
+        EXPECT_EQ(candidates.front(), meant) << typed;
+    }
+    // Splits need two common words: "wens day" and "happen d" are no candidates at all.
+    for (const std::string typed : { "wensday", "happend" })
+        for (const auto& candidate : speller().suggestions(WritingLanguage::english, typed))
+            EXPECT_EQ(candidate.find(' '), std::string::npos) << typed << " -> " << candidate;
+}
+
+TEST(SpellingRanking, LikelySlipsCostLessThanOtherEdits)
+{
+    using enum WritingLanguage;
+    EXPECT_EQ(typingCost("Word", "word", english), 0.0);
+    // Keyboard neighbours: "s" beside "d" on every layout here; "q" and "p" far apart.
+    EXPECT_LT(typingCost("dat", "sat", english), typingCost("qat", "pat", english));
+    // "y" and "z" swap places between the American and the German keyboard.
+    EXPECT_LT(typingCost("yt", "tt", english), typingCost("zt", "tt", english));
+    EXPECT_LT(typingCost("zt", "tt", deutsch), typingCost("yt", "tt", deutsch));
+    // A doubled letter lost or added, swapped letters, a missing accent: all cheaper than a
+    // plain substitution.
+    const double plain = typingCost("cat", "cot", english) + 0.25;
+    EXPECT_LT(typingCost("adress", "address", english), plain);
+    EXPECT_LT(typingCost("recieve", "receive", english), plain);
+    EXPECT_LT(typingCost("musica", "música", spanish), plain);
+    // The first letter is seldom wrong.
+    EXPECT_GT(typingCost("adress", "dress", english), typingCost("adress", "address", english));
+}
 
 INSTANTIATE_TEST_SUITE_P(Grammar, WritingFeatureTable,
     ::testing::Values(FeatureCase { english, grammar, "i think  the the meeting is tomorrow , can you come",
@@ -254,6 +302,100 @@ TEST(SpellChecker, MissingDictionariesMakeEveryWordCorrect)
     EXPECT_TRUE(none.suggestions(english, "teh").empty());
     EXPECT_TRUE(speller().isAvailable(english));
     EXPECT_FALSE(speller().isCorrect(english, "teh"));
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST(LinkParser, CountsTheWordsAnUngrammaticalSentenceLeavesUnlinked)
+{
+    ASSERT_NE(parser(), nullptr) << "link-grammar's English dictionary is missing (scripts/setup)";
+    const auto wrong = parser()->score("She have two brothers.");
+    const auto right = parser()->score("She has two brothers.");
+    ASSERT_TRUE(wrong && right);
+    EXPECT_EQ(wrong->nulls, 1);
+    EXPECT_EQ(right->nulls, 0);
+    // Too long for a request's budget: no score rather than a slow one.
+    std::string longSentence;
+    for (int i = 0; i <= LinkParser::maximumWords; ++i)
+        longSentence += "word ";
+    EXPECT_FALSE(parser()->score(longSentence));
+    for (const char* empty : { "", " ", "\n", " \n " })
+        EXPECT_FALSE(parser()->score(empty));
+}
+
+// Slips people make in English, and the sentence they meant. Each comes back first; right
+// sentences (and the real words in them) come back with no suggestion.
+TEST(EnglishGrammar, TheParserChoosesTheCorrection)
+{
+    ASSERT_NE(parser(), nullptr);
+    const std::pair<std::string, std::string> cases[] = {
+        { "He dont eat meat", "He doesn't eat meat." },
+        { "We was at home", "We were at home." },
+        { "He have a car", "He has a car." },
+        { "She ate a egg", "She ate an egg." },
+        { "The cat licked it's paw", "The cat licked its paw." },
+        { "Your welcome to join", "You're welcome to join." },
+        { "I have a grate idea.", "I have a great idea." },
+        { "She is taller then me.", "She is taller than me." },
+        { "He can sings very well.", "He can sing very well." },
+        { "I have went there before.", "I have gone there before." },
+        { "There going to the beach.", "They're going to the beach." },
+        { "im happy to help.", "I'm happy to help." },
+        { "The informations are wrong.", "The information is wrong." },
+        { "It's to hot outside.", "It's too hot outside." },
+    };
+    WritingAssistant assistant(speller(), nullptr, parser());
+    for (const auto& [input, meant] : cases) {
+        const auto suggestions = assistant.suggest(WritingFeature::grammar, WritingLanguage::english, input);
+        ASSERT_FALSE(suggestions.empty()) << input;
+        EXPECT_EQ(suggestions.front().response, meant) << input;
+        for (std::size_t i = 0; i < suggestions.size(); ++i)
+            for (std::size_t j = i + 1; j < suggestions.size(); ++j)
+                EXPECT_NE(suggestions[i].response, suggestions[j].response) << input;
+    }
+    for (const std::string right : { "She has two brothers.", "I have to go to the bank too.",
+             "Their house is near the river.", "Then we went to the cinema.", "You're welcome to join us." })
+        EXPECT_EQ(assistant.suggest(WritingFeature::grammar, WritingLanguage::english, right).size(), 0u)
+            << right;
+}
+
+TEST(EnglishGrammar, WithoutAParserOnlyTheSafeFixesApply)
+{
+    WritingAssistant assistant(speller());
+    const auto suggestions
+        = assistant.suggest(WritingFeature::grammar, WritingLanguage::english, "He dont eat a egg");
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions.front().response, "He don't eat an egg.");
+}
+
+// Rewrites fix the grammar first and never leave the text parsing worse: "you're message" is
+// an error to fix, not a contraction to expand.
+TEST(EnglishRewrites, StartFromTheCorrectedText)
+{
+    ASSERT_NE(parser(), nullptr);
+    WritingAssistant assistant(speller(), nullptr, parser());
+    const auto formal
+        = assistant.suggest(WritingFeature::formal, WritingLanguage::english, "thanks for you're message");
+    ASSERT_FALSE(formal.empty());
+    EXPECT_EQ(formal.front().response, "Thank you for your message.");
+    for (const WritingFeature feature : { WritingFeature::formal, WritingFeature::friendly,
+             WritingFeature::shorter, WritingFeature::emojify }) {
+        for (const std::string input :
+            { "thanks for you're message", "He dont know if we was late, to be honest." }) {
+            for (const auto& suggestion : assistant.suggest(feature, WritingLanguage::english, input)) {
+                EXPECT_EQ(suggestion.response.find("you are message"), std::string::npos)
+                    << suggestion.response;
+                EXPECT_TRUE(english::parsesNoWorse(suggestion.response,
+                    rules::correctedForRewriting(input, WritingLanguage::english, speller(), parser()),
+                    parser()))
+                    << featureIdentifier(feature) << ": " << suggestion.response;
+            }
+        }
+    }
 }
 
 } // namespace
