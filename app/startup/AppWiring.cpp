@@ -1,6 +1,12 @@
 #include "app/startup/AppWiring.h"
 
 #include "app/home/HomeController.h"
+#include "app/onboarding/GrowUsViewController.h"
+#include "app/onboarding/HowToUseController.h"
+#include "app/onboarding/TutorialController.h"
+#include "app/onboarding/WebViewViewController.h"
+#include "app/settings/LanguageController.h"
+#include "app/settings/SettingsController.h"
 #include "app/setup/KeyboardChangeController.h"
 #include "app/setup/KeyboardSetupController.h"
 #include "shared/analytics/AttributionStart.h"
@@ -20,12 +26,13 @@ void wireScreens(AppServices& services)
     screens.keyboardChange = [&services](bool cameFromSettings) {
         return std::make_unique<KeyboardChangeController>(cameFromSettings, services);
     };
-    //   screens.settings        SettingsController        (app/settings)
-    //   screens.language        LanguageController        (app/settings)
-    //   screens.tutorial        TutorialController        (app/onboarding)
-    //   screens.howToUse        HowToUseController        (app/onboarding)
-    //   screens.growUs          GrowUsViewController      (app/onboarding)
-    //   screens.webPage         WebViewViewController     (app/onboarding), from the WebPageRequest
+    screens.settings = [&services] { return std::make_unique<SettingsController>(services); };
+    screens.language = [&services] { return std::make_unique<LanguageController>(services); };
+    screens.tutorial = [&services] { return std::make_unique<TutorialController>(services); };
+    screens.howToUse = [&services] { return std::make_unique<HowToUseController>(services); };
+    screens.growUs = [&services] { return std::make_unique<GrowUsViewController>(services); };
+    screens.webPage
+        = [&services](const WebPageRequest& request) { return makeWebViewViewController(services, request); };
 }
 
 void wireApplication(AppServices& services, std::weak_ptr<AttributionDelegate> attributionDelegate)

@@ -18,6 +18,11 @@ int main(int argc, char** argv)
     using namespace lumetta;
     using namespace lumetta::app;
 
+    // Web pages (Qt WebEngine) share the window's GL contexts; the video plays through GStreamer,
+    // whose looping is reliable where the ffmpeg back end's is not.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumetta"));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumetta"));
