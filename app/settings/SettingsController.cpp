@@ -119,11 +119,12 @@ std::unique_ptr<QWidget> SettingsController::cellForRow(SectionedTableView& tabl
     auto* switchCell = qobject_cast<SettingsSwitchCell*>(cell.get());
     if (switchCell == nullptr)
         return cell;
-    switchCell->setAccessibleName(QString::fromLatin1(spec.accessibleName));
+    // The switch carries the store key it is bound to; its row is named after it.
+    switchCell->setAccessibleName(QString::fromLatin1(spec.accessibleName) + QStringLiteral("Row"));
     if (switchCell->titleLabel() != nullptr)
         switchCell->titleLabel()->setText(title);
     if (SwitchControl* control = switchCell->switchButton()) {
-        control->setAccessibleName(QString::fromLatin1(spec.accessibleName) + QStringLiteral("Switch"));
+        control->setAccessibleName(QString::fromLatin1(spec.accessibleName));
         const auto* property = boundProperty(spec.row);
         control->setChecked(property != nullptr && property->wrappedValue());
         switchCell->blockSwitchChange = [this, row = spec.row, control = QPointer<QAbstractButton>(control)](

@@ -18,6 +18,8 @@ std::unique_ptr<AlertController> makeUnavailableAlert()
     auto alert = std::make_unique<AlertController>(
         localized(u"Settings.Unavailable.title"), localized(u"Settings.Unavailable.description"));
     alert->addAction(AlertAction(QStringLiteral("Dismiss"), AlertAction::Style::cancel));
+    // Found by its title key, whatever the language.
+    alert->view()->setAccessibleName(QStringLiteral("Settings.Unavailable.title"));
     return alert;
 }
 

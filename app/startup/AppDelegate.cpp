@@ -3,6 +3,8 @@
 #include "PalloApi/PalloApiSettings.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsServiceSettings.h"
+#include "platform/analytics/CrashReporter.h"
+#include "platform/config/DeviceHome.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/device/DevicePrompts.h"
 #include "platform/json/Json.h"
@@ -27,7 +29,14 @@ LaunchServices LaunchServices::shared()
     services.palloApiSettings = &PalloApiSettings::shared();
     services.fetchRemoteConfig = [] { RemoteConfigManager::shared().fetchRemoteConfig(); };
     services.startReachability = [] { NetworkManager::shared().start(); };
-    services.configureAnalytics = [] { AnalyticsClient::shared().configure(); };
+    services.configureAnalytics = [] {
+        AnalyticsClient::shared().configure();
+        // Crash reporting: a record left by the last run goes out first, then this run is watched.
+        const auto& deployment = DeploymentSettings::current();
+        const auto record = DeviceHome::current().crashRecord(deployment.appBundleId);
+        CrashReporter::sendPendingReport(record, AnalyticsClient::shared());
+        CrashReporter::install(record, LUMETTA_VERSION);
+    };
     services.startAttribution
         = [](std::weak_ptr<AttributionDelegate> delegate) { lumetta::startAttribution(std::move(delegate)); };
     services.setAttributionPushToken = [](const std::string& token) {

@@ -65,6 +65,11 @@ std::filesystem::path DeviceHome::analyticsFile(std::string_view bundleId) const
     return root_ / "Analytics" / (component(bundleId) + ".jsonl");
 }
 
+std::filesystem::path DeviceHome::crashRecord(std::string_view bundleId) const
+{
+    return root_ / "Crashes" / (component(bundleId) + ".crash");
+}
+
 std::filesystem::path DeviceHome::feedbackFile(std::string_view bundleId) const
 {
     return root_ / "Feedback" / (component(bundleId) + ".jsonl");

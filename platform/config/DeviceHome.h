@@ -22,6 +22,7 @@ public:
     std::filesystem::path remoteConfigFolder(std::string_view bundleId) const;  // RemoteConfig/<id>/
     std::filesystem::path analyticsFile(std::string_view bundleId) const;    // Analytics/<id>.jsonl
     std::filesystem::path feedbackFile(std::string_view bundleId) const;     // Feedback/<id>.jsonl
+    std::filesystem::path crashRecord(std::string_view bundleId) const;      // Crashes/<id>.crash
 
 private:
     std::filesystem::path root_;

@@ -26,6 +26,9 @@ QWidget* ViewController::view()
             loadView();
         if (view_.isNull())
             setView(std::make_unique<QWidget>());
+        // Automation and screen readers find a screen by its class name unless it names itself.
+        if (view_->accessibleName().isEmpty())
+            view_->setAccessibleName(className());
         didLoad_ = true;
         viewDidLoad();
     }

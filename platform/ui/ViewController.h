@@ -33,6 +33,9 @@ enum class ModalTransitionStyle {
 // phone's screens have. Subclasses override loadView() (to build or load their view) and the
 // lifecycle hooks.
 //
+// Accessibility: a view without an accessible name of its own is given the screen's class name
+// when it loads, so automation finds every screen the same way.
+//
 // Lifecycle: viewDidLoad() runs once, the first time view() is asked for. Appearance hooks run
 // in pairs: viewWillAppear/viewDidAppear when the screen comes on screen (window root, pushed,
 // popped to, presented, uncovered by a full-screen dismissal), viewWillDisappear/

@@ -206,8 +206,8 @@ TEST_F(SettingsControllerTest, RowsOpenTheirScreensWithAHapticEach)
             localized(u"WebView.Title.policy") + " http://127.0.0.1:9/privacy " + back },
         { "terms", "WebViewViewController",
             localized(u"WebView.Title.terms") + " http://127.0.0.1:9/terms " + back },
-        { "autoCorrection", nullptr, QString() },
-        { "tapHaptic", nullptr, QString() },
+        { "autoCorrectionRow", nullptr, QString() }, // the row around the switch, not the switch
+        { "tapHapticRow", nullptr, QString() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

@@ -31,7 +31,15 @@ protected:
     }
 
     ViewController* topMost() const { return topMostViewController(scene->window()->rootViewController()); }
-    QString topName() const { return topMost() != nullptr ? topMost()->className() : QString(); }
+    // The top screen's class name, which is also how automation finds it.
+    QString topName() const
+    {
+        ViewController* top = topMost();
+        if (top == nullptr)
+            return {};
+        EXPECT_EQ(top->view()->accessibleName(), top->className());
+        return top->className();
+    }
 
     // Taps the top screen's button with the object or accessible name `name` and lets its
     // transition finish.
@@ -89,6 +97,14 @@ TEST_F(WiredApplicationTest, TheSettingsLinkPresentsTheRealSettingsScreenOnce)
     scene->openUrlContexts({ QStringLiteral("zylDeepLink://open=settings") });
     queue.advance(Seconds(1.0));
     EXPECT_EQ(topMost(), settingsScreen);
+
+    // Without full access a switch snaps back under an alert found by its title key; the switch
+    // is found by the store key it is bound to.
+    tap("tapVoice");
+    EXPECT_EQ(topMost()->view()->accessibleName(), "Settings.Unavailable.title");
+    EXPECT_FALSE(settings.tapVoice());
+    topMost()->dismiss(false);
+    queue.advance(Seconds(0.5));
 
     // Its languages row opens the real language screen.
     tap("languages");
