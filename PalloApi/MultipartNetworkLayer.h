@@ -61,9 +61,10 @@ void MultipartNetworkLayer::sendMultipartRequest(std::string url, HttpMethod met
                   std::optional<HeaderList>(std::move(sameHeaders)), std::move(parameters), std::move(datas),
                   DecodeObject<T> {}, next, apiType, last, std::move(done));
           };
-    sessionManager->upload(std::move(request), std::move(form), [](double fraction) { reportProgress(fraction); },
-        detail::deliverOnMainQueue<T>(weak_from_this(), method, std::move(facts), std::move(completion),
-            std::move(resend)));
+    sessionManager->upload(
+        std::move(request), std::move(form), [](double fraction) { reportProgress(fraction); },
+        detail::deliverOnMainQueue<T>(
+            weak_from_this(), method, std::move(facts), std::move(completion), std::move(resend)));
 }
 
 } // namespace lumetta

@@ -55,8 +55,8 @@ void NetworkLayer::sendRequest(std::string url, HttpMethod method, std::optional
                   std::move(parameters), DecodeObject<T> {}, next, apiType, last, std::move(done));
           };
     sessionManager->send(std::move(request),
-        detail::deliverOnMainQueue<T>(weak_from_this(), method, std::move(facts), std::move(completion),
-            std::move(resend)));
+        detail::deliverOnMainQueue<T>(
+            weak_from_this(), method, std::move(facts), std::move(completion), std::move(resend)));
 }
 
 } // namespace lumetta

@@ -59,7 +59,8 @@ void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, c
     std::expected<T, HttpError> result, PalloCompletion<T> completion, Resend<Layer, T> resend)
 {
     const auto layer = weakLayer.lock();
-    Console::print(requestLine(transfer.sentUrl ? std::string_view(*transfer.sentUrl) : std::string_view("-")));
+    Console::print(
+        requestLine(transfer.sentUrl ? std::string_view(*transfer.sentUrl) : std::string_view("-")));
 
     // The received body, if any (read in place: most answers never need a copy).
     const std::string* body
@@ -152,15 +153,16 @@ template <class T, class Layer>
 auto deliverOnMainQueue(std::weak_ptr<Layer> weakLayer, HttpMethod method, AttemptFacts facts,
     PalloCompletion<T> completion, Resend<Layer, T> resend)
 {
-    return [weakLayer = std::move(weakLayer), method, facts = std::move(facts), completion = std::move(completion),
-               resend = std::move(resend)](HttpOutcome outcome) mutable {
+    return [weakLayer = std::move(weakLayer), method, facts = std::move(facts),
+               completion = std::move(completion), resend = std::move(resend)](HttpOutcome outcome) mutable {
         auto result = decodeResponse<T>(outcome, method);
-        MainQueue::main().async([weakLayer = std::move(weakLayer), facts = std::move(facts),
-                                    outcome = std::move(outcome), result = std::move(result),
-                                    completion = std::move(completion), resend = std::move(resend)]() mutable {
-            handleResponse<T>(weakLayer, std::move(facts), outcome, std::move(result), std::move(completion),
-                std::move(resend));
-        });
+        MainQueue::main().async(
+            [weakLayer = std::move(weakLayer), facts = std::move(facts), outcome = std::move(outcome),
+                result = std::move(result), completion = std::move(completion),
+                resend = std::move(resend)]() mutable {
+                handleResponse<T>(weakLayer, std::move(facts), outcome, std::move(result),
+                    std::move(completion), std::move(resend));
+            });
     };
 }
 

@@ -87,8 +87,8 @@ std::vector<ApiEndpointsModel> endpointTable(
     std::vector<ApiEndpointsModel> table;
     table.reserve(rows.size());
     for (const auto& [key, path] : rows)
-        table.push_back(ApiEndpointsModel { key, std::string(baseUrl) + std::string(path),
-            std::string(tokenKey), std::string(token) });
+        table.push_back(ApiEndpointsModel {
+            key, std::string(baseUrl) + std::string(path), std::string(tokenKey), std::string(token) });
     return table;
 }
 

@@ -32,7 +32,7 @@ std::optional<Sample> startOnce(
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    QByteArray output;  // the program's console lines may come first
+    QByteArray output; // the program's console lines may come first
     const auto reported = [&output] {
         const auto at = output.indexOf("first-paint");
         return at >= 0 && output.indexOf('\n', at) >= 0;

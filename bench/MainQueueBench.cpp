@@ -3,7 +3,6 @@
 #include "platform/runtime/VirtualTimeQueue.h"
 
 #include <benchmark/benchmark.h>
-
 #include <functional>
 
 namespace {
@@ -31,6 +30,6 @@ void BM_PostAndRun(benchmark::State& state)
 }
 BENCHMARK(BM_PostAndRun);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -4,14 +4,13 @@
 #include "shared/settings/UserDefaultsUtility.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 
 namespace {
@@ -29,7 +28,10 @@ fs::path benchFolder()
     return folder;
 }
 
-fs::path sharedPath() { return benchFolder() / "suite.db"; }
+fs::path sharedPath()
+{
+    return benchFolder() / "suite.db";
+}
 
 lumetta::UserDefaultsUtility& settings()
 {
@@ -42,7 +44,7 @@ class BareStatement {
 public:
     explicit BareStatement(const char* sql)
     {
-        settings().setTapHaptic(true);  // makes the file and the row
+        settings().setTapHaptic(true); // makes the file and the row
         sqlite3_open_v2(sharedPath().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(db_, 5000);
@@ -85,7 +87,7 @@ BENCHMARK(BM_PropertyRead);
 void BM_PropertyReadLanguageList(benchmark::State& state)
 {
     using lumetta::LanguageType;
-    settings().setLanguageTypes({LanguageType::deutsch, LanguageType::franch, LanguageType::english});
+    settings().setLanguageTypes({ LanguageType::deutsch, LanguageType::franch, LanguageType::english });
     for (auto _ : state)
         benchmark::DoNotOptimize(settings().languageTypes());
 }
@@ -126,7 +128,7 @@ public:
     {
         for (const auto& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                times[run.benchmark_name()] = { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime() };
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -141,20 +143,20 @@ void printRatio(const RatioReporter& reporter, const char* name, const char* bas
 {
     auto measured = reporter.times.find(name);
     auto base = reporter.times.find(baseline);
-    if (measured == reporter.times.end() || base == reporter.times.end() || base->second.real <= 0 ||
-        base->second.cpu <= 0)
+    if (measured == reporter.times.end() || base == reporter.times.end() || base->second.real <= 0
+        || base->second.cpu <= 0)
         return;
     const double ratio = measured->second.real / base->second.real;
     // CPU time as well: on a loaded machine wall time carries other processes' share.
     const double cpuRatio = measured->second.cpu / base->second.cpu;
-    std::printf("%-28s %7.0f ns vs %-21s %7.0f ns: ratio %.2f (cpu %.2f)", name, measured->second.real, baseline,
-                base->second.real, ratio, cpuRatio);
+    std::printf("%-28s %7.0f ns vs %-21s %7.0f ns: ratio %.2f (cpu %.2f)", name, measured->second.real,
+        baseline, base->second.real, ratio, cpuRatio);
     if (target > 0)
         std::printf(" (target <= %.1f: %s)", target, ratio <= target ? "met" : "NOT met");
     std::printf("\n");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

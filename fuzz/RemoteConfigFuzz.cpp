@@ -17,13 +17,13 @@ void checkRange(const std::optional<lumetta::Rgba>& c)
 {
     if (!c)
         return;
-    for (double v : {c->red, c->green, c->blue, c->alpha}) {
+    for (double v : { c->red, c->green, c->blue, c->alpha }) {
         if (!(v >= 0 && v <= 1))
             std::abort();
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -37,14 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         };
         const auto record = lumetta::remoteConfigData(find("api_info"), find("keyboard_colors"));
         (void)lumetta::dumpJson(record.encode());
-        if (lumetta::decodeRemoteConfigDocument(lumetta::encodeRemoteConfigDocument(*parameters)) != parameters)
+        if (lumetta::decodeRemoteConfigDocument(lumetta::encodeRemoteConfigDocument(*parameters))
+            != parameters)
             std::abort();
     }
     // The same bytes as a parameter value and as a stored record.
     (void)lumetta::remoteConfigData(std::string(text), std::string(text));
     (void)lumetta::decodeJson<lumetta::RemoteConfigData>(text);
 
-    if (lumetta::color(text, 1).has_value() == text.empty() || lumetta::toolkitColor(text).has_value() == text.empty())
+    if (lumetta::color(text, 1).has_value() == text.empty()
+        || lumetta::toolkitColor(text).has_value() == text.empty())
         std::abort();
     checkRange(lumetta::color(text, 1));
     checkRange(lumetta::toolkitColor(text));

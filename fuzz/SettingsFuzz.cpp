@@ -14,21 +14,20 @@
 
 namespace {
 
-template <class T>
-void roundTrip(std::string_view bytes)
+template <class T> void roundTrip(std::string_view bytes)
 {
     auto value = lumetta::decodeStoredJson<T>(bytes);
     if (!value)
         return;
     auto text = lumetta::encodeStoredJson(*value);
     if (!text)
-        std::abort();  // what decoded from valid JSON must encode
+        std::abort(); // what decoded from valid JSON must encode
     auto again = lumetta::decodeStoredJson<T>(*text);
     if (!again || !(*again == *value))
         std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,9 +3,8 @@
 #include "platform/ui/QtMainQueue.h"
 
 #include <QApplication>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

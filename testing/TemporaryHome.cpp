@@ -19,7 +19,7 @@ void setEnv(const std::string& name, const std::optional<std::string>& value)
     else
         ::unsetenv(name.c_str());
 }
-}  // namespace
+} // namespace
 
 TemporaryHome::TemporaryHome()
 {
@@ -39,7 +39,8 @@ TemporaryHome::~TemporaryHome()
 }
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name)), previous_(getEnv(name_))
+    : name_(std::move(name))
+    , previous_(getEnv(name_))
 {
     setEnv(name_, value);
 }
@@ -49,4 +50,4 @@ ScopedEnvironment::~ScopedEnvironment()
     setEnv(name_, previous_);
 }
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

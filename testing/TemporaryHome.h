@@ -35,4 +35,4 @@ private:
     std::optional<std::string> previous_;
 };
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

@@ -13,7 +13,7 @@ protected:
     VirtualTimeQueue queue;
 
 private:
-    MainQueue::Installation installation_{queue};
+    MainQueue::Installation installation_ { queue };
 };
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

@@ -146,21 +146,21 @@ TEST_F(PalloTest, HttpsBackendNeedsTheConfiguredCaFile)
     TestServer secure(TestServer::Scheme::https);
     secure.respond("/secure", Reply::json(R"({"name":"tls"})"));
 
-    pallo.customRequest(secure.url("/secure"), HeaderList{}, HttpMethod::post, std::nullopt, DecodeObject<Item>{},
-                        record());
+    pallo.customRequest(secure.url("/secure"), HeaderList {}, HttpMethod::post, std::nullopt,
+        DecodeObject<Item> {}, record());
     ASSERT_TRUE(waitForResults(1));
     ASSERT_FALSE(results[0]);
     EXPECT_EQ(results[0].error().transportError.curlCode, 60);
     EXPECT_EQ(results[0].error().statusCode, 0);
 
-    Pallo trusting(HttpSessionConfiguration{.caFile = secure.caFile()});
-    trusting.setTimeOut(5);  // sessions made later keep the CA file
-    trusting.customRequest(secure.url("/secure"), HeaderList{}, HttpMethod::post, std::nullopt,
-                           DecodeObject<Item>{}, record());
+    Pallo trusting(HttpSessionConfiguration { .caFile = secure.caFile() });
+    trusting.setTimeOut(5); // sessions made later keep the CA file
+    trusting.customRequest(secure.url("/secure"), HeaderList {}, HttpMethod::post, std::nullopt,
+        DecodeObject<Item> {}, record());
     ASSERT_TRUE(waitForResults(2));
     ASSERT_TRUE(results[1]) << results[1].error().description();
     EXPECT_EQ(results[1]->name, "tls");
 }
 
-}  // namespace
-}  // namespace lumetta::pallotest
+} // namespace
+} // namespace lumetta::pallotest

@@ -6,8 +6,8 @@
 #include "testing/TemporaryHome.h"
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>

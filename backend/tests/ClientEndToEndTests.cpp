@@ -131,7 +131,8 @@ TEST_F(ClientEndToEnd, EveryAnswerDecodesWithTheClientRecords)
 {
     const auto categories = post("/category", R"({"language":"de"})");
     ASSERT_TRUE(categories);
-    const auto features = decodeJson<BaseResponseModel<std::vector<CategoryItemResponseModel>>>(std::string_view(categories->body));
+    const auto features = decodeJson<BaseResponseModel<std::vector<CategoryItemResponseModel>>>(
+        std::string_view(categories->body));
     ASSERT_TRUE(features.has_value()) << features.error().description;
     EXPECT_EQ(features->result, true);
     EXPECT_EQ(features->responseMessage, "Success");
@@ -140,16 +141,19 @@ TEST_F(ClientEndToEnd, EveryAnswerDecodesWithTheClientRecords)
     const auto& first = features->data->front();
     EXPECT_EQ(first.feature, "spelling");
     EXPECT_EQ(first.name, "Rechtschreibung");
-    EXPECT_EQ(first.iconURL, "http://127.0.0.1:" + std::to_string(backend->httpPort()) + "/icons/spelling.svg");
+    EXPECT_EQ(
+        first.iconURL, "http://127.0.0.1:" + std::to_string(backend->httpPort()) + "/icons/spelling.svg");
 
     const auto suggestions = post("/lustrel_result_v2",
         dumpJson(Json { { "language", "en" }, { "category", "formal" }, { "text", "hey, i can't come" },
             { "user_id", userId } }));
     ASSERT_TRUE(suggestions);
-    const auto found = decodeJson<BaseResponseModel<std::vector<SuggestionItemResponseModel>>>(std::string_view(suggestions->body));
+    const auto found = decodeJson<BaseResponseModel<std::vector<SuggestionItemResponseModel>>>(
+        std::string_view(suggestions->body));
     ASSERT_TRUE(found.has_value()) << found.error().description;
     ASSERT_TRUE(found->data && !found->data->empty());
-    EXPECT_EQ(found->data->front(), (SuggestionItemResponseModel { "Hello, I cannot come.", "Hello, I cannot come." }));
+    EXPECT_EQ(found->data->front(),
+        (SuggestionItemResponseModel { "Hello, I cannot come.", "Hello, I cannot come." }));
 
     const auto created = post(std::string("/user_creation?user_id=") + userId, "");
     ASSERT_TRUE(created);
@@ -162,7 +166,8 @@ TEST_F(ClientEndToEnd, EveryAnswerDecodesWithTheClientRecords)
     const auto refused = post("/category", "{}", "wrong-token");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 401);
-    const auto refusal = decodeJson<BaseResponseModel<std::vector<CategoryItemResponseModel>>>(std::string_view(refused->body));
+    const auto refusal = decodeJson<BaseResponseModel<std::vector<CategoryItemResponseModel>>>(
+        std::string_view(refused->body));
     ASSERT_TRUE(refusal.has_value()) << refusal.error().description;
     EXPECT_EQ(refusal->result, false);
     EXPECT_EQ(refusal->responseMessage, "Missing or wrong access token");

@@ -17,7 +17,8 @@ TEST(WireFormat, EnvelopesCarryResultMessageAndDataWhenThereIsData)
     EXPECT_EQ(dumpJson(success("Success", std::vector { SuggestedApp { "L", "app.lumetta", "u" } })),
         R"({"data":[{"bundleId":"app.lumetta","iconURL":"u","name":"L"}],"responseMessage":"Success","result":true})");
     // Empty lists stay lists: clients tell "nothing found" from "no data".
-    EXPECT_EQ(success("No suggestions", std::vector<SuggestionItemResponseModel> {}).at("data"), Json::array());
+    EXPECT_EQ(
+        success("No suggestions", std::vector<SuggestionItemResponseModel> {}).at("data"), Json::array());
 }
 
 TEST(WireFormat, SuggestionRequestsNeedCategoryAndTextOfTheRightTypes)
@@ -53,7 +54,8 @@ TEST(WireFormat, SuggestionRequestsNeedCategoryAndTextOfTheRightTypes)
 
 TEST(WireFormat, RemoteConfigurationCarriesTheTableAndColoursAsJsonText)
 {
-    const auto document = decodeRemoteConfigDocument(remoteConfigDocument("https://h:1", "access-token", "T"));
+    const auto document
+        = decodeRemoteConfigDocument(remoteConfigDocument("https://h:1", "access-token", "T"));
     ASSERT_TRUE(document.has_value()) << document.error().description;
     ASSERT_EQ(document->size(), 2u);
 

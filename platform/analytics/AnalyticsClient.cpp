@@ -2,10 +2,12 @@
 
 #include "platform/analytics/AnalyticsServiceSettings.h"
 
-
 namespace lumetta {
 
-AnalyticsClient::AnalyticsClient(std::shared_ptr<const EventLog> log) : log_(std::move(log)) {}
+AnalyticsClient::AnalyticsClient(std::shared_ptr<const EventLog> log)
+    : log_(std::move(log))
+{
+}
 
 AnalyticsClient& AnalyticsClient::shared()
 {
@@ -15,12 +17,12 @@ AnalyticsClient& AnalyticsClient::shared()
 
 void AnalyticsClient::configure()
 {
-    append({"analytics", "configured", OrderedJson::object()});
+    append({ "analytics", "configured", OrderedJson::object() });
 }
 
 void AnalyticsClient::logEvent(std::string_view name, const OrderedJson& parameters)
 {
-    append({"analytics", std::string(name), parameters.is_object() ? parameters : OrderedJson::object()});
+    append({ "analytics", std::string(name), parameters.is_object() ? parameters : OrderedJson::object() });
 }
 
 void AnalyticsClient::append(const EventRecord& record)
@@ -29,4 +31,4 @@ void AnalyticsClient::append(const EventRecord& record)
         reportEventLogFailure(written.error());
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -34,4 +34,4 @@ private:
     std::shared_ptr<const EventLog> log_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

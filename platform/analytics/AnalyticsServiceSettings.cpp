@@ -19,13 +19,13 @@ ProcessBundle& processBundle()
     return *bundle;
 }
 
-}  // namespace
+} // namespace
 
-AnalyticsServiceSettings AnalyticsServiceSettings::forBundle(std::string_view bundleId,
-                                                             const DeploymentSettings& deployment)
+AnalyticsServiceSettings AnalyticsServiceSettings::forBundle(
+    std::string_view bundleId, const DeploymentSettings& deployment)
 {
-    return {std::string(bundleId), DeviceHome(deployment.deviceHome).analyticsFile(bundleId),
-            deployment.analyticsUrl};
+    return { std::string(bundleId), DeviceHome(deployment.deviceHome).analyticsFile(bundleId),
+        deployment.analyticsUrl };
 }
 
 bool AnalyticsServiceSettings::declareProcessBundle(std::string bundleId)
@@ -62,4 +62,4 @@ std::shared_ptr<const EventLog> AnalyticsServiceSettings::processLog()
     return log;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -19,7 +19,8 @@ struct AnalyticsServiceSettings {
     std::filesystem::path eventFile;
     std::optional<std::string> collectorUrl;
 
-    static AnalyticsServiceSettings forBundle(std::string_view bundleId, const DeploymentSettings& deployment);
+    static AnalyticsServiceSettings forBundle(
+        std::string_view bundleId, const DeploymentSettings& deployment);
 
     // Which deliverable this process is. A program declares it once at start, before the first
     // use of a shared analytics, attribution or haptics client (the keyboard:
@@ -36,4 +37,4 @@ struct AnalyticsServiceSettings {
     static std::shared_ptr<const EventLog> processLog();
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -7,7 +7,8 @@
 
 namespace lumetta {
 
-std::optional<AttributionConfig> AttributionConfig::make(std::string_view appToken, std::string_view environment)
+std::optional<AttributionConfig> AttributionConfig::make(
+    std::string_view appToken, std::string_view environment)
 {
     if (appToken.size() != 12)
         return std::nullopt;
@@ -19,8 +20,8 @@ std::optional<AttributionConfig> AttributionConfig::make(std::string_view appTok
 std::optional<AttributionEvent> AttributionEvent::make(std::string_view eventToken)
 {
     const bool valid = eventToken.size() == 6 && std::ranges::all_of(eventToken, [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-                       });
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
     if (!valid)
         return std::nullopt;
     return AttributionEvent(std::string(eventToken));
@@ -35,7 +36,10 @@ void AttributionEvent::addCallbackParameter(std::string key, std::string value)
         callbackParameters_.emplace_back(std::move(key), std::move(value));
 }
 
-AttributionClient::AttributionClient(std::shared_ptr<const EventLog> log) : log_(std::move(log)) {}
+AttributionClient::AttributionClient(std::shared_ptr<const EventLog> log)
+    : log_(std::move(log))
+{
+}
 
 AttributionClient& AttributionClient::shared()
 {
@@ -55,7 +59,7 @@ void AttributionClient::launch(const std::optional<AttributionConfig>& config)
         std::lock_guard lock(mutex_);
         launched_ = config;
     }
-    append({"attribution", "launched", std::move(parameters)});
+    append({ "attribution", "launched", std::move(parameters) });
 }
 
 void AttributionClient::trackEvent(const std::optional<AttributionEvent>& event)
@@ -72,13 +76,13 @@ void AttributionClient::trackEvent(const std::optional<AttributionEvent>& event)
     }
     if (verbose)
         std::fprintf(stderr, "attribution: tracked event %s\n", event->eventToken().c_str());
-    append({"attribution", event->eventToken(), std::move(parameters)});
+    append({ "attribution", event->eventToken(), std::move(parameters) });
 }
 
 std::weak_ptr<AttributionDelegate> AttributionClient::delegate() const
 {
     std::lock_guard lock(mutex_);
-    return launched_ ? launched_->delegate : std::weak_ptr<AttributionDelegate>{};
+    return launched_ ? launched_->delegate : std::weak_ptr<AttributionDelegate> {};
 }
 
 void AttributionClient::append(const EventRecord& record)
@@ -87,4 +91,4 @@ void AttributionClient::append(const EventRecord& record)
         reportEventLogFailure(written.error());
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -38,7 +38,8 @@ public:
 
 private:
     AttributionConfig(std::string appToken, std::string environment)
-        : appToken_(std::move(appToken)), environment_(std::move(environment))
+        : appToken_(std::move(appToken))
+        , environment_(std::move(environment))
     {
     }
 
@@ -57,10 +58,16 @@ public:
     void addCallbackParameter(std::string key, std::string value);
 
     const std::string& eventToken() const { return eventToken_; }
-    const std::vector<std::pair<std::string, std::string>>& callbackParameters() const { return callbackParameters_; }
+    const std::vector<std::pair<std::string, std::string>>& callbackParameters() const
+    {
+        return callbackParameters_;
+    }
 
 private:
-    explicit AttributionEvent(std::string token) : eventToken_(std::move(token)) {}
+    explicit AttributionEvent(std::string token)
+        : eventToken_(std::move(token))
+    {
+    }
 
     std::string eventToken_;
     std::vector<std::pair<std::string, std::string>> callbackParameters_;
@@ -93,8 +100,8 @@ private:
 
     std::shared_ptr<const EventLog> log_;
 
-    mutable std::mutex mutex_;  // guards the launched configuration
+    mutable std::mutex mutex_; // guards the launched configuration
     std::optional<AttributionConfig> launched_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,7 +1,6 @@
 #include "platform/analytics/CollectorUploader.h"
 
 #include <curl/curl.h>
-
 #include <memory>
 #include <vector>
 
@@ -13,10 +12,12 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void*)
     return size * count;
 }
 
-}  // namespace
+} // namespace
 
 CollectorUploader::CollectorUploader(std::string url, Options options)
-    : url_(std::move(url)), options_(options), thread_([this] { run(); })
+    : url_(std::move(url))
+    , options_(options)
+    , thread_([this] { run(); })
 {
 }
 
@@ -49,16 +50,16 @@ void CollectorUploader::run()
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
         if (pending_.empty())
-            return;  // stopping with nothing left
+            return; // stopping with nothing left
         if (!stopping_ && pending_.size() < options_.batchSize) {
             // Wait for a full batch, but no longer than the delay after the first record.
             wake_.wait_until(lock, firstPendingAt_ + options_.flushDelay,
-                             [&] { return stopping_ || pending_.size() >= options_.batchSize; });
+                [&] { return stopping_ || pending_.size() >= options_.batchSize; });
         }
 
         const std::size_t count = std::min(pending_.size(), options_.batchSize);
-        std::vector<nlohmann::ordered_json> batch(std::make_move_iterator(pending_.begin()),
-                                                  std::make_move_iterator(pending_.begin() + count));
+        std::vector<nlohmann::ordered_json> batch(
+            std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.begin() + count));
         pending_.erase(pending_.begin(), pending_.begin() + count);
         const bool finalAttempt = stopping_;
         lock.unlock();
@@ -69,7 +70,7 @@ void CollectorUploader::run()
         if (sent)
             continue;
         if (finalAttempt)
-            return;  // one attempt at shutdown; the event files keep everything
+            return; // one attempt at shutdown; the event files keep everything
         // Back in front, to go with the next batch after a pause rather than hammer a failing
         // collector.
         for (auto it = batch.rbegin(); it != batch.rend(); ++it)
@@ -103,4 +104,4 @@ bool CollectorUploader::post(const std::string& body) const
     return status >= 200 && status < 300;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -24,13 +23,16 @@ class CollectorUploader {
 public:
     struct Options {
         std::size_t batchSize = 20;
-        std::chrono::milliseconds flushDelay{5000};
-        std::chrono::milliseconds requestTimeout{5000};
+        std::chrono::milliseconds flushDelay { 5000 };
+        std::chrono::milliseconds requestTimeout { 5000 };
         std::size_t maxPending = 1000;
     };
 
     CollectorUploader(std::string url, Options options);
-    explicit CollectorUploader(std::string url) : CollectorUploader(std::move(url), Options{}) {}
+    explicit CollectorUploader(std::string url)
+        : CollectorUploader(std::move(url), Options {})
+    {
+    }
     ~CollectorUploader();
     CollectorUploader(const CollectorUploader&) = delete;
     CollectorUploader& operator=(const CollectorUploader&) = delete;
@@ -53,7 +55,7 @@ private:
     std::chrono::steady_clock::time_point firstPendingAt_;
     bool stopping_ = false;
 
-    std::thread thread_;  // last: starts after the members above exist
+    std::thread thread_; // last: starts after the members above exist
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -2,31 +2,31 @@
 
 #include "platform/config/PrivateFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lumetta {
 namespace {
 
 std::string isoTime(std::chrono::system_clock::time_point time)
 {
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    const auto millis
+        = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-    std::tm utc{};
+    std::tm utc {};
     ::gmtime_r(&seconds, &utc);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+        utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
     return text;
 }
 
-}  // namespace
+} // namespace
 
 OrderedJson EventRecord::toJson(std::chrono::system_clock::time_point time) const
 {
@@ -39,7 +39,8 @@ OrderedJson EventRecord::toJson(std::chrono::system_clock::time_point time) cons
 }
 
 EventLog::EventLog(std::filesystem::path file, std::shared_ptr<CollectorUploader> uploader)
-    : file_(std::move(file)), uploader_(std::move(uploader))
+    : file_(std::move(file))
+    , uploader_(std::move(uploader))
 {
 }
 
@@ -64,8 +65,8 @@ std::expected<void, std::string> EventLog::append(const EventRecord& record) con
     }
     ::close(fd);
     if (written != static_cast<ssize_t>(line.size())) {
-        return std::unexpected("cannot write " + file_.string() + ": " +
-                               (written < 0 ? std::strerror(writeError) : "short write"));
+        return std::unexpected("cannot write " + file_.string() + ": "
+            + (written < 0 ? std::strerror(writeError) : "short write"));
     }
     if (uploader_)
         uploader_->enqueue(json);
@@ -75,9 +76,9 @@ std::expected<void, std::string> EventLog::append(const EventRecord& record) con
 void reportEventLogFailure(const std::string& error)
 {
     // Once per process: a full disk must not flood the console.
-    static std::atomic<bool> reported{false};
+    static std::atomic<bool> reported { false };
     if (!reported.exchange(true))
         std::fprintf(stderr, "analytics: events not recorded: %s\n", error.c_str());
 }
 
-}  // namespace lumetta
+} // namespace lumetta

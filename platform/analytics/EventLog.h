@@ -2,11 +2,10 @@
 
 #include "platform/analytics/CollectorUploader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -51,4 +50,4 @@ private:
 // are being lost.
 void reportEventLogFailure(const std::string& error);
 
-}  // namespace lumetta
+} // namespace lumetta

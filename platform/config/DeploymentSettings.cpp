@@ -20,7 +20,7 @@ int toPort(const std::string& text, int fallback)
 {
     int port = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc{} || end != text.data() + text.size() || port <= 0 || port > 65535)
+    if (error != std::errc {} || end != text.data() + text.size() || port <= 0 || port > 65535)
         return fallback;
     return port;
 }
@@ -34,14 +34,15 @@ std::filesystem::path defaultDeviceHome(const DeploymentSettings::Lookup& lookup
     return std::filesystem::temp_directory_path() / "lumetta-device";
 }
 
-}  // namespace
+} // namespace
 
 DeploymentSettings DeploymentSettings::fromEnvironment(const Lookup& lookup)
 {
     auto setting = [&](std::string_view variable, const char* fallback) {
         return lookup(variable).value_or(fallback);
     };
-    auto optionalSetting = [&](std::string_view variable, const char* fallback) -> std::optional<std::string> {
+    auto optionalSetting
+        = [&](std::string_view variable, const char* fallback) -> std::optional<std::string> {
         if (auto value = lookup(variable))
             return value;
         if (*fallback != '\0')
@@ -50,7 +51,8 @@ DeploymentSettings DeploymentSettings::fromEnvironment(const Lookup& lookup)
     };
 
     DeploymentSettings s;
-    s.deviceHome = lookup("LUMETTA_HOME").transform([](std::string v) { return std::filesystem::path(v); })
+    s.deviceHome = lookup("LUMETTA_HOME")
+                       .transform([](std::string v) { return std::filesystem::path(v); })
                        .value_or(defaultDeviceHome(lookup));
     s.backendHost = setting("LUMETTA_BACKEND_HOST", defaults::backendHost);
     s.backendHttpsPort = toPort(setting("LUMETTA_BACKEND_HTTPS_PORT", defaults::backendHttpsPort), 8443);
@@ -67,7 +69,8 @@ DeploymentSettings DeploymentSettings::fromEnvironment(const Lookup& lookup)
     s.keychainGroup = setting("LUMETTA_KEYCHAIN_GROUP", defaults::keychainGroup);
     s.appBundleId = defaults::appBundleId;
     s.keyboardBundleId = defaults::keyboardBundleId;
-    s.privacyUrl = optionalSetting("LUMETTA_PRIVACY_URL", defaults::privacyUrl).value_or(hostBase + "/privacy");
+    s.privacyUrl
+        = optionalSetting("LUMETTA_PRIVACY_URL", defaults::privacyUrl).value_or(hostBase + "/privacy");
     s.termsUrl = optionalSetting("LUMETTA_TERMS_URL", defaults::termsUrl).value_or(hostBase + "/terms");
     s.analyticsUrl = optionalSetting("LUMETTA_ANALYTICS_URL", defaults::analyticsUrl);
     s.attributionAppToken = defaults::attributionAppToken;
@@ -89,4 +92,4 @@ const DeploymentSettings& DeploymentSettings::current()
     return settings;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

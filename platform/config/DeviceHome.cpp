@@ -22,9 +22,12 @@ std::string component(std::string_view id)
     return out;
 }
 
-}  // namespace
+} // namespace
 
-DeviceHome::DeviceHome(std::filesystem::path root) : root_(std::move(root)) {}
+DeviceHome::DeviceHome(std::filesystem::path root)
+    : root_(std::move(root))
+{
+}
 
 DeviceHome DeviceHome::current()
 {
@@ -38,7 +41,10 @@ DeviceHome DeviceHome::current()
     return DeviceHome(DeploymentSettings::current().deviceHome);
 }
 
-std::filesystem::path DeviceHome::systemState() const { return root_ / "system.json"; }
+std::filesystem::path DeviceHome::systemState() const
+{
+    return root_ / "system.json";
+}
 
 std::filesystem::path DeviceHome::sharedSuite(std::string_view appGroup) const
 {
@@ -75,4 +81,4 @@ std::filesystem::path DeviceHome::feedbackFile(std::string_view bundleId) const
     return root_ / "Feedback" / (component(bundleId) + ".jsonl");
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -8,7 +8,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     // ASCII folding only: header names are ASCII tokens, and std::tolower costs a call per
     // character (and would follow the process's locale).
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
+    auto lower
+        = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
     return a.size() == b.size()
         && std::ranges::equal(a, b, [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
@@ -46,7 +47,8 @@ void HeaderList::append(std::string_view name, std::string_view value)
 bool HeaderList::contains(std::string_view name) const
 {
     // Without value(): asking must not copy the value.
-    return std::ranges::any_of(entries_, [&](const HttpHeader& entry) { return equalsIgnoringCase(entry.name, name); });
+    return std::ranges::any_of(
+        entries_, [&](const HttpHeader& entry) { return equalsIgnoringCase(entry.name, name); });
 }
 
 std::optional<std::string> HeaderList::value(std::string_view name) const

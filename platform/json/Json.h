@@ -12,11 +12,10 @@
 //       return Row{*url};
 //   }
 
-#include <nlohmann/json.hpp>
-
 #include <concepts>
 #include <expected>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +31,7 @@ struct DecodingError {
     bool operator==(const DecodingError&) const = default;
 };
 
-template <class T>
-using Decoded = std::expected<T, DecodingError>;
+template <class T> using Decoded = std::expected<T, DecodingError>;
 
 // Parses text; invalid JSON is a DecodingError, never an exception.
 Decoded<Json> parseJson(std::string_view text);
@@ -42,42 +40,43 @@ std::string jsonKindName(const Json& json);
 // Compact JSON text (invalid UTF-8 is replaced, never thrown).
 std::string dumpJson(const Json& json);
 
-template <class T>
-struct JsonCoding;  // decode(const Json&, path) for each supported type
+template <class T> struct JsonCoding; // decode(const Json&, path) for each supported type
 
 namespace detail {
 DecodingError typeMismatch(std::string_view expected, const Json& found, std::string_view path);
 template <class T>
-concept SelfDecoding = requires(const Json& json) {
-    { T::decode(json) } -> std::same_as<Decoded<T>>;
+concept SelfDecoding = requires(const Json& json)
+{
+    {
+        T::decode(json)
+        } -> std::same_as<Decoded<T>>;
 };
 template <class T>
-concept SelfEncoding = requires(const T& value) {
-    { value.encode() } -> std::convertible_to<Json>;
+concept SelfEncoding = requires(const T& value)
+{
+    {
+        value.encode()
+        } -> std::convertible_to<Json>;
 };
-}  // namespace detail
+} // namespace detail
 
-template <>
-struct JsonCoding<std::string> {
+template <> struct JsonCoding<std::string> {
     static Decoded<std::string> decode(const Json& json, std::string_view path);
     static Json encode(const std::string& value) { return value; }
 };
 
-template <>
-struct JsonCoding<bool> {
+template <> struct JsonCoding<bool> {
     static Decoded<bool> decode(const Json& json, std::string_view path);
     static Json encode(bool value) { return value; }
 };
 
-template <>
-struct JsonCoding<double> {
+template <> struct JsonCoding<double> {
     static Decoded<double> decode(const Json& json, std::string_view path);
     static Json encode(double value) { return value; }
 };
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-struct JsonCoding<T> {
+requires(!std::same_as<T, bool>) struct JsonCoding<T> {
     static Decoded<T> decode(const Json& json, std::string_view path)
     {
         // A whole float such as 3.0 is accepted; 3.5 or a text is not.
@@ -100,20 +99,14 @@ struct JsonCoding<T> {
     static Json encode(T value) { return value; }
 };
 
-template <detail::SelfDecoding T>
-struct JsonCoding<T> {
+template <detail::SelfDecoding T> struct JsonCoding<T> {
     // A record's own errors pass through unchanged: some are texts the system shows as they
     // stand ("Invalid value: lustrel").
     static Decoded<T> decode(const Json& json, std::string_view) { return T::decode(json); }
-    static Json encode(const T& value)
-        requires detail::SelfEncoding<T>
-    {
-        return value.encode();
-    }
+    static Json encode(const T& value) requires detail::SelfEncoding<T> { return value.encode(); }
 };
 
-template <class T>
-struct JsonCoding<std::vector<T>> {
+template <class T> struct JsonCoding<std::vector<T>> {
     static Decoded<std::vector<T>> decode(const Json& json, std::string_view path)
     {
         if (!json.is_array())
@@ -137,8 +130,7 @@ struct JsonCoding<std::vector<T>> {
     }
 };
 
-template <class T>
-struct JsonCoding<std::map<std::string, T>> {
+template <class T> struct JsonCoding<std::map<std::string, T>> {
     static Decoded<std::map<std::string, T>> decode(const Json& json, std::string_view path)
     {
         if (!json.is_object())
@@ -162,14 +154,12 @@ struct JsonCoding<std::map<std::string, T>> {
 };
 
 // Decodes a whole value (the top level of a document).
-template <class T>
-Decoded<T> decodeJson(const Json& json)
+template <class T> Decoded<T> decodeJson(const Json& json)
 {
     return JsonCoding<T>::decode(json, "");
 }
 
-template <class T>
-Decoded<T> decodeJson(std::string_view text)
+template <class T> Decoded<T> decodeJson(std::string_view text)
 {
     auto json = parseJson(text);
     if (!json)
@@ -178,39 +168,36 @@ Decoded<T> decodeJson(std::string_view text)
 }
 
 // A std::string converts to both Json and string_view; it is always text to parse.
-template <class T>
-Decoded<T> decodeJson(const std::string& text)
+template <class T> Decoded<T> decodeJson(const std::string& text)
 {
     return decodeJson<T>(std::string_view(text));
 }
 
-template <class T>
-Decoded<T> decodeJson(const char* text)
+template <class T> Decoded<T> decodeJson(const char* text)
 {
     return decodeJson<T>(std::string_view(text));
 }
 
 // A member that must be present and not null, of type T.
-template <class T>
-Decoded<T> requiredMember(const Json& object, std::string_view key)
+template <class T> Decoded<T> requiredMember(const Json& object, std::string_view key)
 {
     if (!object.is_object())
         return std::unexpected(detail::typeMismatch("Dictionary", object, ""));
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
-        return std::unexpected(DecodingError{"No value associated with key \"" + std::string(key) + "\"."});
+        return std::unexpected(
+            DecodingError { "No value associated with key \"" + std::string(key) + "\"." });
     return JsonCoding<T>::decode(*it, key);
 }
 
 // A member that may be absent or null (both give nullopt); when present it must be a T.
-template <class T>
-Decoded<std::optional<T>> optionalMember(const Json& object, std::string_view key)
+template <class T> Decoded<std::optional<T>> optionalMember(const Json& object, std::string_view key)
 {
     if (!object.is_object())
         return std::unexpected(detail::typeMismatch("Dictionary", object, ""));
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
-        return std::optional<T>{};
+        return std::optional<T> {};
     auto value = JsonCoding<T>::decode(*it, key);
     if (!value)
         return std::unexpected(value.error());
@@ -218,23 +205,20 @@ Decoded<std::optional<T>> optionalMember(const Json& object, std::string_view ke
 }
 
 // Writes `value` under `key` unless it is absent.
-template <class T>
-void encodeMember(Json& object, std::string_view key, const std::optional<T>& value)
+template <class T> void encodeMember(Json& object, std::string_view key, const std::optional<T>& value)
 {
     if (value)
         object[std::string(key)] = JsonCoding<T>::encode(*value);
 }
 
-template <class T>
-void encodeMember(Json& object, std::string_view key, const T& value)
+template <class T> void encodeMember(Json& object, std::string_view key, const T& value)
 {
     object[std::string(key)] = JsonCoding<T>::encode(value);
 }
 
-template <class T>
-Json encodeJson(const T& value)
+template <class T> Json encodeJson(const T& value)
 {
     return JsonCoding<T>::encode(value);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/runtime/Appearance.h"
-
 #include "platform/keyboardkit/KeyboardContext.h"
 #include "platform/keyboardkit/TextDocumentProxy.h"
 #include "platform/keyboardkit/UrlRouter.h"
+#include "platform/runtime/Appearance.h"
 #include "platform/runtime/MainQueue.h"
 
 #include <QObject>

@@ -21,4 +21,4 @@ bool isAirplaneModeOn(const std::filesystem::path& systemState)
     return airplane != json->end() && airplane->is_boolean() && airplane->get<bool>();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

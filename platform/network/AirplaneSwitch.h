@@ -10,4 +10,4 @@ namespace lumetta {
 // Reads the file afresh on every call; safe from any thread.
 bool isAirplaneModeOn(const std::filesystem::path& systemState);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,21 +1,22 @@
 #include "platform/network/NetlinkMessage.h"
 
+#include <cstring>
+#include <limits>
 #include <linux/if_addr.h>
 #include <linux/if_link.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 
-#include <cstring>
-#include <limits>
-
 namespace lumetta {
 namespace {
 
-constexpr std::size_t align4(std::size_t n) { return (n + 3) & ~std::size_t(3); }
+constexpr std::size_t align4(std::size_t n)
+{
+    return (n + 3) & ~std::size_t(3);
+}
 
 // Copies a fixed-layout struct out of possibly unaligned bytes.
-template <class T>
-std::optional<T> readStruct(std::span<const std::byte> bytes, std::size_t offset = 0)
+template <class T> std::optional<T> readStruct(std::span<const std::byte> bytes, std::size_t offset = 0)
 {
     if (offset > bytes.size() || bytes.size() - offset < sizeof(T))
         return std::nullopt;
@@ -39,8 +40,8 @@ std::optional<std::vector<Attribute>> attributes(std::span<const std::byte> area
         const std::size_t length = header->rta_len;
         if (length < sizeof(rtattr) || length > area.size() - offset)
             return std::nullopt;
-        out.push_back({static_cast<std::uint16_t>(header->rta_type & NLA_TYPE_MASK),
-                       area.subspan(offset + RTA_LENGTH(0), length - RTA_LENGTH(0))});
+        out.push_back({ static_cast<std::uint16_t>(header->rta_type & NLA_TYPE_MASK),
+            area.subspan(offset + RTA_LENGTH(0), length - RTA_LENGTH(0)) });
         offset += std::min(align4(length), area.size() - offset);
     }
     return out;
@@ -67,7 +68,7 @@ std::optional<NetlinkMessage> parseLink(std::uint16_t type, std::span<const std:
     auto attrs = attributes(body.subspan(std::min<std::size_t>(NLMSG_ALIGN(sizeof(ifinfomsg)), body.size())));
     if (!attrs)
         return std::nullopt;
-    LinkMessage message{type == RTM_DELLINK, {}};
+    LinkMessage message { type == RTM_DELLINK, {} };
     message.link.index = info->ifi_index;
     message.link.flags = info->ifi_flags;
     for (const auto& a : *attrs) {
@@ -90,7 +91,7 @@ std::optional<NetlinkMessage> parseAddress(std::uint16_t type, std::span<const s
     auto attrs = attributes(body.subspan(std::min<std::size_t>(NLMSG_ALIGN(sizeof(ifaddrmsg)), body.size())));
     if (!attrs)
         return std::nullopt;
-    AddressMessage message{type == RTM_DELADDR, {}};
+    AddressMessage message { type == RTM_DELADDR, {} };
     auto& address = message.address;
     address.family = info->ifa_family;
     address.index = static_cast<int>(info->ifa_index);
@@ -109,7 +110,7 @@ std::optional<NetlinkMessage> parseAddress(std::uint16_t type, std::span<const s
             peer = toBytes(a.payload);
         }
     }
-    address.address = local ? std::move(*local) : peer.value_or(std::vector<std::uint8_t>{});
+    address.address = local ? std::move(*local) : peer.value_or(std::vector<std::uint8_t> {});
     return message;
 }
 
@@ -121,7 +122,7 @@ std::optional<NetlinkMessage> parseRoute(std::uint16_t type, std::span<const std
     auto attrs = attributes(body.subspan(std::min<std::size_t>(NLMSG_ALIGN(sizeof(rtmsg)), body.size())));
     if (!attrs)
         return std::nullopt;
-    RouteMessage message{type == RTM_DELROUTE, {}};
+    RouteMessage message { type == RTM_DELROUTE, {} };
     auto& route = message.route;
     route.family = info->rtm_family;
     route.table = info->rtm_table;
@@ -162,7 +163,7 @@ std::optional<NetlinkMessage> parseRoute(std::uint16_t type, std::span<const std
     return message;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<ParsedNetlinkMessage> parseNetlinkMessages(std::span<const std::byte> bytes)
 {
@@ -172,7 +173,7 @@ std::vector<ParsedNetlinkMessage> parseNetlinkMessages(std::span<const std::byte
         const auto header = *readStruct<nlmsghdr>(bytes, offset);
         const std::size_t length = header.nlmsg_len;
         if (length < sizeof(nlmsghdr) || length > bytes.size() - offset)
-            break;  // nothing after a broken length can be trusted
+            break; // nothing after a broken length can be trusted
         const auto body = bytes.subspan(offset + NLMSG_HDRLEN, length - NLMSG_HDRLEN);
         std::optional<NetlinkMessage> message;
         switch (header.nlmsg_type) {
@@ -189,24 +190,26 @@ std::vector<ParsedNetlinkMessage> parseNetlinkMessages(std::span<const std::byte
             message = parseRoute(header.nlmsg_type, body);
             break;
         case NLMSG_DONE:
-            message = DumpDone{};
+            message = DumpDone {};
             break;
         case NLMSG_ERROR:
             if (auto error = readStruct<nlmsgerr>(body)) {
                 // The kernel sends -errno; a hostile INT_MIN must not overflow the negation.
                 const int code = error->error;
-                message = NetlinkError{code == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -code};
+                message
+                    = NetlinkError { code == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                             : -code };
             }
             break;
         default:
             break;
         }
         if (message)
-            out.push_back({header.nlmsg_seq, header.nlmsg_pid, (header.nlmsg_flags & NLM_F_DUMP_INTR) != 0,
-                           std::move(*message)});
+            out.push_back({ header.nlmsg_seq, header.nlmsg_pid, (header.nlmsg_flags & NLM_F_DUMP_INTR) != 0,
+                std::move(*message) });
         offset += std::min(align4(length), bytes.size() - offset);
     }
     return out;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -14,9 +14,15 @@ namespace lumetta {
 class UniqueFd {
 public:
     UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
+    explicit UniqueFd(int fd)
+        : fd_(fd)
+    {
+    }
     ~UniqueFd();
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd(UniqueFd&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    {
+    }
     UniqueFd& operator=(UniqueFd&& other) noexcept;
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
@@ -57,7 +63,11 @@ public:
     std::expected<Batch, std::string> drain();
 
 private:
-    explicit NetlinkSocket(UniqueFd fd, std::uint32_t portId) : fd_(std::move(fd)), portId_(portId) {}
+    explicit NetlinkSocket(UniqueFd fd, std::uint32_t portId)
+        : fd_(std::move(fd))
+        , portId_(portId)
+    {
+    }
 
     UniqueFd fd_;
     std::uint32_t portId_ = 0;
@@ -65,4 +75,4 @@ private:
     std::vector<std::byte> buffer_ = std::vector<std::byte>(64 * 1024);
 };
 
-}  // namespace lumetta
+} // namespace lumetta

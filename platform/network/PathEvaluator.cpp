@@ -1,31 +1,29 @@
 #include "platform/network/PathEvaluator.h"
 
+#include <algorithm>
+#include <linux/if.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
-#include <linux/if.h>
-
-#include <algorithm>
 
 namespace lumetta {
 namespace {
 
-constexpr std::uint8_t operStateDormant = 5;  // IF_OPER_DORMANT
+constexpr std::uint8_t operStateDormant = 5; // IF_OPER_DORMANT
 
 bool sameAddress(const AddressRecord& a, const AddressRecord& b)
 {
-    return a.family == b.family && a.index == b.index && a.prefixLength == b.prefixLength &&
-           a.address == b.address;
+    return a.family == b.family && a.index == b.index && a.prefixLength == b.prefixLength
+        && a.address == b.address;
 }
 
 bool sameRoute(const RouteRecord& a, const RouteRecord& b)
 {
-    return a.family == b.family && a.table == b.table && a.destinationLength == b.destinationLength &&
-           a.destination == b.destination && a.priority == b.priority &&
-           a.outputInterfaces == b.outputInterfaces;
+    return a.family == b.family && a.table == b.table && a.destinationLength == b.destinationLength
+        && a.destination == b.destination && a.priority == b.priority
+        && a.outputInterfaces == b.outputInterfaces;
 }
 
-template <class T, class Same>
-void upsert(std::vector<T>& records, const T& record, Same same)
+template <class T, class Same> void upsert(std::vector<T>& records, const T& record, Same same)
 {
     auto it = std::find_if(records.begin(), records.end(), [&](const T& r) { return same(r, record); });
     if (it != records.end())
@@ -34,13 +32,12 @@ void upsert(std::vector<T>& records, const T& record, Same same)
         records.push_back(record);
 }
 
-template <class T, class Same>
-void erase(std::vector<T>& records, const T& record, Same same)
+template <class T, class Same> void erase(std::vector<T>& records, const T& record, Same same)
 {
     std::erase_if(records, [&](const T& r) { return same(r, record); });
 }
 
-}  // namespace
+} // namespace
 
 void PathEvaluator::apply(const NetlinkMessage& message)
 {
@@ -64,7 +61,7 @@ void PathEvaluator::apply(const NetlinkMessage& message)
             upsert(addresses_, address->address, sameAddress);
     } else if (const auto* route = std::get_if<RouteMessage>(&message)) {
         if (route->route.destinationLength != 0)
-            return;  // only default routes decide
+            return; // only default routes decide
         if (route->removed)
             erase(defaultRoutes_, route->route, sameRoute);
         else
@@ -92,8 +89,8 @@ PathEvaluator::Usability PathEvaluator::usability(int interfaceIndex, std::uint8
     if ((flags & IFF_LOOPBACK) || !(flags & IFF_UP))
         return Usability::none;
     const bool hasGlobalAddress = std::ranges::any_of(addresses_, [&](const AddressRecord& a) {
-        return a.index == interfaceIndex && a.family == family && a.scope == RT_SCOPE_UNIVERSE &&
-               (a.flags & (IFA_F_TENTATIVE | IFA_F_DADFAILED)) == 0;
+        return a.index == interfaceIndex && a.family == family && a.scope == RT_SCOPE_UNIVERSE
+            && (a.flags & (IFA_F_TENTATIVE | IFA_F_DADFAILED)) == 0;
     });
     if (!hasGlobalAddress)
         return Usability::none;
@@ -125,4 +122,4 @@ PathStatus PathEvaluator::status() const
     return dormant ? PathStatus::requiresConnection : PathStatus::unsatisfied;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

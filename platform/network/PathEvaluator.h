@@ -43,4 +43,4 @@ private:
     std::vector<RouteRecord> defaultRoutes_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

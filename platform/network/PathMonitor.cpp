@@ -4,6 +4,8 @@
 #include "platform/network/AirplaneSwitch.h"
 #include "platform/network/NetlinkSocket.h"
 
+#include <array>
+#include <cstdint>
 #include <linux/rtnetlink.h>
 #include <poll.h>
 #include <pthread.h>
@@ -13,14 +15,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdint>
-
 namespace lumetta {
 namespace {
 
-constexpr std::uint32_t watchedGroups =
-    RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
+constexpr std::uint32_t watchedGroups
+    = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
 
 // A full picture from a dump. An interrupted dump (the tables changed while the kernel walked
 // them) is taken again, a few times at most; after that the last one stands and the next event
@@ -31,7 +30,7 @@ std::expected<PathEvaluator, std::string> snapshot(NetlinkSocket& socket)
     for (int attempt = 0; attempt < 3; ++attempt) {
         PathEvaluator evaluator;
         bool interrupted = false;
-        for (std::uint16_t type : {RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE}) {
+        for (std::uint16_t type : { RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE }) {
             auto dump = socket.dump(type);
             if (!dump)
                 return std::unexpected(dump.error());
@@ -45,18 +44,24 @@ std::expected<PathEvaluator, std::string> snapshot(NetlinkSocket& socket)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 struct PathMonitor::Watch {
     NetlinkSocket events;
     NetlinkSocket dumps;
     UniqueFd wake;
-    UniqueFd files;  // inotify on system.json's folder; invalid when that folder is missing
+    UniqueFd files; // inotify on system.json's folder; invalid when that folder is missing
 };
 
-PathMonitor::PathMonitor(std::filesystem::path systemState) : systemState_(std::move(systemState)) {}
+PathMonitor::PathMonitor(std::filesystem::path systemState)
+    : systemState_(std::move(systemState))
+{
+}
 
-PathMonitor::PathMonitor() : PathMonitor(DeviceHome::current().systemState()) {}
+PathMonitor::PathMonitor()
+    : PathMonitor(DeviceHome::current().systemState())
+{
+}
 
 PathMonitor::~PathMonitor()
 {
@@ -78,25 +83,27 @@ std::expected<void, PathMonitorError> PathMonitor::start(PathMonitorQueue queue)
     // dump and queued as an event, never in neither.
     auto events = NetlinkSocket::open(watchedGroups);
     if (!events)
-        return std::unexpected(PathMonitorError{events.error()});
+        return std::unexpected(PathMonitorError { events.error() });
     auto dumps = NetlinkSocket::open(0);
     if (!dumps)
-        return std::unexpected(PathMonitorError{dumps.error()});
+        return std::unexpected(PathMonitorError { dumps.error() });
     UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake.valid())
-        return std::unexpected(PathMonitorError{"eventfd failed"});
+        return std::unexpected(PathMonitorError { "eventfd failed" });
     UniqueFd files(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-    if (files.valid() &&
-        ::inotify_add_watch(files.get(), systemState_.parent_path().c_str(),
-                            IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE) < 0)
+    if (files.valid()
+        && ::inotify_add_watch(files.get(), systemState_.parent_path().c_str(),
+               IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE)
+            < 0)
         files = UniqueFd();
 
     auto first = snapshot(*dumps);
     if (!first)
-        return std::unexpected(PathMonitorError{first.error()});
+        return std::unexpected(PathMonitorError { first.error() });
     evaluator_ = std::move(*first);
     networkStatus_.store(evaluator_.status());
-    watch_ = std::make_unique<Watch>(Watch{std::move(*events), std::move(*dumps), std::move(wake), std::move(files)});
+    watch_ = std::make_unique<Watch>(
+        Watch { std::move(*events), std::move(*dumps), std::move(wake), std::move(files) });
 
     started_ = true;
     running_.store(true);
@@ -113,7 +120,7 @@ std::expected<void, PathMonitorError> PathMonitor::start(PathMonitorQueue queue)
 void PathMonitor::cancel()
 {
     if (!watch_)
-        return;  // never started
+        return; // never started
     running_.store(false);
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(watch_->wake.get(), &one, sizeof one);
@@ -133,19 +140,18 @@ Path PathMonitor::currentPath() const
 Path PathMonitor::pathFor(PathStatus network) const
 {
     if (isAirplaneModeOn(systemState_))
-        return Path{PathStatus::unsatisfied};
-    return Path{network};
+        return Path { PathStatus::unsatisfied };
+    return Path { network };
 }
 
 void PathMonitor::run()
 {
     evaluateAndDeliver();
     while (running_.load()) {
-        std::array<pollfd, 3> fds{{
-            {watch_->wake.get(), POLLIN, 0},
-            {watch_->events.fd(), POLLIN, 0},
-            {watch_->files.get(), POLLIN, 0},  // a negative fd is ignored by poll
-        }};
+        std::array<pollfd, 3> fds { {
+            { watch_->wake.get(), POLLIN, 0 }, { watch_->events.fd(), POLLIN, 0 },
+            { watch_->files.get(), POLLIN, 0 }, // a negative fd is ignored by poll
+        } };
         // A dump that failed is retried after a second rather than at the next event only.
         const int timeout = resyncPending_ ? 1000 : -1;
         if (::poll(fds.data(), fds.size(), timeout) < 0) {
@@ -159,8 +165,7 @@ void PathMonitor::run()
         bool changed = resyncPending_;
         if (fds[2].revents != 0) {
             alignas(inotify_event) std::array<char, 4096> buffer;
-            while (::read(watch_->files.get(), buffer.data(), buffer.size()) > 0) {
-            }
+            while (::read(watch_->files.get(), buffer.data(), buffer.size()) > 0) { }
             changed = true;
         }
         if (fds[1].revents != 0) {
@@ -187,7 +192,7 @@ void PathMonitor::resync()
 {
     auto fresh = snapshot(watch_->dumps);
     if (!fresh)
-        return;  // stays pending; retried shortly
+        return; // stays pending; retried shortly
     evaluator_ = std::move(*fresh);
     resyncPending_ = false;
 }
@@ -204,4 +209,4 @@ void PathMonitor::evaluateAndDeliver()
         handler_(path);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

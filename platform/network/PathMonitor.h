@@ -17,7 +17,7 @@ namespace lumetta {
 // Where a monitor runs and delivers its updates: a thread of its own. A background queue runs
 // at lowered scheduling priority (nice +10), as befits work that nobody waits on.
 struct PathMonitorQueue {
-    std::string label = "path-monitor";  // thread name (first 15 characters)
+    std::string label = "path-monitor"; // thread name (first 15 characters)
     bool background = true;
 };
 
@@ -77,12 +77,12 @@ private:
 
     const std::filesystem::path systemState_;
     UpdateHandler handler_;
-    bool started_ = false;  // owner thread: set once start() succeeded
+    bool started_ = false; // owner thread: set once start() succeeded
 
     // Written by the monitor's thread (by start() before it exists), read from any thread.
-    std::atomic<PathStatus> networkStatus_{PathStatus::unsatisfied};
-    std::atomic<bool> running_{false};
-    std::atomic<std::thread::id> monitorThread_{};
+    std::atomic<PathStatus> networkStatus_ { PathStatus::unsatisfied };
+    std::atomic<bool> running_ { false };
+    std::atomic<std::thread::id> monitorThread_ {};
 
     // Owned by the monitor's thread once it runs.
     struct Watch;
@@ -91,7 +91,7 @@ private:
     std::optional<Path> lastDelivered_;
     bool resyncPending_ = false;
 
-    std::thread thread_;  // last: joined before the members above go
+    std::thread thread_; // last: joined before the members above go
 };
 
-}  // namespace lumetta
+} // namespace lumetta

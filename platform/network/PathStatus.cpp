@@ -15,4 +15,4 @@ std::string_view toString(PathStatus status)
     return "unsatisfied";
 }
 
-}  // namespace lumetta
+} // namespace lumetta

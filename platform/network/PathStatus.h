@@ -22,4 +22,4 @@ struct Path {
     bool operator==(const Path&) const = default;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

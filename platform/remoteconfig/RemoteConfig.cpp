@@ -4,11 +4,10 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/config/PrivateFiles.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <curl/curl.h>
 #include <expected>
 #include <fcntl.h>
 #include <fstream>
@@ -30,7 +29,7 @@ constexpr const char* systemCaPath = "/etc/ssl/certs";
 
 RemoteConfigError makeError(RemoteConfigError::Code code, std::string text)
 {
-    return RemoteConfigError{code, std::move(text)};
+    return RemoteConfigError { code, std::move(text) };
 }
 
 // ---- disk ----------------------------------------------------------------------------------
@@ -100,7 +99,8 @@ struct FetchedFile {
 
 std::string encodeFetchedFile(const FetchedFile& file)
 {
-    return dumpJson(Json{{"fetchTime", toMilliseconds(file.fetchTime)}, {"parameters", encodeJson(file.parameters)}});
+    return dumpJson(Json {
+        { "fetchTime", toMilliseconds(file.fetchTime) }, { "parameters", encodeJson(file.parameters) } });
 }
 
 // A missing or unreadable file counts as never fetched: the next fetch simply goes ahead.
@@ -116,7 +116,7 @@ std::optional<FetchedFile> loadFetchedFile(const std::filesystem::path& path)
     auto parameters = requiredMember<RemoteConfigParameters>(*json, "parameters");
     if (!time || !parameters)
         return std::nullopt;
-    return FetchedFile{std::move(*parameters), fromMilliseconds(*time)};
+    return FetchedFile { std::move(*parameters), fromMilliseconds(*time) };
 }
 
 std::optional<RemoteConfigParameters> loadActiveFile(const std::filesystem::path& path)
@@ -157,7 +157,7 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     const std::size_t bytes = size * count;
     if (download->body.size() + bytes > maximumDocumentSize) {
         download->tooLarge = true;
-        return 0;  // aborts the transfer
+        return 0; // aborts the transfer
     }
     download->body.append(data, bytes);
     return bytes;
@@ -169,17 +169,19 @@ int checkStopping(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return download->worker->isStopping() ? 1 : 0;
 }
 
-std::expected<std::string, RemoteConfigError> download(const RemoteConfigOptions& options, const SerialWorker& worker)
+std::expected<std::string, RemoteConfigError> download(
+    const RemoteConfigOptions& options, const SerialWorker& worker)
 {
     initializeCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> easy(curl_easy_init());
     if (!easy)
         return std::unexpected(makeError(RemoteConfigError::Code::network,
-                                         "The remote configuration could not be fetched: the HTTP client could not start."));
+            "The remote configuration could not be fetched: the HTTP client could not start."));
     Download download;
     download.worker = &worker;
     char errorText[CURL_ERROR_SIZE] = {};
-    std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Accept: application/json"));
+    std::unique_ptr<curl_slist, HeaderListDeleter> headers(
+        curl_slist_append(nullptr, "Accept: application/json"));
     const auto timeout = static_cast<long>(std::ceil(options.requestTimeout.count() * 1000.0));
 
     CURL* e = easy.get();
@@ -206,22 +208,21 @@ std::expected<std::string, RemoteConfigError> download(const RemoteConfigOptions
     const CURLcode result = curl_easy_perform(e);
     if (result == CURLE_ABORTED_BY_CALLBACK)
         return std::unexpected(makeError(RemoteConfigError::Code::cancelled,
-                                         "The remote configuration client shut down before the fetch finished."));
+            "The remote configuration client shut down before the fetch finished."));
     if (download.tooLarge)
         return std::unexpected(makeError(RemoteConfigError::Code::malformedDocument,
-                                         "The remote configuration document is larger than "
-                                             + std::to_string(maximumDocumentSize) + " bytes."));
+            "The remote configuration document is larger than " + std::to_string(maximumDocumentSize)
+                + " bytes."));
     if (result != CURLE_OK) {
         const std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
-        return std::unexpected(
-            makeError(RemoteConfigError::Code::network, "The remote configuration could not be fetched: " + reason + "."));
+        return std::unexpected(makeError(RemoteConfigError::Code::network,
+            "The remote configuration could not be fetched: " + reason + "."));
     }
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return std::unexpected(makeError(RemoteConfigError::Code::httpStatus,
-                                         "The remote configuration service answered with HTTP status "
-                                             + std::to_string(status) + "."));
+            "The remote configuration service answered with HTTP status " + std::to_string(status) + "."));
     return std::move(download.body);
 }
 
@@ -233,8 +234,8 @@ std::string wholeSeconds(Seconds seconds)
 // ---- the default instance ------------------------------------------------------------------
 
 std::mutex defaultInstanceMutex;
-std::string defaultBundleIdentifier;  // guarded by defaultInstanceMutex
-bool defaultInstanceBuilt = false;    // guarded by defaultInstanceMutex
+std::string defaultBundleIdentifier; // guarded by defaultInstanceMutex
+bool defaultInstanceBuilt = false; // guarded by defaultInstanceMutex
 
 RemoteConfigOptions withDefaults(RemoteConfigOptions options)
 {
@@ -242,13 +243,14 @@ RemoteConfigOptions withDefaults(RemoteConfigOptions options)
         options.clock = Clock::now;
     // Zero would mean "no time-out" to libcurl: a fetch must never hang.
     if (!(options.requestTimeout > Seconds(0)))
-        options.requestTimeout = RemoteConfigOptions{}.requestTimeout;
+        options.requestTimeout = RemoteConfigOptions {}.requestTimeout;
     return options;
 }
 
-}  // namespace
+} // namespace
 
-RemoteConfig::RemoteConfig(RemoteConfigOptions options) : options_(withDefaults(std::move(options)))
+RemoteConfig::RemoteConfig(RemoteConfigOptions options)
+    : options_(withDefaults(std::move(options)))
 {
     if (auto fetched = loadFetchedFile(options_.folder / fetchedFileName)) {
         fetched_ = std::move(fetched->parameters);
@@ -308,15 +310,17 @@ void RemoteConfig::fetch(FetchCompletion completion)
 
 void RemoteConfig::activate(ActivateCompletion completion)
 {
-    worker_.post([this, completion = std::move(completion)]() mutable { runActivate(std::move(completion)); });
+    worker_.post(
+        [this, completion = std::move(completion)]() mutable { runActivate(std::move(completion)); });
 }
 
 void RemoteConfig::runFetch(FetchCompletion completion)
 {
-    auto fail = [&](RemoteConfigError error) { completion(RemoteConfigFetchStatus::failure, std::move(error)); };
+    auto fail
+        = [&](RemoteConfigError error) { completion(RemoteConfigFetchStatus::failure, std::move(error)); };
     if (worker_.isStopping())
         return fail(makeError(RemoteConfigError::Code::cancelled,
-                              "The remote configuration client shut down before the fetch started."));
+            "The remote configuration client shut down before the fetch started."));
 
     const Clock::time_point now = options_.clock();
     {
@@ -326,9 +330,9 @@ void RemoteConfig::runFetch(FetchCompletion completion)
             const Seconds since = std::chrono::duration_cast<Seconds>(now - *lastFetchTime_);
             if (since < settings_.minimumFetchInterval)
                 return fail(makeError(RemoteConfigError::Code::throttled,
-                                      "Fetch throttled: the last successful fetch was " + wholeSeconds(since)
-                                          + " seconds ago and the minimum fetch interval is "
-                                          + wholeSeconds(settings_.minimumFetchInterval) + " seconds."));
+                    "Fetch throttled: the last successful fetch was " + wholeSeconds(since)
+                        + " seconds ago and the minimum fetch interval is "
+                        + wholeSeconds(settings_.minimumFetchInterval) + " seconds."));
         }
     }
 
@@ -338,12 +342,12 @@ void RemoteConfig::runFetch(FetchCompletion completion)
     auto parameters = decodeRemoteConfigDocument(*body);
     if (!parameters)
         return fail(makeError(RemoteConfigError::Code::malformedDocument,
-                              "The remote configuration document is malformed: " + parameters.error().description));
+            "The remote configuration document is malformed: " + parameters.error().description));
 
-    const FetchedFile file{std::move(*parameters), options_.clock()};
+    const FetchedFile file { std::move(*parameters), options_.clock() };
     if (auto saved = replaceFile(options_.folder / fetchedFileName, encodeFetchedFile(file)); !saved)
         return fail(makeError(RemoteConfigError::Code::storage,
-                              "The fetched remote configuration could not be saved: " + saved.error() + "."));
+            "The fetched remote configuration could not be saved: " + saved.error() + "."));
     {
         std::lock_guard lock(mutex_);
         fetched_ = file.parameters;
@@ -362,9 +366,11 @@ void RemoteConfig::runActivate(ActivateCompletion completion)
     }
     if (!candidate)
         return completion(false, std::nullopt);
-    if (auto saved = replaceFile(options_.folder / activeFileName, encodeRemoteConfigDocument(*candidate)); !saved)
-        return completion(false, makeError(RemoteConfigError::Code::storage,
-                                           "The remote configuration could not be activated: " + saved.error() + "."));
+    if (auto saved = replaceFile(options_.folder / activeFileName, encodeRemoteConfigDocument(*candidate));
+        !saved)
+        return completion(false,
+            makeError(RemoteConfigError::Code::storage,
+                "The remote configuration could not be activated: " + saved.error() + "."));
     {
         std::lock_guard lock(mutex_);
         active_ = std::move(*candidate);
@@ -393,4 +399,4 @@ std::optional<std::chrono::system_clock::time_point> RemoteConfig::lastFetchTime
     return lastFetchTime_;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

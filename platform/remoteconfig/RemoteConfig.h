@@ -18,12 +18,12 @@ enum class RemoteConfigFetchStatus { success, failure };
 
 struct RemoteConfigError {
     enum class Code {
-        network,            // no answer: connection, TLS, time-out
-        httpStatus,         // the service answered with a status other than 2xx
-        malformedDocument,  // the answer is not a parameters document
-        throttled,          // within the minimum fetch interval of the last successful fetch
-        storage,            // the parameters could not be written to disk
-        cancelled,          // the client shut down first
+        network, // no answer: connection, TLS, time-out
+        httpStatus, // the service answered with a status other than 2xx
+        malformedDocument, // the answer is not a parameters document
+        throttled, // within the minimum fetch interval of the last successful fetch
+        storage, // the parameters could not be written to disk
+        cancelled, // the client shut down first
     };
     Code code;
     std::string localizedDescription;
@@ -31,18 +31,18 @@ struct RemoteConfigError {
 
 struct RemoteConfigSettings {
     // A fetch this soon after the last successful one fails as throttled, without a request.
-    Seconds minimumFetchInterval{43200};
+    Seconds minimumFetchInterval { 43200 };
 };
 
 // Everything a client is built from (an empty clock means the system clock, a time-out that is not
 // positive the default one). The clock is wall time: the last fetch time outlives the
 // process, so it must be comparable across runs.
 struct RemoteConfigOptions {
-    std::string url;                              // the parameters document, http or https
-    std::filesystem::path folder;                 // fetched.json and active.json live here
+    std::string url; // the parameters document, http or https
+    std::filesystem::path folder; // fetched.json and active.json live here
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
-    std::optional<std::filesystem::path> caFile;  // trusted besides the system store
-    Seconds requestTimeout{30};                   // whole request, connect included; > 0
+    std::optional<std::filesystem::path> caFile; // trusted besides the system store
+    Seconds requestTimeout { 30 }; // whole request, connect included; > 0
 };
 
 // The remote-configuration client: fetches a document of string parameters from its URL into a
@@ -58,7 +58,8 @@ struct RemoteConfigOptions {
 // operation (with a `cancelled` error) before it returns.
 class RemoteConfig {
 public:
-    using FetchCompletion = std::move_only_function<void(RemoteConfigFetchStatus, std::optional<RemoteConfigError>)>;
+    using FetchCompletion
+        = std::move_only_function<void(RemoteConfigFetchStatus, std::optional<RemoteConfigError>)>;
     using ActivateCompletion = std::move_only_function<void(bool changed, std::optional<RemoteConfigError>)>;
 
     explicit RemoteConfig(RemoteConfigOptions options);
@@ -105,7 +106,7 @@ private:
     RemoteConfigParameters active_;
     std::optional<std::chrono::system_clock::time_point> lastFetchTime_;
 
-    SerialWorker worker_;  // last: stops before the state above goes away
+    SerialWorker worker_; // last: stops before the state above goes away
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -15,7 +15,7 @@ Decoded<RemoteConfigParameters> decodeRemoteConfigDocument(std::string_view text
 
 std::string encodeRemoteConfigDocument(const RemoteConfigParameters& parameters)
 {
-    return dumpJson(Json{{"parameters", encodeJson(parameters)}});
+    return dumpJson(Json { { "parameters", encodeJson(parameters) } });
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -18,4 +18,4 @@ Decoded<RemoteConfigParameters> decodeRemoteConfigDocument(std::string_view text
 // The same document form, as written back to disk and served by the reference backend.
 std::string encodeRemoteConfigDocument(const RemoteConfigParameters& parameters);
 
-}  // namespace lumetta
+} // namespace lumetta

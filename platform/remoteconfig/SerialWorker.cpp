@@ -2,7 +2,10 @@
 
 namespace lumetta {
 
-SerialWorker::SerialWorker() : thread_([this] { run(); }) {}
+SerialWorker::SerialWorker()
+    : thread_([this] { run(); })
+{
+}
 
 SerialWorker::~SerialWorker()
 {
@@ -37,7 +40,7 @@ void SerialWorker::run()
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             if (tasks_.empty())
-                return;  // stopping and drained
+                return; // stopping and drained
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
@@ -45,4 +48,4 @@ void SerialWorker::run()
     }
 }
 
-}  // namespace lumetta
+} // namespace lumetta

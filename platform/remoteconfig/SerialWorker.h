@@ -32,9 +32,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Task> tasks_;  // guarded by mutex_
-    bool stopping_ = false;   // guarded by mutex_
-    std::thread thread_;      // last: starts after the members above exist
+    std::deque<Task> tasks_; // guarded by mutex_
+    bool stopping_ = false; // guarded by mutex_
+    std::thread thread_; // last: starts after the members above exist
 };
 
-}  // namespace lumetta
+} // namespace lumetta

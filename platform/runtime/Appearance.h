@@ -8,4 +8,4 @@ enum class UserInterfaceStyle { unspecified, light, dark };
 // The appearance a host text field asks its keyboard for. Values match the platform's.
 enum class KeyboardAppearance : int { defaultAppearance = 0, dark = 1, light = 2 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -20,7 +20,7 @@ Console::Sink& installedSink()
     return sink;
 }
 
-}  // namespace
+} // namespace
 
 void Console::print(std::string_view line)
 {
@@ -46,12 +46,24 @@ std::string Console::debugForm(std::string_view text)
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\0': out += "\\0"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 out += "\\u{";
@@ -96,4 +108,4 @@ std::vector<std::string> Console::Capture::lines() const
     return lines_->lines;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -53,4 +53,4 @@ public:
     };
 };
 
-}  // namespace lumetta
+} // namespace lumetta

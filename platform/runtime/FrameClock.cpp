@@ -11,7 +11,9 @@ struct FrameClock::State {
     std::uint64_t generation = 0;
 };
 
-FrameClock::FrameClock(Callback callback, MainQueue& queue) : queue_(queue), state_(std::make_shared<State>())
+FrameClock::FrameClock(Callback callback, MainQueue& queue)
+    : queue_(queue)
+    , state_(std::make_shared<State>())
 {
     state_->callback = std::move(callback);
 }
@@ -78,4 +80,4 @@ void FrameClock::scheduleFrame()
     });
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -19,9 +19,9 @@ public:
     FrameClock(const FrameClock&) = delete;
     FrameClock& operator=(const FrameClock&) = delete;
 
-    void start();                 // also resumes after pause
+    void start(); // also resumes after pause
     void setPaused(bool paused);
-    void stop();                  // no callback after this; start() may begin again
+    void stop(); // no callback after this; start() may begin again
     bool isRunning() const;
 
 private:
@@ -32,4 +32,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -8,8 +8,8 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name, Obse
 {
     std::lock_guard lock(mutex_);
     const std::uint64_t id = nextId_++;
-    observers_.emplace(id, Entry{std::move(name), std::make_shared<Observer>(std::move(observer))});
-    return Token{id};
+    observers_.emplace(id, Entry { std::move(name), std::make_shared<Observer>(std::move(observer)) });
+    return Token { id };
 }
 
 void NotificationCenter::removeObserver(Token token)
@@ -28,14 +28,14 @@ void NotificationCenter::post(const std::string& name, nlohmann::json userInfo)
                 ids.push_back(id);
         }
     }
-    const Notification notification{name, std::move(userInfo)};
+    const Notification notification { name, std::move(userInfo) };
     for (std::uint64_t id : ids) {
         std::shared_ptr<Observer> observer;
         {
             std::lock_guard lock(mutex_);
             auto it = observers_.find(id);
             if (it == observers_.end())
-                continue;  // removed by an earlier observer of this delivery
+                continue; // removed by an earlier observer of this delivery
             observer = it->second.observer;
         }
         (*observer)(notification);
@@ -48,4 +48,4 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return center;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace lumetta {
 
 struct Notification {
     std::string name;
-    nlohmann::json userInfo;  // null when the poster gave none
+    nlohmann::json userInfo; // null when the poster gave none
 };
 
 // Names to observers, delivered synchronously on the posting thread, in the order observers
@@ -50,7 +49,11 @@ private:
 class ObservationScope {
 public:
     ObservationScope() = default;
-    ObservationScope(NotificationCenter& center, NotificationCenter::Token token) : center_(&center), token_(token) {}
+    ObservationScope(NotificationCenter& center, NotificationCenter::Token token)
+        : center_(&center)
+        , token_(token)
+    {
+    }
     ~ObservationScope() { reset(); }
     ObservationScope(ObservationScope&& other) noexcept { *this = std::move(other); }
     ObservationScope& operator=(ObservationScope&& other) noexcept
@@ -73,4 +76,4 @@ private:
     NotificationCenter::Token token_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -15,9 +15,15 @@ namespace lumetta {
 class [[nodiscard]] Cancellable {
 public:
     Cancellable() = default;
-    explicit Cancellable(std::function<void()> onCancel) : onCancel_(std::move(onCancel)) {}
+    explicit Cancellable(std::function<void()> onCancel)
+        : onCancel_(std::move(onCancel))
+    {
+    }
     ~Cancellable() { cancel(); }
-    Cancellable(Cancellable&& other) noexcept : onCancel_(std::exchange(other.onCancel_, nullptr)) {}
+    Cancellable(Cancellable&& other) noexcept
+        : onCancel_(std::exchange(other.onCancel_, nullptr))
+    {
+    }
     Cancellable& operator=(Cancellable&& other) noexcept
     {
         if (this != &other) {
@@ -43,14 +49,16 @@ private:
 
 // A minimal publisher: subscribing with sink() gives values and then, for finite publishers,
 // a finish call. Delivery stops when the returned Cancellable is cancelled or destroyed.
-template <class T>
-class Publisher {
+template <class T> class Publisher {
 public:
     using Receive = std::function<void(const T&)>;
     using Finished = std::function<void()>;
     using Subscribe = std::function<Cancellable(Receive, Finished)>;
 
-    explicit Publisher(Subscribe subscribe) : subscribe_(std::move(subscribe)) {}
+    explicit Publisher(Subscribe subscribe)
+        : subscribe_(std::move(subscribe))
+    {
+    }
 
     Cancellable sink(Receive receive, Finished finished = {}) const
     {
@@ -69,8 +77,8 @@ public:
 
     // Runs `work` at each subscription; `work` may call its promise once, from any thread.
     // The value is delivered on `queue`, then the publisher finishes, unless cancelled first.
-    static Publisher future(std::function<void(std::function<void(T)> promise)> work,
-                            MainQueue& queue = MainQueue::main())
+    static Publisher future(
+        std::function<void(std::function<void(T)> promise)> work, MainQueue& queue = MainQueue::main())
     {
         return Publisher([work = std::move(work), &queue](Receive receive, Finished finished) {
             auto alive = std::make_shared<std::atomic<bool>>(true);
@@ -96,10 +104,12 @@ private:
 
 // Holds a current value; each subscriber gets it at once on subscription and then every value
 // sent. Used on the main thread.
-template <class T>
-class CurrentValueSubject {
+template <class T> class CurrentValueSubject {
 public:
-    explicit CurrentValueSubject(T value) : state_(std::make_shared<State>(std::move(value))) {}
+    explicit CurrentValueSubject(T value)
+        : state_(std::make_shared<State>(std::move(value)))
+    {
+    }
 
     const T& value() const { return state_->value; }
 
@@ -107,7 +117,7 @@ public:
     {
         state_->value = std::move(value);
         const T current = state_->value;
-        auto subscribers = state_->subscribers;  // a subscriber may cancel during delivery
+        auto subscribers = state_->subscribers; // a subscriber may cancel during delivery
         for (auto& [id, receive] : subscribers) {
             if (state_->subscribers.contains(id))
                 receive(current);
@@ -133,7 +143,10 @@ public:
 
 private:
     struct State {
-        explicit State(T v) : value(std::move(v)) {}
+        explicit State(T v)
+            : value(std::move(v))
+        {
+        }
         T value;
         std::map<std::uint64_t, typename Publisher<T>::Receive> subscribers;
         std::uint64_t nextId = 0;
@@ -141,4 +154,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

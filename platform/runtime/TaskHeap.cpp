@@ -5,7 +5,7 @@ namespace lumetta {
 bool TaskHeap::push(Seconds due, MainQueue::Task task)
 {
     std::lock_guard lock(mutex_);
-    auto [it, inserted] = tasks_.emplace(Key{due, nextSequence_++}, std::move(task));
+    auto [it, inserted] = tasks_.emplace(Key { due, nextSequence_++ }, std::move(task));
     return it == tasks_.begin();
 }
 
@@ -38,4 +38,4 @@ std::size_t TaskHeap::size() const
     return tasks_.size();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -28,4 +28,4 @@ private:
     std::uint64_t nextSequence_ = 0;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,10 @@
 namespace lumetta {
 
 Timer::Timer(Seconds interval, bool repeats, Block block, MainQueue& queue)
-    : queue_(queue), interval_(std::max(interval, Seconds(0.0001))), repeats_(repeats), block_(std::move(block))
+    : queue_(queue)
+    , interval_(std::max(interval, Seconds(0.0001)))
+    , repeats_(repeats)
+    , block_(std::move(block))
 {
 }
 
@@ -19,7 +22,8 @@ void Timer::scheduleNext()
 {
     const Seconds due = start_ + interval_ * static_cast<double>(ticks_ + 1);
     const Seconds delay = std::max(due - queue_.now(), Seconds(0));
-    queue_.asyncAfter(delay, [self = shared_from_this(), generation = generation_] { self->tick(generation); });
+    queue_.asyncAfter(
+        delay, [self = shared_from_this(), generation = generation_] { self->tick(generation); });
 }
 
 void Timer::tick(std::uint64_t generation)
@@ -64,4 +68,4 @@ void Timer::invalidate()
     block_ = nullptr;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

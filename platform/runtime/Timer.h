@@ -18,8 +18,8 @@ public:
     using Block = std::function<void(Timer&)>;
 
     // Creates and schedules a timer that first fires `interval` from now.
-    static std::shared_ptr<Timer> scheduled(Seconds interval, bool repeats, Block block,
-                                            MainQueue& queue = MainQueue::main());
+    static std::shared_ptr<Timer> scheduled(
+        Seconds interval, bool repeats, Block block, MainQueue& queue = MainQueue::main());
 
     // Runs the block now. A one-shot timer is then invalid; a repeating timer keeps its schedule.
     void fire();
@@ -27,7 +27,7 @@ public:
     bool isValid() const { return valid_; }
     Seconds interval() const { return interval_; }
 
-    Timer(Seconds interval, bool repeats, Block block, MainQueue& queue);  // use scheduled()
+    Timer(Seconds interval, bool repeats, Block block, MainQueue& queue); // use scheduled()
 
 private:
     void scheduleNext();
@@ -38,9 +38,9 @@ private:
     bool repeats_;
     Block block_;
     bool valid_ = true;
-    Seconds start_{0};
-    std::uint64_t ticks_ = 0;  // scheduled ticks so far; next due = start + (ticks + 1) * interval
+    Seconds start_ { 0 };
+    std::uint64_t ticks_ = 0; // scheduled ticks so far; next due = start + (ticks + 1) * interval
     std::uint64_t generation_ = 0;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

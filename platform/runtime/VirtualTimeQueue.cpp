@@ -2,7 +2,10 @@
 
 namespace lumetta {
 
-VirtualTimeQueue::VirtualTimeQueue() : mainThread_(std::this_thread::get_id()) {}
+VirtualTimeQueue::VirtualTimeQueue()
+    : mainThread_(std::this_thread::get_id())
+{
+}
 
 void VirtualTimeQueue::async(Task task)
 {
@@ -40,8 +43,7 @@ bool VirtualTimeQueue::runOneDue()
 
 void VirtualTimeQueue::runUntilIdle()
 {
-    while (runOneDue()) {
-    }
+    while (runOneDue()) { }
 }
 
 void VirtualTimeQueue::advance(Seconds delta)
@@ -103,4 +105,4 @@ bool VirtualTimeQueue::runUntil(const std::function<bool()>& done, std::chrono::
     }
 }
 
-}  // namespace lumetta
+} // namespace lumetta

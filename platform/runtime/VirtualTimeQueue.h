@@ -36,7 +36,7 @@ public:
     // Runs due work and waits for work from other threads until `done()` holds or `timeout` of
     // real time has passed. Returns done().
     bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
     std::size_t pendingCount() const { return heap_.size(); }
 
@@ -45,9 +45,9 @@ private:
 
     TaskHeap heap_;
     mutable std::mutex clockMutex_;
-    Seconds now_{0};
+    Seconds now_ { 0 };
     std::condition_variable posted_;
     std::thread::id mainThread_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -19,19 +19,22 @@ namespace {
 struct StoredItem {
     std::string service;
     std::string account;
-    std::string data;  // raw bytes
+    std::string data; // raw bytes
 };
 
 using Items = std::vector<StoredItem>;
 
 SecretError storageFailure(std::string what, int error)
 {
-    return SecretError{SecretError::Kind::storageFailure, std::move(what) + ": " + std::strerror(error)};
+    return SecretError { SecretError::Kind::storageFailure, std::move(what) + ": " + std::strerror(error) };
 }
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    explicit FileDescriptor(int fd = -1)
+        : fd_(fd)
+    {
+    }
     ~FileDescriptor()
     {
         if (fd_ >= 0)
@@ -57,8 +60,8 @@ std::string toBase64(std::string_view bytes)
     for (; i + 2 < bytes.size(); i += 3) {
         const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16)
             | (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-        out += {base64Alphabet[(n >> 18) & 63], base64Alphabet[(n >> 12) & 63], base64Alphabet[(n >> 6) & 63],
-            base64Alphabet[n & 63]};
+        out += { base64Alphabet[(n >> 18) & 63], base64Alphabet[(n >> 12) & 63],
+            base64Alphabet[(n >> 6) & 63], base64Alphabet[n & 63] };
     }
     if (const std::size_t rest = bytes.size() - i; rest > 0) {
         unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
@@ -121,7 +124,7 @@ std::optional<Items> decodeItems(std::string_view text)
         auto bytes = fromBase64(*data);
         if (!bytes)
             return std::nullopt;
-        items.push_back({std::move(*service), std::move(*account), std::move(*bytes)});
+        items.push_back({ std::move(*service), std::move(*account), std::move(*bytes) });
     }
     return items;
 }
@@ -130,8 +133,9 @@ std::string encodeItems(const Items& items)
 {
     Json list = Json::array();
     for (const auto& item : items)
-        list.push_back(Json{{"service", item.service}, {"account", item.account}, {"data", toBase64(item.data)}});
-    return dumpJson(Json{{"items", std::move(list)}}) + "\n";
+        list.push_back(Json {
+            { "service", item.service }, { "account", item.account }, { "data", toBase64(item.data) } });
+    return dumpJson(Json { { "items", std::move(list) } }) + "\n";
 }
 
 // nullopt when the file does not exist.
@@ -140,7 +144,7 @@ SecretResult<std::optional<std::string>> readWholeFile(const std::filesystem::pa
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return std::optional<std::string>{};
+            return std::optional<std::string> {};
         return std::unexpected(storageFailure("cannot open " + path.string(), errno));
     }
     std::string text;
@@ -180,9 +184,10 @@ std::string temporaryPrefix(const std::filesystem::path& file)
 SecretResult<void> replaceFile(const std::filesystem::path& file, int folderFd, std::string_view text)
 {
     std::string temporary = (file.parent_path() / (temporaryPrefix(file) + "XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));  // created 0600
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC)); // created 0600
     if (fd.get() < 0)
-        return std::unexpected(storageFailure("cannot create a file in " + file.parent_path().string(), errno));
+        return std::unexpected(
+            storageFailure("cannot create a file in " + file.parent_path().string(), errno));
     auto fail = [&](std::string what) {
         const int error = errno;
         ::unlink(temporary.c_str());
@@ -194,7 +199,7 @@ SecretResult<void> replaceFile(const std::filesystem::path& file, int folderFd, 
         return fail("cannot write " + temporary);
     if (::rename(temporary.c_str(), file.c_str()) != 0)
         return fail("cannot replace " + file.string());
-    ::fsync(folderFd);  // the rename itself must survive a crash
+    ::fsync(folderFd); // the rename itself must survive a crash
     return {};
 }
 
@@ -213,15 +218,19 @@ void removeStrayTemporaries(const std::filesystem::path& file)
 SecretResult<void> ensureFolder(const std::filesystem::path& folder)
 {
     if (const auto error = createPrivateDirectories(folder.parent_path()))
-        return std::unexpected(storageFailure("cannot create " + folder.parent_path().string(), error.value()));
+        return std::unexpected(
+            storageFailure("cannot create " + folder.parent_path().string(), error.value()));
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return std::unexpected(storageFailure("cannot create " + folder.string(), errno));
     return {};
 }
 
-}  // namespace
+} // namespace
 
-FileSecretStore::FileSecretStore(DeviceHome home) : home_(std::move(home)) {}
+FileSecretStore::FileSecretStore(DeviceHome home)
+    : home_(std::move(home))
+{
+}
 
 std::string FileSecretStore::describe() const
 {
@@ -237,20 +246,21 @@ SecretResult<std::optional<std::string>> FileSecretStore::read(const SecretItemK
     if (!text)
         return std::unexpected(text.error());
     if (!*text)
-        return std::optional<std::string>{};
+        return std::optional<std::string> {};
     auto items = decodeItems(**text);
     if (!items) {
         if (!reportedCorruptFile_.exchange(true))
-            std::fprintf(stderr, "keychain: %s is not a readable keychain file; treating it as empty, it will be "
-                                 "replaced on the next save\n",
+            std::fprintf(stderr,
+                "keychain: %s is not a readable keychain file; treating it as empty, it will be "
+                "replaced on the next save\n",
                 file.c_str());
-        return std::optional<std::string>{};
+        return std::optional<std::string> {};
     }
     for (auto& item : *items) {
         if (item.service == key.service && item.account == key.account)
             return std::optional<std::string>(std::move(item.data));
     }
-    return std::optional<std::string>{};
+    return std::optional<std::string> {};
 }
 
 namespace {
@@ -258,7 +268,8 @@ namespace {
 // Read-modify-write of one access group's file under the folder lock. `change` edits the items
 // and returns whether anything changed (nothing is written otherwise).
 template <class Change>
-SecretResult<void> update(const std::filesystem::path& file, std::atomic<bool>& reportedCorrupt, Change change)
+SecretResult<void> update(
+    const std::filesystem::path& file, std::atomic<bool>& reportedCorrupt, Change change)
 {
     const auto folder = file.parent_path();
     if (auto made = ensureFolder(folder); !made)
@@ -274,7 +285,7 @@ SecretResult<void> update(const std::filesystem::path& file, std::atomic<bool>& 
     if (!text)
         return std::unexpected(text.error());
     Items items;
-    bool rewrite = false;  // a corrupt file is replaced even when the change itself is empty
+    bool rewrite = false; // a corrupt file is replaced even when the change itself is empty
     if (*text) {
         auto decoded = decodeItems(**text);
         if (decoded) {
@@ -282,7 +293,8 @@ SecretResult<void> update(const std::filesystem::path& file, std::atomic<bool>& 
         } else {
             rewrite = true;
             if (!reportedCorrupt.exchange(true))
-                std::fprintf(stderr, "keychain: %s is not a readable keychain file; replacing it\n", file.c_str());
+                std::fprintf(
+                    stderr, "keychain: %s is not a readable keychain file; replacing it\n", file.c_str());
         }
     }
     if (!change(items) && !rewrite)
@@ -290,11 +302,11 @@ SecretResult<void> update(const std::filesystem::path& file, std::atomic<bool>& 
     auto replaced = replaceFile(file, folderFd.get(), encodeItems(items));
     removeStrayTemporaries(file);
     if (replaced)
-        reportedCorrupt = false;  // a later corruption deserves its own line
-    return replaced;  // the lock goes with folderFd
+        reportedCorrupt = false; // a later corruption deserves its own line
+    return replaced; // the lock goes with folderFd
 }
 
-}  // namespace
+} // namespace
 
 SecretResult<void> FileSecretStore::save(const SecretItemKey& key, std::string_view value)
 {
@@ -307,7 +319,7 @@ SecretResult<void> FileSecretStore::save(const SecretItemKey& key, std::string_v
                 return true;
             }
         }
-        items.push_back({key.service, key.account, std::string(value)});
+        items.push_back({ key.service, key.account, std::string(value) });
         return true;
     });
 }
@@ -323,4 +335,4 @@ SecretResult<void> FileSecretStore::remove(const SecretItemKey& key)
     });
 }
 
-}  // namespace lumetta
+} // namespace lumetta

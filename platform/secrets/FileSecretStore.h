@@ -33,4 +33,4 @@ private:
     std::atomic<bool> reportedCorruptFile_ = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,7 +1,6 @@
 #include "platform/secrets/SecretServiceStore.h"
 
 #include <libsecret/secret.h>
-
 #include <utility>
 
 namespace lumetta {
@@ -12,7 +11,7 @@ using std::chrono::milliseconds;
 
 // A cancelled call still needs its callback before its memory may go; this is how long we wait
 // for that before abandoning it (its small state is then leaked rather than freed under it).
-constexpr milliseconds cancelGrace{500};
+constexpr milliseconds cancelGrace { 500 };
 
 const SecretSchema* schema()
 {
@@ -20,37 +19,60 @@ const SecretSchema* schema()
         "app.lumetta.GenericPassword",
         SECRET_SCHEMA_NONE,
         {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"access-group", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+            { "service", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { "access-group", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
         },
     };
     return &genericPassword;
 }
 
-template <class T, void (*Free)(T*)>
-struct Owned {
+template <class T, void (*Free)(T*)> struct Owned {
     T* p = nullptr;
     Owned() = default;
-    explicit Owned(T* raw) : p(raw) {}
+    explicit Owned(T* raw)
+        : p(raw)
+    {
+    }
     ~Owned()
     {
         if (p)
             Free(p);
     }
-    Owned(Owned&& other) noexcept : p(other.release()) {}
+    Owned(Owned&& other) noexcept
+        : p(other.release())
+    {
+    }
     Owned& operator=(Owned&&) = delete;
     T* get() const { return p; }
     T* release() { return std::exchange(p, nullptr); }
 };
 
-void freeError(GError* error) { g_error_free(error); }
-void unrefTable(GHashTable* table) { g_hash_table_unref(table); }
-void unrefValue(SecretValue* value) { secret_value_unref(value); }
-void unrefCancellable(GCancellable* c) { g_object_unref(c); }
-void unrefCollection(SecretCollection* c) { g_object_unref(c); }
-void unrefConnection(GDBusConnection* c) { g_object_unref(c); }
+void freeError(GError* error)
+{
+    g_error_free(error);
+}
+void unrefTable(GHashTable* table)
+{
+    g_hash_table_unref(table);
+}
+void unrefValue(SecretValue* value)
+{
+    secret_value_unref(value);
+}
+void unrefCancellable(GCancellable* c)
+{
+    g_object_unref(c);
+}
+void unrefCollection(SecretCollection* c)
+{
+    g_object_unref(c);
+}
+void unrefConnection(GDBusConnection* c)
+{
+    g_object_unref(c);
+}
 
 using ErrorPtr = Owned<GError, freeError>;
 using TablePtr = Owned<GHashTable, unrefTable>;
@@ -58,7 +80,8 @@ using ValuePtr = Owned<SecretValue, unrefValue>;
 
 SecretError timedOut(const char* what)
 {
-    return SecretError{SecretError::Kind::timedOut, std::string(what) + ": the Secret Service did not answer in time"};
+    return SecretError { SecretError::Kind::timedOut,
+        std::string(what) + ": the Secret Service did not answer in time" };
 }
 
 // Only our own bound cancels calls, so a cancelled call is one that ran out of time.
@@ -66,8 +89,8 @@ SecretError serviceError(const char* what, const GError* error)
 {
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
         return timedOut(what);
-    return SecretError{
-        SecretError::Kind::storageFailure, std::string(what) + ": " + (error ? error->message : "unknown error")};
+    return SecretError { SecretError::Kind::storageFailure,
+        std::string(what) + ": " + (error ? error->message : "unknown error") };
 }
 
 // Where a finished call leaves its result. Heap-allocated: an abandoned call may still write it.
@@ -85,13 +108,18 @@ void onReady(GObject*, GAsyncResult* result, gpointer data)
     static_cast<Completion*>(data)->result = G_ASYNC_RESULT(g_object_ref(result));
 }
 
-gboolean wakeUp(gpointer) { return G_SOURCE_REMOVE; }
+gboolean wakeUp(gpointer)
+{
+    return G_SOURCE_REMOVE;
+}
 
 // Runs one asynchronous libsecret call to completion on a private main context pushed as this
 // thread's default, so the call's callbacks come back here and nowhere else.
 class PrivateCall {
 public:
-    PrivateCall() : context_(g_main_context_new()), cancellable_(g_cancellable_new())
+    PrivateCall()
+        : context_(g_main_context_new())
+        , cancellable_(g_cancellable_new())
     {
         g_main_context_push_thread_default(context_);
     }
@@ -118,7 +146,7 @@ public:
             const auto now = Clock::now();
             if (now >= deadline) {
                 if (cancelled) {
-                    completion_ = nullptr;  // abandoned: its callback may still write it
+                    completion_ = nullptr; // abandoned: its callback may still write it
                     return nullptr;
                 }
                 g_cancellable_cancel(cancellable_.get());
@@ -159,15 +187,15 @@ bool isText(std::string_view value)
 
 milliseconds remaining(Clock::time_point deadline)
 {
-    return std::max(milliseconds{0}, std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
+    return std::max(milliseconds { 0 }, std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
 }
 
 SecretError unavailable(std::string why)
 {
-    return SecretError{SecretError::Kind::unavailable, std::move(why)};
+    return SecretError { SecretError::Kind::unavailable, std::move(why) };
 }
 
-}  // namespace
+} // namespace
 
 struct SecretServiceStore::Service {
     SecretService* proxy = nullptr;
@@ -179,7 +207,8 @@ struct SecretServiceStore::Service {
 };
 
 SecretServiceStore::SecretServiceStore(std::unique_ptr<Service> service, SecretServiceOptions options)
-    : service_(std::move(service)), options_(options)
+    : service_(std::move(service))
+    , options_(options)
 {
 }
 
@@ -235,7 +264,8 @@ SecretResult<std::unique_ptr<SecretServiceStore>> SecretServiceStore::open(Secre
         if (!result)
             return std::unexpected(timedOut("Secret Service"));
         ErrorPtr error;
-        Owned<SecretCollection, unrefCollection> collection(secret_collection_for_alias_finish(result, &error.p));
+        Owned<SecretCollection, unrefCollection> collection(
+            secret_collection_for_alias_finish(result, &error.p));
         if (error.get())
             return failure("no default keyring", error.get());
         if (!collection.get())
@@ -257,8 +287,8 @@ SecretResult<void> SecretServiceStore::save(const SecretItemKey& key, std::strin
 
     PrivateCall call;
     // Stores replace an item with the same attributes in one step.
-    secret_service_store(service_->proxy, schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-        secret.get(), call.cancellable(), call.callback(), call.userData());
+    secret_service_store(service_->proxy, schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+        label.c_str(), secret.get(), call.cancellable(), call.callback(), call.userData());
     GAsyncResult* result = call.wait(options_.callTimeout);
     if (!result)
         return std::unexpected(timedOut("save"));
@@ -275,8 +305,8 @@ SecretResult<std::optional<std::string>> SecretServiceStore::read(const SecretIt
     auto attributes = attributesOf(key);
 
     PrivateCall call;
-    secret_service_lookup(service_->proxy, schema(), attributes.get(), call.cancellable(), call.callback(),
-        call.userData());
+    secret_service_lookup(
+        service_->proxy, schema(), attributes.get(), call.cancellable(), call.callback(), call.userData());
     GAsyncResult* result = call.wait(options_.callTimeout);
     if (!result)
         return std::unexpected(timedOut("read"));
@@ -285,7 +315,7 @@ SecretResult<std::optional<std::string>> SecretServiceStore::read(const SecretIt
     if (error.get())
         return std::unexpected(serviceError("read", error.get()));
     if (!secret.get())
-        return std::optional<std::string>{};
+        return std::optional<std::string> {};
     gsize length = 0;
     const gchar* bytes = secret_value_get(secret.get(), &length);
     return std::optional<std::string>(std::string(bytes, length));
@@ -298,16 +328,16 @@ SecretResult<void> SecretServiceStore::remove(const SecretItemKey& key)
     auto attributes = attributesOf(key);
 
     PrivateCall call;
-    secret_service_clear(service_->proxy, schema(), attributes.get(), call.cancellable(), call.callback(),
-        call.userData());
+    secret_service_clear(
+        service_->proxy, schema(), attributes.get(), call.cancellable(), call.callback(), call.userData());
     GAsyncResult* result = call.wait(options_.callTimeout);
     if (!result)
         return std::unexpected(timedOut("remove"));
     ErrorPtr error;
-    secret_service_clear_finish(service_->proxy, result, &error.p);  // false without error: nothing to remove
+    secret_service_clear_finish(service_->proxy, result, &error.p); // false without error: nothing to remove
     if (error.get())
         return std::unexpected(serviceError("remove", error.get()));
     return {};
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -11,9 +11,9 @@ struct SecretServiceOptions {
     // Bound for finding the session bus and an unlocked default keyring. Failure is normally
     // quick (a few ms without a bus, ~80 ms without a keyring); the bound covers a bus that
     // accepts and never answers.
-    std::chrono::milliseconds probeTimeout{1000};
+    std::chrono::milliseconds probeTimeout { 1000 };
     // Bound for one store, lookup or delete.
-    std::chrono::milliseconds callTimeout{3000};
+    std::chrono::milliseconds callTimeout { 3000 };
 };
 
 // Items in the session's Secret Service (gnome-keyring, KWallet, ...) through libsecret, in the
@@ -38,11 +38,11 @@ public:
     std::string describe() const override;
 
 private:
-    struct Service;  // the libsecret service proxy
+    struct Service; // the libsecret service proxy
     SecretServiceStore(std::unique_ptr<Service> service, SecretServiceOptions options);
 
     std::unique_ptr<Service> service_;
     SecretServiceOptions options_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

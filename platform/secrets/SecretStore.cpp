@@ -35,8 +35,9 @@ bool isValidUtf8(std::string_view text)
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        static constexpr std::uint32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        if (codePoint < smallest[length] || codePoint > 0x10FFFF
+            || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
             return false;
         i += length;
     }
@@ -47,7 +48,8 @@ SecretResult<void> checkAttributes(const SecretItemKey& key)
 {
     if (isValidUtf8(key.service) && isValidUtf8(key.account) && isValidUtf8(key.accessGroup))
         return {};
-    return std::unexpected(SecretError{SecretError::Kind::invalidAttributes, "item attributes must be UTF-8"});
+    return std::unexpected(
+        SecretError { SecretError::Kind::invalidAttributes, "item attributes must be UTF-8" });
 }
 
-}  // namespace lumetta::detail
+} // namespace lumetta::detail

@@ -18,18 +18,17 @@ struct SecretItemKey {
 
 struct SecretError {
     enum class Kind {
-        unavailable,        // the back end does not answer (no bus, no unlocked keyring, ...)
-        timedOut,           // the back end did not answer within its bound
-        invalidAttributes,  // an attribute is not valid UTF-8
-        storageFailure,     // the back end answered with an error, or a file operation failed
+        unavailable, // the back end does not answer (no bus, no unlocked keyring, ...)
+        timedOut, // the back end did not answer within its bound
+        invalidAttributes, // an attribute is not valid UTF-8
+        storageFailure, // the back end answered with an error, or a file operation failed
     };
     Kind kind;
     // Readable cause for diagnostics. Never contains an item's value.
     std::string description;
 };
 
-template <class T>
-using SecretResult = std::expected<T, SecretError>;
+template <class T> using SecretResult = std::expected<T, SecretError>;
 
 // A small generic-password store: one value per (service, account, access group).
 //
@@ -56,6 +55,6 @@ namespace detail {
 bool isValidUtf8(std::string_view text);
 // invalidAttributes when one of the key's attributes is not UTF-8.
 SecretResult<void> checkAttributes(const SecretItemKey& key);
-}  // namespace detail
+} // namespace detail
 
-}  // namespace lumetta
+} // namespace lumetta

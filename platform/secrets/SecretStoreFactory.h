@@ -13,4 +13,4 @@ namespace lumetta {
 // one item whichever of the two it could open (CombinedSecretStore). Probes at once; never fails.
 std::unique_ptr<SecretStore> makeSecretStore(const DeviceHome& home, SecretServiceOptions options = {});
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -2,10 +2,9 @@
 
 #include "platform/storage/SuiteFile.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <sched.h>
+#include <sqlite3.h>
 #include <thread>
 #include <utility>
 
@@ -33,8 +32,14 @@ bool isBroken(int rc)
 class Statement {
 public:
     Statement() = default;
-    explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
-    Statement(Statement&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+    explicit Statement(sqlite3_stmt* statement)
+        : statement_(statement)
+    {
+    }
+    Statement(Statement&& other) noexcept
+        : statement_(std::exchange(other.statement_, nullptr))
+    {
+    }
     Statement& operator=(Statement&& other) noexcept
     {
         std::swap(statement_, other.statement_);
@@ -51,7 +56,10 @@ private:
 // would hold its read snapshot open and later reads would miss newer commits.
 class ResetOnExit {
 public:
-    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit ResetOnExit(sqlite3_stmt* statement)
+        : statement_(statement)
+    {
+    }
     ~ResetOnExit()
     {
         sqlite3_reset(statement_);
@@ -70,7 +78,7 @@ std::string_view columnBytes(sqlite3_stmt* statement, int column)
     const int size = sqlite3_column_bytes(statement, column);
     if (bytes == nullptr || size <= 0)
         return {};
-    return {static_cast<const char*>(bytes), static_cast<std::size_t>(size)};
+    return { static_cast<const char*>(bytes), static_cast<std::size_t>(size) };
 }
 
 void pause(int attempt)
@@ -82,7 +90,7 @@ void pause(int attempt)
     std::this_thread::sleep_for(std::chrono::microseconds(std::min(100 * attempt, 5000)));
 }
 
-}  // namespace
+} // namespace
 
 struct KeyValueSuite::Failure {
     int code = SQLITE_ERROR;
@@ -99,7 +107,10 @@ struct KeyValueSuite::Connection {
     Statement listKeys;
     Statement eraseAll;
 
-    explicit Connection(sqlite3* handle) : db(handle) {}
+    explicit Connection(sqlite3* handle)
+        : db(handle)
+    {
+    }
     ~Connection()
     {
         // Statements first: a connection closes only once its statements are gone.
@@ -113,7 +124,7 @@ struct KeyValueSuite::Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    Failure failure(int rc) const { return Failure{rc, sqlite3_errmsg(db)}; }
+    Failure failure(int rc) const { return Failure { rc, sqlite3_errmsg(db) }; }
 
     std::expected<void, Failure> execute(const char* sql)
     {
@@ -121,7 +132,7 @@ struct KeyValueSuite::Connection {
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
         if (rc == SQLITE_OK)
             return {};
-        Failure f{rc, message ? message : sqlite3_errstr(rc)};
+        Failure f { rc, message ? message : sqlite3_errstr(rc) };
         sqlite3_free(message);
         return std::unexpected(std::move(f));
     }
@@ -137,14 +148,14 @@ struct KeyValueSuite::Connection {
             return std::unexpected(failure(rc));
         const auto verdict = columnBytes(statement->get(), 0);
         if (verdict != "ok")
-            return std::unexpected(Failure{SQLITE_CORRUPT, std::string(verdict)});
+            return std::unexpected(Failure { SQLITE_CORRUPT, std::string(verdict) });
         return {};
     }
 
     // Journal mode, a structural check, the table, and the statements every operation uses.
     std::expected<void, Failure> setUp()
     {
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        for (const char* sql : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL" }) {
             if (auto done = execute(sql); !done)
                 return done;
         }
@@ -153,12 +164,13 @@ struct KeyValueSuite::Connection {
         if (auto made = execute(detail::suiteSchema); !made)
             return made;
         const std::pair<Statement*, const char*> statements[] = {
-            {&select, "SELECT kind, value FROM entries WHERE key = ?1"},
-            {&upsert, "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
-                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-            {&erase, "DELETE FROM entries WHERE key = ?1"},
-            {&listKeys, "SELECT key FROM entries ORDER BY key"},
-            {&eraseAll, "DELETE FROM entries"},
+            { &select, "SELECT kind, value FROM entries WHERE key = ?1" },
+            { &upsert,
+                "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value" },
+            { &erase, "DELETE FROM entries WHERE key = ?1" },
+            { &listKeys, "SELECT key FROM entries ORDER BY key" },
+            { &eraseAll, "DELETE FROM entries" },
         };
         for (const auto& [into, sql] : statements) {
             auto statement = prepare(sql);
@@ -195,9 +207,12 @@ int busyHandler(void* context, int count)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-KeyValueSuite::KeyValueSuite(std::filesystem::path file) : path_(std::move(file)) {}
+KeyValueSuite::KeyValueSuite(std::filesystem::path file)
+    : path_(std::move(file))
+{
+}
 
 KeyValueSuite::~KeyValueSuite() = default;
 
@@ -206,16 +221,17 @@ std::expected<void, KeyValueSuite::Failure> KeyValueSuite::openLocked() const
     connection_.reset();
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (auto ready = detail::ensureSuiteFile(path_); !ready)
-            return std::unexpected(Failure{SQLITE_CANTOPEN, ready.error()});
+            return std::unexpected(Failure { SQLITE_CANTOPEN, ready.error() });
         const auto before = detail::identityOf(path_);
 
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc
+            = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         auto connection = std::make_unique<Connection>(db);
         if (rc != SQLITE_OK) {
             if (!detail::identityOf(path_))
-                continue;  // replaced or removed between the check and the open: start again
-            return std::unexpected(Failure{rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
+                continue; // replaced or removed between the check and the open: start again
+            return std::unexpected(Failure { rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc) });
         }
         if (!before || detail::identityOf(path_) != before)
             continue;
@@ -236,7 +252,7 @@ std::expected<void, KeyValueSuite::Failure> KeyValueSuite::openLocked() const
         connection_ = std::move(connection);
         return {};
     }
-    return std::unexpected(Failure{SQLITE_CANTOPEN, "the file kept changing while it was opened"});
+    return std::unexpected(Failure { SQLITE_CANTOPEN, "the file kept changing while it was opened" });
 }
 
 std::expected<KeyValueSuite::Connection*, KeyValueSuite::Failure> KeyValueSuite::connectionLocked() const
@@ -261,10 +277,9 @@ void KeyValueSuite::recoverLocked(const std::string& reason) const
     detail::moveBrokenSuiteAside(path_, identity, reason);
 }
 
-template <class Op>
-auto KeyValueSuite::perform(Op op) const
+template <class Op> auto KeyValueSuite::perform(Op op) const
 {
-    using Outcome = std::invoke_result_t<Op, Connection&>;  // std::expected<T, Failure>
+    using Outcome = std::invoke_result_t<Op, Connection&>; // std::expected<T, Failure>
     using Value = typename Outcome::value_type;
     std::lock_guard lock(mutex_);
     const auto deadline = Clock::now() + operationBusyWait;
@@ -274,7 +289,7 @@ auto KeyValueSuite::perform(Op op) const
         Outcome outcome = connection ? op(**connection) : Outcome(std::unexpected(connection.error()));
         if (outcome) {
             if constexpr (std::is_void_v<Value>)
-                return StorageResult<Value>{};
+                return StorageResult<Value> {};
             else
                 return StorageResult<Value>(std::move(*outcome));
         }
@@ -289,7 +304,7 @@ auto KeyValueSuite::perform(Op op) const
             continue;
         }
         return StorageResult<Value>(
-            std::unexpected(StorageError{"settings suite " + path_.string() + ": " + failure.message}));
+            std::unexpected(StorageError { "settings suite " + path_.string() + ": " + failure.message }));
     }
 }
 
@@ -306,12 +321,16 @@ StorageResult<std::optional<StoredValue>> KeyValueSuite::value(std::string_view 
             return std::unexpected(c.failure(rc));
         const auto kind = StoredValue::kindFromName(columnBytes(s, 0));
         if (!kind)
-            return std::nullopt;  // written by something else in a form we do not know: unreadable
+            return std::nullopt; // written by something else in a form we do not know: unreadable
         switch (*kind) {
-        case StoredValue::Kind::data: return StoredValue::data(std::string(columnBytes(s, 1)));
-        case StoredValue::Kind::boolean: return StoredValue::boolean(sqlite3_column_int64(s, 1) != 0);
-        case StoredValue::Kind::number: return StoredValue::number(sqlite3_column_double(s, 1));
-        case StoredValue::Kind::string: return StoredValue::string(std::string(columnBytes(s, 1)));
+        case StoredValue::Kind::data:
+            return StoredValue::data(std::string(columnBytes(s, 1)));
+        case StoredValue::Kind::boolean:
+            return StoredValue::boolean(sqlite3_column_int64(s, 1) != 0);
+        case StoredValue::Kind::number:
+            return StoredValue::number(sqlite3_column_double(s, 1));
+        case StoredValue::Kind::string:
+            return StoredValue::string(std::string(columnBytes(s, 1)));
         }
         return std::nullopt;
     });
@@ -327,8 +346,8 @@ StorageResult<void> KeyValueSuite::set(std::string_view key, const StoredValue& 
         sqlite3_bind_text(s, 2, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
         if (auto bytes = value.dataBytes()) {
             // A zero-length blob binds as an empty blob, not NULL.
-            sqlite3_bind_blob(s, 3, bytes->empty() ? "" : bytes->data(), static_cast<int>(bytes->size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_blob(
+                s, 3, bytes->empty() ? "" : bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
         } else if (auto flag = value.boolValue()) {
             sqlite3_bind_int(s, 3, *flag ? 1 : 0);
         } else if (auto number = value.numberValue()) {
@@ -403,4 +422,4 @@ StorageResult<void> KeyValueSuite::removeAll()
     });
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -18,8 +18,7 @@ struct StorageError {
     bool operator==(const StorageError&) const = default;
 };
 
-template <class T>
-using StorageResult = std::expected<T, StorageError>;
+template <class T> using StorageResult = std::expected<T, StorageError>;
 
 // A persistent key–value suite: one SQLite database file (WAL journal) holding key → value with
 // the value's kind (data, or native bool / number / string).
@@ -72,8 +71,7 @@ private:
     struct Connection;
     struct Failure;
 
-    template <class Op>
-    auto perform(Op op) const;
+    template <class Op> auto perform(Op op) const;
     std::expected<Connection*, Failure> connectionLocked() const;
     std::expected<void, Failure> openLocked() const;
     void recoverLocked(const std::string& reason) const;
@@ -83,4 +81,4 @@ private:
     mutable std::unique_ptr<Connection> connection_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

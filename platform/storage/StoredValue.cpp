@@ -5,17 +5,26 @@
 
 namespace lumetta {
 namespace {
-constexpr std::array<std::pair<StoredValue::Kind, std::string_view>, 4> kindNames{{
-    {StoredValue::Kind::data, "data"},
-    {StoredValue::Kind::boolean, "bool"},
-    {StoredValue::Kind::number, "number"},
-    {StoredValue::Kind::string, "string"},
-}};
-}  // namespace
+constexpr std::array<std::pair<StoredValue::Kind, std::string_view>, 4> kindNames { {
+    { StoredValue::Kind::data, "data" },
+    { StoredValue::Kind::boolean, "bool" },
+    { StoredValue::Kind::number, "number" },
+    { StoredValue::Kind::string, "string" },
+} };
+} // namespace
 
-StoredValue StoredValue::data(std::string bytes) { return StoredValue(Bytes{std::move(bytes)}); }
-StoredValue StoredValue::boolean(bool value) { return StoredValue(Storage(std::in_place_type<bool>, value)); }
-StoredValue StoredValue::number(double value) { return StoredValue(Storage(std::in_place_type<double>, value)); }
+StoredValue StoredValue::data(std::string bytes)
+{
+    return StoredValue(Bytes { std::move(bytes) });
+}
+StoredValue StoredValue::boolean(bool value)
+{
+    return StoredValue(Storage(std::in_place_type<bool>, value));
+}
+StoredValue StoredValue::number(double value)
+{
+    return StoredValue(Storage(std::in_place_type<double>, value));
+}
 StoredValue StoredValue::string(std::string value)
 {
     return StoredValue(Storage(std::in_place_type<std::string>, std::move(value)));
@@ -72,4 +81,4 @@ std::optional<StoredValue::Kind> StoredValue::kindFromName(std::string_view name
     return std::nullopt;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

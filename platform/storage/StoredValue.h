@@ -38,9 +38,12 @@ private:
         bool operator==(const Bytes&) const = default;
     };
     using Storage = std::variant<Bytes, bool, double, std::string>;
-    explicit StoredValue(Storage value) : value_(std::move(value)) {}
+    explicit StoredValue(Storage value)
+        : value_(std::move(value))
+    {
+    }
 
     Storage value_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

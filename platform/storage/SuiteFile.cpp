@@ -2,8 +2,6 @@
 
 #include "platform/config/PrivateFiles.h"
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,13 +29,13 @@ std::string utcTimestamp()
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
+    const auto millis
+        = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm {};
     ::gmtime_r(&seconds, &tm);
     char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis));
+        tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis));
     return text;
 }
 
@@ -77,11 +76,11 @@ std::filesystem::path moveAsideLocked(const std::filesystem::path& file)
     return aside;
 }
 
-void announceMove(const std::filesystem::path& file, const std::filesystem::path& aside, std::string_view reason)
+void announceMove(
+    const std::filesystem::path& file, const std::filesystem::path& aside, std::string_view reason)
 {
-    writeLineToStandardError("lumetta: settings suite " + file.string() + " is not a usable database (" +
-                             std::string(reason) + "); moved it to " + aside.string() +
-                             " and started a fresh suite");
+    writeLineToStandardError("lumetta: settings suite " + file.string() + " is not a usable database ("
+        + std::string(reason) + "); moved it to " + aside.string() + " and started a fresh suite");
 }
 
 std::expected<void, std::string> createLocked(const std::filesystem::path& file)
@@ -133,7 +132,7 @@ std::expected<void, std::string> createLocked(const std::filesystem::path& file)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 std::expected<FolderLock, std::string> FolderLock::acquire(const std::filesystem::path& folder)
 {
@@ -150,20 +149,23 @@ std::expected<FolderLock, std::string> FolderLock::acquire(const std::filesystem
     return FolderLock(fd);
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1))
+{
+}
 
 FolderLock::~FolderLock()
 {
     if (fd_ >= 0)
-        ::close(fd_);  // releases the lock
+        ::close(fd_); // releases the lock
 }
 
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino};
+    return FileIdentity { st.st_dev, st.st_ino };
 }
 
 std::expected<void, std::string> ensureSuiteFile(const std::filesystem::path& file)
@@ -175,7 +177,7 @@ std::expected<void, std::string> ensureSuiteFile(const std::filesystem::path& fi
     auto lock = FolderLock::acquire(folder);
     if (!lock)
         return std::unexpected(lock.error());
-    struct stat st {};
+    struct stat st { };
     if (::stat(file.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return std::unexpected("cannot open " + file.string() + ": not a regular file");
@@ -193,8 +195,8 @@ void moveBrokenSuiteAside(const std::filesystem::path& file, FileIdentity broken
     if (!lock)
         return;
     if (identityOf(file) != std::optional(broken))
-        return;  // already replaced by another process (or thread)
+        return; // already replaced by another process (or thread)
     announceMove(file, moveAsideLocked(file), reason);
 }
 
-}  // namespace lumetta::detail
+} // namespace lumetta::detail

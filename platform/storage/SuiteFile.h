@@ -5,8 +5,8 @@
 // same suite at once. Internal to KeyValueSuite.
 
 #include <expected>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -22,7 +22,10 @@ public:
     ~FolderLock();
 
 private:
-    explicit FolderLock(int fd) : fd_(fd) {}
+    explicit FolderLock(int fd)
+        : fd_(fd)
+    {
+    }
     int fd_ = -1;
 };
 
@@ -46,8 +49,8 @@ std::expected<void, std::string> ensureSuiteFile(const std::filesystem::path& fi
 void moveBrokenSuiteAside(const std::filesystem::path& file, FileIdentity broken, std::string_view reason);
 
 // The statement that makes the suite's table; also run on every open, for files made elsewhere.
-inline constexpr const char* suiteSchema =
-    "CREATE TABLE IF NOT EXISTS entries("
-    "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
+inline constexpr const char* suiteSchema
+    = "CREATE TABLE IF NOT EXISTS entries("
+      "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
 
-}  // namespace lumetta::detail
+} // namespace lumetta::detail

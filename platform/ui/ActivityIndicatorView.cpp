@@ -1,7 +1,6 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,9 +9,10 @@ namespace lumetta {
 namespace {
 constexpr int kSpokes = 12;
 constexpr double kTurnSeconds = 1.0;
-}  // namespace
+} // namespace
 
-ActivityIndicatorView::ActivityIndicatorView(QWidget* parent) : QWidget(parent)
+ActivityIndicatorView::ActivityIndicatorView(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setVisible(false);
@@ -71,7 +71,7 @@ void ActivityIndicatorView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // A medium indicator is 20 points across, whatever frame it sits in.
-    const double side = std::min({width(), height(), 20});
+    const double side = std::min({ width(), height(), 20 });
     painter.translate(width() / 2.0, height() / 2.0);
     QPen pen(color_);
     pen.setWidthF(std::max(1.5, side / 10.0));
@@ -90,4 +90,4 @@ void ActivityIndicatorView::paintEvent(QPaintEvent*)
     }
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include "platform/runtime/FrameClock.h"
 
 #include <QWidget>
-
 #include <memory>
 
 namespace lumetta {
@@ -27,7 +26,7 @@ public:
     // The spoke drawn brightest, 0 to 11.
     int leadingSpoke() const { return leadingSpoke_; }
 
-    QSize sizeHint() const override { return {20, 20}; }
+    QSize sizeHint() const override { return { 20, 20 }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,9 +37,9 @@ private:
     std::unique_ptr<FrameClock> clock_;
     bool animating_ = false;
     bool hidesWhenStopped_ = true;
-    QColor color_{Qt::white};
-    Seconds started_{0};
+    QColor color_ { Qt::white };
+    Seconds started_ { 0 };
     int leadingSpoke_ = 0;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -8,7 +8,8 @@
 namespace lumetta {
 
 AlertController::AlertController(QString title, QString message, Style preferredStyle)
-    : message_(std::move(message)), preferredStyle_(preferredStyle)
+    : message_(std::move(message))
+    , preferredStyle_(preferredStyle)
 {
     setTitle(title);
     setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
@@ -43,7 +44,8 @@ void AlertController::loadView()
     auto* card = new QWidget(backdrop.get());
     card->setObjectName(QStringLiteral("alertCard"));
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#alertCard { background-color: rgb(242, 242, 247); border-radius: 14px; }"));
+    card->setStyleSheet(
+        QStringLiteral("#alertCard { background-color: rgb(242, 242, 247); border-radius: 14px; }"));
     card->setMaximumWidth(300);
     outer->addStretch(1);
     outer->addWidget(card, 0, Qt::AlignHCenter);
@@ -69,8 +71,8 @@ void AlertController::loadView()
 
     // Two actions sit side by side in an alert; otherwise they stack.
     QBoxLayout* buttons = (preferredStyle_ == Style::alert && actions_.size() == 2)
-                              ? static_cast<QBoxLayout*>(new QHBoxLayout)
-                              : static_cast<QBoxLayout*>(new QVBoxLayout);
+        ? static_cast<QBoxLayout*>(new QHBoxLayout)
+        : static_cast<QBoxLayout*>(new QVBoxLayout);
     layout->addLayout(buttons);
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const AlertAction& action = actions_[i];
@@ -88,4 +90,4 @@ void AlertController::loadView()
     setView(std::move(backdrop));
 }
 
-}  // namespace lumetta
+} // namespace lumetta

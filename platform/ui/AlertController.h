@@ -3,7 +3,6 @@
 #include "platform/ui/ViewController.h"
 
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -15,7 +14,9 @@ public:
     using Handler = std::function<void(const AlertAction&)>;
 
     AlertAction(QString title, Style style, Handler handler = {})
-        : title_(std::move(title)), style_(style), handler_(std::move(handler))
+        : title_(std::move(title))
+        , style_(style)
+        , handler_(std::move(handler))
     {
     }
 
@@ -58,4 +59,4 @@ private:
     bool actionTaken_ = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

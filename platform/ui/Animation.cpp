@@ -2,17 +2,22 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QVariant>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
 namespace lumetta {
 
-LayoutConstraint::LayoutConstraint(double constant, QObject* parent) : QObject(parent), constant_(constant) {}
+LayoutConstraint::LayoutConstraint(double constant, QObject* parent)
+    : QObject(parent)
+    , constant_(constant)
+{
+}
 
 LayoutConstraint::LayoutConstraint(double constant, Apply apply, QObject* parent)
-    : QObject(parent), constant_(constant), apply_(std::move(apply))
+    : QObject(parent)
+    , constant_(constant)
+    , apply_(std::move(apply))
 {
     if (apply_)
         apply_(constant_);
@@ -32,7 +37,7 @@ namespace {
 
 constexpr const char* kClickThroughProperty = "_lumettaAlphaClickThrough";
 
-}  // namespace
+} // namespace
 
 double alpha(const QWidget& widget)
 {
@@ -87,7 +92,7 @@ double bezier(double x1, double y1, double x2, double y2, double x)
     return sample(y1, y2, (lo + hi) / 2);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -102,11 +107,12 @@ double springValue(double t, double damping)
     }
     const double omega = settle / damping;
     const double damped = omega * std::sqrt(1.0 - damping * damping);
-    return 1.0 - std::exp(-damping * omega * t) *
-                     (std::cos(damped * t) + damping * omega / damped * std::sin(damped * t));
+    return 1.0
+        - std::exp(-damping * omega * t)
+        * (std::cos(damped * t) + damping * omega / damped * std::sin(damped * t));
 }
 
-}  // namespace
+} // namespace
 
 double animationCurveValue(AnimationCurve curve, double t, double springDamping)
 {
@@ -130,17 +136,17 @@ double animationCurveValue(AnimationCurve curve, double t, double springDamping)
 
 void AnimationChanges::alpha(QWidget& widget, double value)
 {
-    changes_.push_back({Change::Kind::alpha, &widget, QRectF(value, 0, 0, 0)});
+    changes_.push_back({ Change::Kind::alpha, &widget, QRectF(value, 0, 0, 0) });
 }
 
 void AnimationChanges::geometry(QWidget& widget, const QRect& geometry)
 {
-    changes_.push_back({Change::Kind::geometry, &widget, QRectF(geometry)});
+    changes_.push_back({ Change::Kind::geometry, &widget, QRectF(geometry) });
 }
 
 void AnimationChanges::constant(LayoutConstraint& constraint, double value)
 {
-    changes_.push_back({Change::Kind::constant, &constraint, QRectF(value, 0, 0, 0)});
+    changes_.push_back({ Change::Kind::constant, &constraint, QRectF(value, 0, 0, 0) });
 }
 
 namespace {
@@ -180,8 +186,8 @@ void applyValue(Kind kind, QObject& target, const QRectF& value)
         setAlpha(static_cast<QWidget&>(target), value.x());
         break;
     case Kind::geometry:
-        static_cast<QWidget&>(target).setGeometry(qRound(value.x()), qRound(value.y()), qRound(value.width()),
-                                                  qRound(value.height()));
+        static_cast<QWidget&>(target).setGeometry(
+            qRound(value.x()), qRound(value.y()), qRound(value.width()), qRound(value.height()));
         break;
     case Kind::constant:
         static_cast<LayoutConstraint&>(target).setConstant(value.x());
@@ -192,7 +198,7 @@ void applyValue(Kind kind, QObject& target, const QRectF& value)
 QRectF interpolate(const QRectF& from, const QRectF& to, double f)
 {
     return QRectF(from.x() + (to.x() - from.x()) * f, from.y() + (to.y() - from.y()) * f,
-                  from.width() + (to.width() - from.width()) * f, from.height() + (to.height() - from.height()) * f);
+        from.width() + (to.width() - from.width()) * f, from.height() + (to.height() - from.height()) * f);
 }
 
 // One animate() call: its tracks and its completion. It travels inside its own frame task on
@@ -210,9 +216,12 @@ public:
     };
 
     AnimationGroup(std::vector<Track> tracks, Seconds start, Seconds duration, AnimationOptions options,
-                   AnimationCompletion completion)
-        : tracks_(std::move(tracks)), start_(start), duration_(duration), options_(options),
-          completion_(std::move(completion))
+        AnimationCompletion completion)
+        : tracks_(std::move(tracks))
+        , start_(start)
+        , duration_(duration)
+        , options_(options)
+        , completion_(std::move(completion))
     {
     }
 
@@ -242,7 +251,8 @@ private:
         for (Track& track : tracks_) {
             if (!track.active)
                 continue;
-            if (track.target.isNull() || track.target->property(ownerProperty(track.kind)).toULongLong() != track.serial) {
+            if (track.target.isNull()
+                || track.target->property(ownerProperty(track.kind)).toULongLong() != track.serial) {
                 track.active = false;
                 finished_ = false;
                 continue;
@@ -256,7 +266,9 @@ private:
                 progress = std::clamp((timestamp - start_) / duration_, 0.0, 1.0);
             if (progress + epsilon >= 1.0)
                 progress = 1.0;
-            applyValue(track.kind, *track.target, interpolate(track.from, track.to, animationCurveValue(options_.curve, progress, options_.springDamping)));
+            applyValue(track.kind, *track.target,
+                interpolate(track.from, track.to,
+                    animationCurveValue(options_.curve, progress, options_.springDamping)));
             if (progress >= 1.0) {
                 track.active = false;
                 track.target->setProperty(ownerProperty(track.kind), QVariant());
@@ -277,14 +289,14 @@ private:
 
 quint64 nextSerial()
 {
-    static std::atomic<quint64> serial{0};
+    static std::atomic<quint64> serial { 0 };
     return ++serial;
 }
 
-}  // namespace
+} // namespace
 
 void animate(Seconds duration, Seconds delay, const std::function<void(AnimationChanges&)>& changes,
-             AnimationCompletion completion, AnimationOptions options)
+    AnimationCompletion completion, AnimationOptions options)
 {
     AnimationChanges collected;
     if (changes)
@@ -297,7 +309,8 @@ void animate(Seconds duration, Seconds delay, const std::function<void(Animation
         const quint64 serial = nextSerial();
         // Claiming the property makes an earlier animation of it stop at its next frame.
         change.target->setProperty(ownerProperty(change.kind), QVariant::fromValue(serial));
-        tracks.push_back({change.kind, change.target, currentValue(change.kind, *change.target), change.to, serial});
+        tracks.push_back(
+            { change.kind, change.target, currentValue(change.kind, *change.target), change.to, serial });
     }
 
     MainQueue& queue = MainQueue::main();
@@ -305,14 +318,14 @@ void animate(Seconds duration, Seconds delay, const std::function<void(Animation
     if (tracks.empty()) {
         // Nothing to move: report completion when the animation would have ended.
         queue.asyncAfter(start - queue.now() + std::max(duration, Seconds(0)),
-                         [completion = std::move(completion)]() mutable {
-                             if (completion)
-                                 completion(true);
-                         });
+            [completion = std::move(completion)]() mutable {
+                if (completion)
+                    completion(true);
+            });
         return;
     }
     AnimationGroup::scheduleNextFrame(std::make_unique<AnimationGroup>(
         std::move(tracks), start, std::max(duration, Seconds(0)), options, std::move(completion)));
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -41,11 +40,11 @@ double alpha(const QWidget& widget);
 void setAlpha(QWidget& widget, double alpha);
 
 enum class AnimationCurve {
-    easeInOut,  // the default
+    easeInOut, // the default
     easeIn,
     easeOut,
     linear,
-    spring,  // a damped spring that settles at the end of the duration (see springDamping)
+    spring, // a damped spring that settles at the end of the duration (see springDamping)
 };
 
 // The eased progress of a curve at linear progress `t` in [0, 1]. For the spring, `springDamping`
@@ -64,7 +63,7 @@ public:
         enum class Kind { alpha, geometry, constant };
         Kind kind;
         QPointer<QObject> target;
-        QRectF to;  // alpha and constant use to.x()
+        QRectF to; // alpha and constant use to.x()
     };
     std::vector<Change>& changes() { return changes_; }
 
@@ -74,7 +73,7 @@ private:
 
 struct AnimationOptions {
     AnimationCurve curve = AnimationCurve::easeInOut;
-    double springDamping = 1.0;  // used by AnimationCurve::spring
+    double springDamping = 1.0; // used by AnimationCurve::spring
 };
 
 using AnimationCompletion = std::move_only_function<void(bool finished)>;
@@ -92,11 +91,11 @@ using AnimationCompletion = std::move_only_function<void(bool finished)>;
 //   queue is destroyed is dropped with it, without a completion.
 // Main thread only.
 void animate(Seconds duration, Seconds delay, const std::function<void(AnimationChanges&)>& changes,
-             AnimationCompletion completion = {}, AnimationOptions options = {});
+    AnimationCompletion completion = {}, AnimationOptions options = {});
 inline void animate(Seconds duration, const std::function<void(AnimationChanges&)>& changes,
-                    AnimationCompletion completion = {}, AnimationOptions options = {})
+    AnimationCompletion completion = {}, AnimationOptions options = {})
 {
     animate(duration, Seconds(0), changes, std::move(completion), options);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

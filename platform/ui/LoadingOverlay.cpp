@@ -25,7 +25,8 @@ QRect centredBox(const QRect& bounds)
 // Keeps the overlay the size of its window.
 class OverlayView : public QWidget {
 public:
-    explicit OverlayView(QWidget& window) : QWidget(&window)
+    explicit OverlayView(QWidget& window)
+        : QWidget(&window)
     {
         window.installEventFilter(this);
     }
@@ -42,7 +43,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 void LoadingOverlay::show()
 {
@@ -89,4 +90,4 @@ void LoadingOverlay::hide(QWidget& window)
         delete overlay;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

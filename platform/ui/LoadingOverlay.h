@@ -22,4 +22,4 @@ public:
     static void hide(QWidget& window);
 };
 
-}  // namespace lumetta
+} // namespace lumetta

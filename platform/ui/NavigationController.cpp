@@ -55,7 +55,7 @@ void NavigationController::loadView()
 std::vector<ViewController*> NavigationController::appearanceChildren() const
 {
     if (ViewController* top = topViewController())
-        return {top};
+        return { top };
     return {};
 }
 
@@ -127,7 +127,9 @@ void NavigationController::pushViewController(std::unique_ptr<ViewController> co
 {
     if (!controller)
         return;
-    enqueue([this, controller = std::move(controller), animated]() mutable { doPush(std::move(controller), animated); });
+    enqueue([this, controller = std::move(controller), animated]() mutable {
+        doPush(std::move(controller), animated);
+    });
 }
 
 void NavigationController::popViewController(bool animated)
@@ -213,13 +215,14 @@ void NavigationController::doPush(std::unique_ptr<ViewController> controller, bo
     if (animated) {
         pushedView->setGeometry(bounds.translated(bounds.width(), 0));
         QWidget* previousView = previous != nullptr ? previous->view() : nullptr;
-        animate(transitionDuration,
-                [&](AnimationChanges& changes) {
-                    changes.geometry(*pushedView, bounds);
-                    if (previousView != nullptr)
-                        changes.geometry(*previousView, bounds.translated(-bounds.width() * 3 / 10, 0));
-                },
-                [finish = std::move(finish)](bool) mutable { finish(); });
+        animate(
+            transitionDuration,
+            [&](AnimationChanges& changes) {
+                changes.geometry(*pushedView, bounds);
+                if (previousView != nullptr)
+                    changes.geometry(*previousView, bounds.translated(-bounds.width() * 3 / 10, 0));
+            },
+            [finish = std::move(finish)](bool) mutable { finish(); });
     } else {
         pushedView->setGeometry(bounds);
         MainQueue::main().async(std::move(finish));
@@ -286,16 +289,17 @@ void NavigationController::doPop(bool animated, bool toRoot)
 
     if (animated) {
         belowView->setGeometry(bounds.translated(-bounds.width() * 3 / 10, 0));
-        animate(transitionDuration,
-                [&](AnimationChanges& changes) {
-                    changes.geometry(*topView, bounds.translated(bounds.width(), 0));
-                    changes.geometry(*belowView, bounds);
-                },
-                [finish = std::move(finish)](bool) mutable { finish(); });
+        animate(
+            transitionDuration,
+            [&](AnimationChanges& changes) {
+                changes.geometry(*topView, bounds.translated(bounds.width(), 0));
+                changes.geometry(*belowView, bounds);
+            },
+            [finish = std::move(finish)](bool) mutable { finish(); });
     } else {
         belowView->setGeometry(bounds);
         MainQueue::main().async(std::move(finish));
     }
 }
 
-}  // namespace lumetta
+} // namespace lumetta

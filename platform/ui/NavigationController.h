@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-
 #include <deque>
 
 namespace lumetta {
@@ -14,8 +13,9 @@ class NavigationController;
 // Told after a screen has been shown by a push or a pop (when its viewDidAppear has run).
 class NavigationControllerDelegate {
 public:
-    virtual void navigationControllerDidShow(NavigationController& navigationController, ViewController& shown,
-                                             bool animated) = 0;
+    virtual void navigationControllerDidShow(
+        NavigationController& navigationController, ViewController& shown, bool animated)
+        = 0;
 
 protected:
     ~NavigationControllerDelegate() = default;
@@ -28,7 +28,7 @@ protected:
 class NavigationController : public ViewController {
     Q_OBJECT
 public:
-    static constexpr Seconds transitionDuration{0.35};
+    static constexpr Seconds transitionDuration { 0.35 };
     static constexpr int navigationBarHeight = 44;
 
     explicit NavigationController(std::unique_ptr<ViewController> rootViewController);
@@ -79,4 +79,4 @@ private:
     QWidget* content_ = nullptr;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
-
 #include <cmath>
 
 namespace lumetta {
@@ -53,10 +52,13 @@ void QtMainQueue::requestRearm()
         return;
     }
     if (!rearmPending_.exchange(true)) {
-        QMetaObject::invokeMethod(this, [this] {
-            rearmPending_ = false;
-            rearm();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                rearmPending_ = false;
+                rearm();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -82,4 +84,4 @@ void QtMainQueue::runDue()
     rearm();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-
 #include <atomic>
 
 namespace lumetta {
@@ -26,14 +25,14 @@ public:
     bool isCurrentThread() const override;
 
 private:
-    void rearm();        // GUI thread: aims the timer at the earliest task
+    void rearm(); // GUI thread: aims the timer at the earliest task
     void requestRearm(); // any thread
     void runDue();
 
     TaskHeap heap_;
     QElapsedTimer clock_;
     QTimer timer_;
-    std::atomic<bool> rearmPending_{false};
+    std::atomic<bool> rearmPending_ { false };
 };
 
-}  // namespace lumetta
+} // namespace lumetta

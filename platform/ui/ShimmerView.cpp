@@ -3,12 +3,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 
 namespace lumetta {
 
-ShimmerView::ShimmerView(QWidget* parent) : QWidget(parent)
+ShimmerView::ShimmerView(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -102,4 +102,4 @@ void ShimmerView::paintEvent(QPaintEvent*)
     painter.fillPath(shape, gradient);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

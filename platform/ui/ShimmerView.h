@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QWidget>
-
 #include <memory>
 
 namespace lumetta {
@@ -17,7 +16,7 @@ namespace lumetta {
 class ShimmerView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr Seconds sweepDuration{1.2};
+    static constexpr Seconds sweepDuration { 1.2 };
 
     Q_INVOKABLE explicit ShimmerView(QWidget* parent = nullptr);
     ~ShimmerView() override;
@@ -47,11 +46,11 @@ private:
 
     std::unique_ptr<FrameClock> clock_;
     bool shimmering_ = false;
-    Seconds started_{0};
+    Seconds started_ { 0 };
     double phase_ = 0.0;
-    QColor baseColor_{QColor(0, 0, 0, 20)};
-    QColor highlightColor_{QColor(255, 255, 255, 110)};
+    QColor baseColor_ { QColor(0, 0, 0, 20) };
+    QColor highlightColor_ { QColor(255, 255, 255, 110) };
     double cornerRadius_ = 8.0;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

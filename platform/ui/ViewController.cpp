@@ -202,14 +202,15 @@ void ViewController::present(std::unique_ptr<ViewController> controller, bool an
             setAlpha(*view, 0.0);
         view->show();
         view->raise();
-        animate(presentationDuration,
-                [view, bounds, fades](AnimationChanges& changes) {
-                    if (fades)
-                        changes.alpha(*view, 1.0);
-                    else
-                        changes.geometry(*view, bounds);
-                },
-                [finish = std::move(finish)](bool) mutable { finish(); });
+        animate(
+            presentationDuration,
+            [view, bounds, fades](AnimationChanges& changes) {
+                if (fades)
+                    changes.alpha(*view, 1.0);
+                else
+                    changes.geometry(*view, bounds);
+            },
+            [finish = std::move(finish)](bool) mutable { finish(); });
     } else {
         view->setGeometry(bounds);
         view->show();
@@ -255,46 +256,47 @@ void ViewController::dismiss(bool animated, Completion completion)
 
     QPointer<ViewController> presenterRef(presenter);
     QPointer<ViewController> topRef(top);
-    auto finish = [presenterRef, topRef, uncovers, completion = std::move(completion)](bool completed) mutable {
-        if (presenterRef.isNull())
-            return;
-        ViewController* presenting = presenterRef.data();
-        presenting->transitioning_ = false;
-        if (!topRef.isNull() && topRef->presentationController_) {
-            PresentationController* controller = topRef->presentationController_.get();
-            controller->dismissalTransitionDidEnd(completed);
-            if (!completed) {
-                // A cancelled dismissal: the screen stays presented and on screen.
-                if (uncovers) {
-                    presenting->beginAppearanceTransition(false, false);
-                    presenting->endAppearanceTransition();
-                }
-                topRef->beginAppearanceTransition(true, false);
-                topRef->endAppearanceTransition();
-                return;
-            }
-            if (!controller->container_.isNull())
-                controller->container_->hide();
-        }
-        presenting->coveredByPresentation_ = false;
-        std::unique_ptr<ViewController> dismissed = std::move(presenting->presented_);
-        if (dismissed) {
-            std::vector<ViewController*> leaving;
-            for (ViewController* p = dismissed.get(); p != nullptr; p = p->presented_.get())
-                leaving.push_back(p);
-            for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) {
-                if ((*it)->isViewLoaded())
-                    (*it)->view()->hide();
-                (*it)->endAppearanceTransition();
-            }
-            dismissed->presenting_ = nullptr;
-            releaseLater(std::move(dismissed));
-        }
-        if (uncovers)
-            presenting->endAppearanceTransition();
-        if (completion)
-            completion();
-    };
+    auto finish
+        = [presenterRef, topRef, uncovers, completion = std::move(completion)](bool completed) mutable {
+              if (presenterRef.isNull())
+                  return;
+              ViewController* presenting = presenterRef.data();
+              presenting->transitioning_ = false;
+              if (!topRef.isNull() && topRef->presentationController_) {
+                  PresentationController* controller = topRef->presentationController_.get();
+                  controller->dismissalTransitionDidEnd(completed);
+                  if (!completed) {
+                      // A cancelled dismissal: the screen stays presented and on screen.
+                      if (uncovers) {
+                          presenting->beginAppearanceTransition(false, false);
+                          presenting->endAppearanceTransition();
+                      }
+                      topRef->beginAppearanceTransition(true, false);
+                      topRef->endAppearanceTransition();
+                      return;
+                  }
+                  if (!controller->container_.isNull())
+                      controller->container_->hide();
+              }
+              presenting->coveredByPresentation_ = false;
+              std::unique_ptr<ViewController> dismissed = std::move(presenting->presented_);
+              if (dismissed) {
+                  std::vector<ViewController*> leaving;
+                  for (ViewController* p = dismissed.get(); p != nullptr; p = p->presented_.get())
+                      leaving.push_back(p);
+                  for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) {
+                      if ((*it)->isViewLoaded())
+                          (*it)->view()->hide();
+                      (*it)->endAppearanceTransition();
+                  }
+                  dismissed->presenting_ = nullptr;
+                  releaseLater(std::move(dismissed));
+              }
+              if (uncovers)
+                  presenting->endAppearanceTransition();
+              if (completion)
+                  completion();
+          };
 
     if (PresentationController* controller = top->presentationController_.get()) {
         ViewControllerAnimatedTransitioning* animator = nullptr;
@@ -302,10 +304,8 @@ void ViewController::dismiss(bool animated, Completion completion)
             animator = top->transitioningDelegate_->animationControllerForDismissed(*top);
         controller->dismissalTransitionWillBegin();
         if (animator != nullptr) {
-            controller->context_ = std::make_unique<TransitionContext>(
-                controller->container_.data(), true, [finish = std::move(finish)](bool completed) mutable {
-                    finish(completed);
-                });
+            controller->context_ = std::make_unique<TransitionContext>(controller->container_.data(), true,
+                [finish = std::move(finish)](bool completed) mutable { finish(completed); });
             animator->animateTransition(*controller->context_);
         } else {
             MainQueue::main().async([finish = std::move(finish)]() mutable { finish(true); });
@@ -317,14 +317,15 @@ void ViewController::dismiss(bool animated, Completion completion)
     if (animated) {
         const QRect from = view->geometry();
         const bool fades = top->modalTransitionStyle() == ModalTransitionStyle::crossDissolve;
-        animate(presentationDuration,
-                [view, from, fades](AnimationChanges& changes) {
-                    if (fades)
-                        changes.alpha(*view, 0.0);
-                    else
-                        changes.geometry(*view, from.translated(0, from.height()));
-                },
-                [finish = std::move(finish)](bool) mutable { finish(true); });
+        animate(
+            presentationDuration,
+            [view, from, fades](AnimationChanges& changes) {
+                if (fades)
+                    changes.alpha(*view, 0.0);
+                else
+                    changes.geometry(*view, from.translated(0, from.height()));
+            },
+            [finish = std::move(finish)](bool) mutable { finish(true); });
     } else {
         MainQueue::main().async([finish = std::move(finish)]() mutable { finish(true); });
     }
@@ -355,4 +356,4 @@ void endEditing(QWidget* view)
         focused->clearFocus();
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,14 +18,14 @@ class ViewControllerTransitioningDelegate;
 class Window;
 
 enum class ModalPresentationStyle {
-    fullScreen,      // the presenting screens leave the window while it shows (they disappear)
-    overFullScreen,  // the presenting screens stay beneath it (no appearance calls for them)
-    custom,          // as overFullScreen, laid out and animated by the transitioning delegate
+    fullScreen, // the presenting screens leave the window while it shows (they disappear)
+    overFullScreen, // the presenting screens stay beneath it (no appearance calls for them)
+    custom, // as overFullScreen, laid out and animated by the transitioning delegate
 };
 
 enum class ModalTransitionStyle {
-    coverVertical,  // slides up from the bottom, and back down
-    crossDissolve,  // fades in and out
+    coverVertical, // slides up from the bottom, and back down
+    crossDissolve, // fades in and out
 };
 
 // A screen: a controller that owns one view, loaded on first access, with the lifecycle the
@@ -54,7 +53,7 @@ public:
     using Completion = std::move_only_function<void()>;
 
     // Duration of animated presentations and dismissals.
-    static constexpr Seconds presentationDuration{0.4};
+    static constexpr Seconds presentationDuration { 0.4 };
 
     ViewController();
     ~ViewController() override;
@@ -111,7 +110,7 @@ public:
 
     // Appearance state; containers and transitions call begin/end to drive the hooks. Repeated
     // calls in the same direction are ignored, so each hook runs once per transition.
-    bool isAppearing() const;  // will-appear or appeared
+    bool isAppearing() const; // will-appear or appeared
     bool isAppeared() const;
     void beginAppearanceTransition(bool isAppearing, bool animated);
     void endAppearanceTransition();
@@ -125,7 +124,7 @@ public:
 protected:
     // Makes the view; called once. The default is an empty widget.
     virtual void loadView();
-    virtual void viewDidLoad() {}
+    virtual void viewDidLoad() { }
     virtual void viewWillAppear(bool animated) { Q_UNUSED(animated) }
     virtual void viewDidAppear(bool animated) { Q_UNUSED(animated) }
     virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated) }
@@ -144,7 +143,7 @@ private:
     void presentCustom(ViewController& presented, bool animated, Completion completion);
 
     QPointer<QWidget> view_;
-    bool didLoad_ = false;  // viewDidLoad has run for view_
+    bool didLoad_ = false; // viewDidLoad has run for view_
     QString title_;
     ViewController* parent_ = nullptr;
     ViewController* presenting_ = nullptr;
@@ -154,7 +153,7 @@ private:
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;
     bool transitioning_ = false;
-    bool coveredByPresentation_ = false;  // a full-screen presentation made this screen disappear
+    bool coveredByPresentation_ = false; // a full-screen presentation made this screen disappear
     std::vector<QPointer<ViewController>> transitionChildren_;
     QPointer<ViewControllerTransitioningDelegate> transitioningDelegate_;
     std::unique_ptr<PresentationController> presentationController_;
@@ -167,4 +166,4 @@ void releaseLater(std::unique_ptr<ViewController> controller);
 // Ends editing in `view`: the focused widget inside it loses focus.
 void endEditing(QWidget* view);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -31,4 +31,4 @@ QWidget* viewWithTag(QWidget& root, int tag)
     return nullptr;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -10,4 +10,4 @@ void setViewTag(QWidget& widget, int tag);
 // `root` itself or its first descendant (depth first, in child order) with `tag`.
 QWidget* viewWithTag(QWidget& root, int tag);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include "platform/ui/PresentationController.h"
 
 #include <QApplication>
-
 #include <algorithm>
 #include <atomic>
 
@@ -13,13 +12,15 @@ namespace {
 
 quint64 nextWindowOrder()
 {
-    static std::atomic<quint64> order{0};
+    static std::atomic<quint64> order { 0 };
     return ++order;
 }
 
-}  // namespace
+} // namespace
 
-Window::Window(QWidget* parent) : QWidget(parent), order_(nextWindowOrder())
+Window::Window(QWidget* parent)
+    : QWidget(parent)
+    , order_(nextWindowOrder())
 {
     setObjectName(QStringLiteral("window"));
 }
@@ -107,7 +108,8 @@ Window* Window::keyWindow()
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    for (ViewController* screen = root_.get(); screen != nullptr; screen = screen->presentedViewController()) {
+    for (ViewController* screen = root_.get(); screen != nullptr;
+         screen = screen->presentedViewController()) {
         if (PresentationController* controller = screen->presentationController()) {
             // A custom presentation lays out its own view in the container.
             if (QWidget* container = controller->containerView()) {
@@ -142,4 +144,4 @@ ViewController* topMostPresentedViewController()
     return top;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

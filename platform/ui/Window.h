@@ -1,12 +1,10 @@
 #pragma once
 
 #include "platform/runtime/Appearance.h"
-
 #include "platform/ui/ViewController.h"
 
 #include <QMargins>
 #include <QWidget>
-
 #include <memory>
 #include <vector>
 
@@ -63,4 +61,4 @@ ViewController* topMostViewController(ViewController* root);
 // of presented screens (the root itself when it presents none). Null without a key window.
 ViewController* topMostPresentedViewController();
 
-}  // namespace lumetta
+} // namespace lumetta

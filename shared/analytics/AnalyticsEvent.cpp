@@ -22,4 +22,4 @@ std::string rawValue(AnalyticsEvent event)
     return rawValue(event, DeploymentSettings::current());
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -20,4 +20,4 @@ std::string rawValue(AnalyticsEvent event, const DeploymentSettings& settings);
 // With the process's settings.
 std::string rawValue(AnalyticsEvent event);
 
-}  // namespace lumetta
+} // namespace lumetta

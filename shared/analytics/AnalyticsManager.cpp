@@ -4,14 +4,16 @@ namespace lumetta {
 
 AnalyticsManager& AnalyticsManager::shared()
 {
-    static AnalyticsManager* const manager =
-        new AnalyticsManager(AnalyticsClient::shared(), AttributionClient::shared(), DeploymentSettings::current());
+    static AnalyticsManager* const manager = new AnalyticsManager(
+        AnalyticsClient::shared(), AttributionClient::shared(), DeploymentSettings::current());
     return *manager;
 }
 
-AnalyticsManager::AnalyticsManager(AnalyticsClient& analytics, AttributionClient& attribution,
-                                   DeploymentSettings settings)
-    : analytics_(analytics), attribution_(attribution), settings_(std::move(settings))
+AnalyticsManager::AnalyticsManager(
+    AnalyticsClient& analytics, AttributionClient& attribution, DeploymentSettings settings)
+    : analytics_(analytics)
+    , attribution_(attribution)
+    , settings_(std::move(settings))
 {
 }
 
@@ -38,4 +40,4 @@ void AnalyticsManager::log(AnalyticsEvent event, const AnalyticsParameters& para
     attribution_.trackEvent(attributionEvent);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

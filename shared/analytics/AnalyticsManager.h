@@ -41,4 +41,4 @@ private:
     const DeploymentSettings settings_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,7 @@
 namespace lumetta {
 
 void startAttribution(std::weak_ptr<AttributionDelegate> delegate, AttributionClient& client,
-                      const DeploymentSettings& settings)
+    const DeploymentSettings& settings)
 {
     auto config = AttributionConfig::make(settings.attributionAppToken, "production");
     if (config) {
@@ -20,4 +20,4 @@ void startAttribution(std::weak_ptr<AttributionDelegate> delegate)
     startAttribution(std::move(delegate), AttributionClient::shared(), DeploymentSettings::current());
 }
 
-}  // namespace lumetta
+} // namespace lumetta

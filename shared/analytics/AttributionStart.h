@@ -16,8 +16,8 @@ namespace lumetta {
 //     does not reach it);
 //  3. otherwise the client is launched without a configuration.
 void startAttribution(std::weak_ptr<AttributionDelegate> delegate, AttributionClient& client,
-                      const DeploymentSettings& settings);
+    const DeploymentSettings& settings);
 // With the process's shared client and settings.
 void startAttribution(std::weak_ptr<AttributionDelegate> delegate);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -26,4 +26,4 @@ private:
     std::shared_ptr<const EventLog> log_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -13,7 +13,8 @@ namespace lumetta {
 std::string_view accountName(KeychainKey key)
 {
     switch (key) {
-    case KeychainKey::userId: return "Zyl-ID";
+    case KeychainKey::userId:
+        return "Zyl-ID";
     }
     return "";
 }
@@ -23,21 +24,24 @@ KeychainManager::KeychainManager(std::string service, std::string accessGroup)
 {
 }
 
-KeychainManager::KeychainManager(std::string service, std::string accessGroup, std::shared_ptr<SecretStore> store)
-    : service_(std::move(service)), accessGroup_(std::move(accessGroup)), store_(std::move(store))
+KeychainManager::KeychainManager(
+    std::string service, std::string accessGroup, std::shared_ptr<SecretStore> store)
+    : service_(std::move(service))
+    , accessGroup_(std::move(accessGroup))
+    , store_(std::move(store))
 {
 }
 
 KeychainManager& KeychainManager::shared()
 {
-    static KeychainManager manager(DeploymentSettings::current().keychainService,
-        DeploymentSettings::current().keychainGroup);
+    static KeychainManager manager(
+        DeploymentSettings::current().keychainService, DeploymentSettings::current().keychainGroup);
     return manager;
 }
 
 SecretItemKey KeychainManager::itemKey(KeychainKey key) const
 {
-    return SecretItemKey{service_, std::string(accountName(key)), accessGroup_};
+    return SecretItemKey { service_, std::string(accountName(key)), accessGroup_ };
 }
 
 std::optional<std::string> KeychainManager::read(KeychainKey key) const
@@ -58,15 +62,15 @@ bool KeychainManager::save(KeychainKey key, std::string_view value) const
 
 std::string makeUserIdentifier()
 {
-    std::random_device entropy;  // the kernel's random source
+    std::random_device entropy; // the kernel's random source
     std::array<std::uint8_t, 16> bytes;
     for (std::size_t i = 0; i < bytes.size(); i += 4) {
         const std::uint32_t word = entropy();
         for (std::size_t k = 0; k < 4; ++k)
             bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
     }
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
 
     constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
@@ -80,4 +84,4 @@ std::string makeUserIdentifier()
     return text;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

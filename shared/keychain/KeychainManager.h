@@ -11,7 +11,7 @@ namespace lumetta {
 
 // Account names of the items in the shared keychain group.
 enum class KeychainKey {
-    userId,  // "Zyl-ID": the per-installation user identifier
+    userId, // "Zyl-ID": the per-installation user identifier
 };
 
 std::string_view accountName(KeychainKey key);
@@ -58,4 +58,4 @@ private:
 // ("8-4-4-4-12" hexadecimal digits, 36 characters).
 std::string makeUserIdentifier();
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -6,7 +6,8 @@
 
 namespace lumetta {
 
-BaseNibView::BaseNibView(const QMetaObject& type, QWidget* parent) : QWidget(parent)
+BaseNibView::BaseNibView(const QMetaObject& type, QWidget* parent)
+    : QWidget(parent)
 {
     loadViewFromNib(type);
 }
@@ -29,4 +30,4 @@ void BaseNibView::loadViewFromNib(const QMetaObject& type)
     pin->addWidget(content_);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 #include <QWidget>
-
 #include <memory>
 
 namespace lumetta {
@@ -32,18 +31,18 @@ public:
     void setData(std::shared_ptr<const BaseNibViewModelProtocol> data) { data_ = std::move(data); }
 
     // Applies data(); subclasses override it. Callers set the data first.
-    virtual void configure() {}
+    virtual void configure() { }
 
     // The loaded content, or null when nothing was loaded.
     QWidget* contentView() const { return content_; }
 
     // The content's widget named `name` of type T, or null.
-    template <class T>
-    T* outlet(const char* name) const
+    template <class T> T* outlet(const char* name) const
     {
-        return content_ != nullptr ? (content_->objectName() == QLatin1String(name) ? qobject_cast<T*>(content_)
-                                                                                    : content_->findChild<T*>(name))
-                                   : nullptr;
+        return content_ != nullptr
+            ? (content_->objectName() == QLatin1String(name) ? qobject_cast<T*>(content_)
+                                                             : content_->findChild<T*>(name))
+            : nullptr;
     }
 
 private:
@@ -53,4 +52,4 @@ private:
     QWidget* content_ = nullptr;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

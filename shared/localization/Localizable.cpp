@@ -13,7 +13,7 @@ QString localized(QStringView key)
 
 const QStringList& supportedLanguages()
 {
-    static const QStringList languages{"en", "de", "fr", "es", "pt_PT"};
+    static const QStringList languages { "en", "de", "fr", "es", "pt_PT" };
     return languages;
 }
 
@@ -57,4 +57,4 @@ LanguageInstallation::~LanguageInstallation()
         QCoreApplication::removeTranslator(&translator_);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

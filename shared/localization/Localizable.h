@@ -48,4 +48,4 @@ private:
     bool loaded_ = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QHash>
 #include <QUiLoader>
-
 #include <optional>
 
 namespace lumetta {
@@ -18,8 +17,9 @@ namespace {
 // filled once at start-up and then only read.
 QHash<QString, NibLoader::Factory>& factories()
 {
-    static QHash<QString, NibLoader::Factory> table{
-        {QStringLiteral("ShimmerView"), [](QWidget* parent) -> QWidget* { return new ShimmerView(parent); }},
+    static QHash<QString, NibLoader::Factory> table {
+        { QStringLiteral("ShimmerView"),
+            [](QWidget* parent) -> QWidget* { return new ShimmerView(parent); } },
     };
     return table;
 }
@@ -28,7 +28,11 @@ QHash<QString, NibLoader::Factory>& factories()
 // None is needed to build our views: it is built with no plugin path at all.
 class NoPluginPaths {
 public:
-    NoPluginPaths() : saved_(QCoreApplication::libraryPaths()) { QCoreApplication::setLibraryPaths({}); }
+    NoPluginPaths()
+        : saved_(QCoreApplication::libraryPaths())
+    {
+        QCoreApplication::setLibraryPaths({});
+    }
     ~NoPluginPaths() { QCoreApplication::setLibraryPaths(saved_); }
 
 private:
@@ -52,7 +56,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 QString NibLoader::nibPath(const QString& name)
 {
@@ -92,4 +96,4 @@ QString NibLoader::unqualifiedClassName(const QMetaObject& type)
     return QString::fromLatin1(type.className()).section(QStringLiteral("::"), -1);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
@@ -27,8 +26,7 @@ public:
     // Makes widgets of class `className` in interface files with `factory`. Register before the
     // first load that needs it (a program's start, a test's set-up). ShimmerView is built in.
     static void registerClass(const QString& className, Factory factory);
-    template <class Widget>
-    static void registerClass(const QString& className)
+    template <class Widget> static void registerClass(const QString& className)
     {
         registerClass(className, [](QWidget* parent) -> QWidget* { return new Widget(parent); });
     }
@@ -37,4 +35,4 @@ public:
     static QString unqualifiedClassName(const QMetaObject& type);
 };
 
-}  // namespace lumetta
+} // namespace lumetta

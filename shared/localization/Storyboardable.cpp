@@ -7,8 +7,9 @@ namespace lumetta {
 
 void storyboardInstantiationFailed(const QString& identifier)
 {
-    const QByteArray message =
-        (QStringLiteral("Unable to Instantiate View Controller With Storyboard Identifier ") + identifier).toUtf8();
+    const QByteArray message
+        = (QStringLiteral("Unable to Instantiate View Controller With Storyboard Identifier ") + identifier)
+              .toUtf8();
     std::fprintf(stderr, "Fatal error: %s\n", message.constData());
     std::fflush(stderr);
     std::abort();
@@ -30,4 +31,4 @@ std::unique_ptr<QWidget> loadStoryboardScene(const QString& storyboardName, cons
     return nullptr;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

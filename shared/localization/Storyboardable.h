@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <memory>
 
 namespace lumetta {
@@ -30,8 +29,7 @@ std::unique_ptr<QWidget> loadStoryboardScene(const QString& storyboardName, cons
 //
 // instantiate() makes the screen with the scene named after the class ("WebViewViewController")
 // as its view, and stops the program when the storyboard has no such scene.
-template <class Controller>
-class Storyboardable {
+template <class Controller> class Storyboardable {
 public:
     static std::unique_ptr<Controller> instantiate()
     {
@@ -45,4 +43,4 @@ public:
     }
 };
 
-}  // namespace lumetta
+} // namespace lumetta

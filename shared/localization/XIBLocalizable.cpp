@@ -44,7 +44,7 @@ void applyTo(QWidget& widget)
     widget.setProperty(xibLocKeyPropertyName, QVariant());
 }
 
-}  // namespace
+} // namespace
 
 void applyXibLocKeys(QWidget& root)
 {
@@ -53,4 +53,4 @@ void applyXibLocKeys(QWidget& root)
         applyTo(*child);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QString>
-
 #include <optional>
 
 namespace lumetta {
@@ -25,4 +24,4 @@ std::optional<QString> xibLocKey(const QAbstractButton& button);
 // included). Called by the interface-file loader.
 void applyXibLocKeys(QWidget& root);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -11,7 +11,8 @@ NetworkManager& NetworkManager::shared()
 }
 
 NetworkManager::NetworkManager(std::filesystem::path systemState)
-    : monitor(std::move(systemState)), queue{"network-monitor", true}
+    : monitor(std::move(systemState))
+    , queue { "network-monitor", true }
 {
 }
 
@@ -20,4 +21,4 @@ void NetworkManager::start()
     std::call_once(started_, [this] { (void)monitor.start(queue); });
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -27,11 +27,11 @@ public:
     // path stays unsatisfied, so every caller treats the device as offline.
     void start();
 
-    PathMonitor monitor;           // all interface types
-    const PathMonitorQueue queue;  // background priority
+    PathMonitor monitor; // all interface types
+    const PathMonitorQueue queue; // background priority
 
 private:
     std::once_flag started_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -13,7 +13,7 @@ Rgba hex(std::string_view text, double alpha = 1)
     return color(text, alpha).value_or(Rgba::clear());
 }
 
-}  // namespace
+} // namespace
 
 void DynamicColor::configureAppPalette()
 {
@@ -32,4 +32,4 @@ void DynamicColor::configureAppPalette()
     appGreen = hex("34C759");
 }
 
-}  // namespace lumetta::app
+} // namespace lumetta::app

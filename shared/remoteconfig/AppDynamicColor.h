@@ -16,7 +16,7 @@ public:
     static inline Rgba appCardBackground = Rgba::white();
     static inline Rgba appFill = Rgba::white();
     static inline Rgba appAccentBackground = Rgba::white();
-    static inline Rgba appPlainBackground = Rgba::clear();  // never reassigned
+    static inline Rgba appPlainBackground = Rgba::clear(); // never reassigned
     static inline Rgba appButtonTitle = Rgba::white();
     static inline Rgba appAccentTitle = Rgba::white();
     static inline Rgba appTextPrimary = Rgba::white();
@@ -31,4 +31,4 @@ public:
     static void configureAppPalette();
 };
 
-}  // namespace lumetta::app
+} // namespace lumetta::app

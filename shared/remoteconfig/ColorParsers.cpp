@@ -16,17 +16,21 @@ struct Scalar {
 Scalar scalarAt(std::string_view text, std::size_t i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80 ? 1
+        : (lead >> 5) == 0x6         ? 2
+        : (lead >> 4) == 0xE         ? 3
+        : (lead >> 3) == 0x1E        ? 4
+                                     : 0;
     if (length == 0 || i + length > text.size())
-        return {lead, 1};
+        return { lead, 1 };
     char32_t value = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);
         if ((next & 0xC0) != 0x80)
-            return {lead, 1};
+            return { lead, 1 };
         value = (value << 6) | (next & 0x3F);
     }
-    return {value, length};
+    return { value, length };
 }
 
 // Start of the scalar that ends at byte `end` (exclusive).
@@ -43,8 +47,20 @@ std::size_t scalarStartBefore(std::string_view text, std::size_t end)
 bool isWhitespaceOrNewline(char32_t c)
 {
     switch (c) {
-    case U' ': case U'\t': case U'\n': case U'\v': case U'\f': case U'\r':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case U' ':
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -58,8 +74,7 @@ bool isAsciiAlphanumeric(char32_t c)
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
-template <class Predicate>
-std::string_view trim(std::string_view text, Predicate trimmable)
+template <class Predicate> std::string_view trim(std::string_view text, Predicate trimmable)
 {
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -114,9 +129,12 @@ std::size_t scalarCount(std::string_view text)
     return count;
 }
 
-double component(std::uint64_t value) { return static_cast<double>(value) / 255.0; }
+double component(std::uint64_t value)
+{
+    return static_cast<double>(value) / 255.0;
+}
 
-}  // namespace
+} // namespace
 
 std::optional<Rgba> color(std::string_view hex, double alpha)
 {
@@ -128,7 +146,7 @@ std::optional<Rgba> color(std::string_view hex, double alpha)
             digits += c;
     }
     const std::uint64_t rgb = scanHex(digits);
-    return Rgba{component((rgb >> 16) & 0xFF), component((rgb >> 8) & 0xFF), component(rgb & 0xFF), alpha};
+    return Rgba { component((rgb >> 16) & 0xFF), component((rgb >> 8) & 0xFF), component(rgb & 0xFF), alpha };
 }
 
 std::optional<Rgba> toolkitColor(std::string_view hex)
@@ -151,7 +169,7 @@ std::optional<Rgba> toolkitColor(std::string_view hex)
     default:
         break;
     }
-    return Rgba{component(r), component(g), component(b), component(a)};
+    return Rgba { component(r), component(g), component(b), component(a) };
 }
 
-}  // namespace lumetta
+} // namespace lumetta

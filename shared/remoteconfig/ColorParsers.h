@@ -19,4 +19,4 @@ std::optional<Rgba> color(std::string_view hex, double alpha);
 // colour (1, 1, 0, 1)/255.
 std::optional<Rgba> toolkitColor(std::string_view hex);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -10,25 +10,25 @@ using Items = KeyboardColorsResponseModel::Items;
 using Member = std::optional<std::string> Items::*;
 
 // Member names equal the field names, in the theme's order.
-constexpr std::array<std::pair<const char*, Member>, 15> itemMembers{{
-    {"keyboardBackgroundPrimary", &Items::keyboardBackgroundPrimary},
-    {"keyboardBackgroundSecondry", &Items::keyboardBackgroundSecondry},
-    {"keyboardLabelPrimary", &Items::keyboardLabelPrimary},
-    {"keyboardCategoryBackgroundUnSelected", &Items::keyboardCategoryBackgroundUnSelected},
-    {"keyboardCategoryBackgroundSelected", &Items::keyboardCategoryBackgroundSelected},
-    {"keyboardCategorySelectedBorder", &Items::keyboardCategorySelectedBorder},
-    {"keyboardSuggestionSelectedBorder", &Items::keyboardSuggestionSelectedBorder},
-    {"keyboardButtonTitleColor", &Items::keyboardButtonTitleColor},
-    {"keyboardButtonBackgroundColor", &Items::keyboardButtonBackgroundColor},
-    {"keyboardToolbarButtonBackground", &Items::keyboardToolbarButtonBackground},
-    {"keyboardToolbarButtonTitle", &Items::keyboardToolbarButtonTitle},
-    {"keyboardOpenKeyboardButtonbackgroundColor", &Items::keyboardOpenKeyboardButtonbackgroundColor},
-    {"keyboardOpenKeyboardButtonShadowColor", &Items::keyboardOpenKeyboardButtonShadowColor},
-    {"keyboardSuggestionTextColor", &Items::keyboardSuggestionTextColor},
-    {"keyboardSuggestionTextHighlightedColor", &Items::keyboardSuggestionTextHighlightedColor},
-}};
+constexpr std::array<std::pair<const char*, Member>, 15> itemMembers { {
+    { "keyboardBackgroundPrimary", &Items::keyboardBackgroundPrimary },
+    { "keyboardBackgroundSecondry", &Items::keyboardBackgroundSecondry },
+    { "keyboardLabelPrimary", &Items::keyboardLabelPrimary },
+    { "keyboardCategoryBackgroundUnSelected", &Items::keyboardCategoryBackgroundUnSelected },
+    { "keyboardCategoryBackgroundSelected", &Items::keyboardCategoryBackgroundSelected },
+    { "keyboardCategorySelectedBorder", &Items::keyboardCategorySelectedBorder },
+    { "keyboardSuggestionSelectedBorder", &Items::keyboardSuggestionSelectedBorder },
+    { "keyboardButtonTitleColor", &Items::keyboardButtonTitleColor },
+    { "keyboardButtonBackgroundColor", &Items::keyboardButtonBackgroundColor },
+    { "keyboardToolbarButtonBackground", &Items::keyboardToolbarButtonBackground },
+    { "keyboardToolbarButtonTitle", &Items::keyboardToolbarButtonTitle },
+    { "keyboardOpenKeyboardButtonbackgroundColor", &Items::keyboardOpenKeyboardButtonbackgroundColor },
+    { "keyboardOpenKeyboardButtonShadowColor", &Items::keyboardOpenKeyboardButtonShadowColor },
+    { "keyboardSuggestionTextColor", &Items::keyboardSuggestionTextColor },
+    { "keyboardSuggestionTextHighlightedColor", &Items::keyboardSuggestionTextHighlightedColor },
+} };
 
-}  // namespace
+} // namespace
 
 Decoded<Items> Items::decode(const Json& json)
 {
@@ -60,12 +60,12 @@ Decoded<KeyboardColorsResponseModel> KeyboardColorsResponseModel::decode(const J
     auto dark = requiredMember<Items>(json, "dark");
     if (!dark)
         return std::unexpected(dark.error());
-    return KeyboardColorsResponseModel{std::move(*light), std::move(*dark)};
+    return KeyboardColorsResponseModel { std::move(*light), std::move(*dark) };
 }
 
 Json KeyboardColorsResponseModel::encode() const
 {
-    return Json{{"light", light.encode()}, {"dark", dark.encode()}};
+    return Json { { "light", light.encode() }, { "dark", dark.encode() } };
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -40,4 +40,4 @@ struct KeyboardColorsResponseModel {
     bool operator==(const KeyboardColorsResponseModel&) const = default;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -19,26 +19,30 @@ struct Slot {
 };
 
 // The theme's colours in order, each with its item and the parser of its type.
-const std::array<Slot, 15> slots{{
-    {&DynamicColor::keyboardBackgroundPrimary, &Items::keyboardBackgroundPrimary, Kind::platform},
-    {&DynamicColor::keyboardBackgroundSecondry, &Items::keyboardBackgroundSecondry, Kind::platform},
-    {&DynamicColor::keyboardLabelPrimary, &Items::keyboardLabelPrimary, Kind::platform},
-    {&DynamicColor::keyboardCategoryBackgroundUnSelected, &Items::keyboardCategoryBackgroundUnSelected, Kind::platform},
-    {&DynamicColor::keyboardCategoryBackgroundSelected, &Items::keyboardCategoryBackgroundSelected, Kind::platform},
-    {&DynamicColor::keyboardCategorySelectedBorder, &Items::keyboardCategorySelectedBorder, Kind::platform},
-    {&DynamicColor::keyboardSuggestionSelectedBorder, &Items::keyboardSuggestionSelectedBorder, Kind::platform},
-    {&DynamicColor::keyboardButtonTitleColor, &Items::keyboardButtonTitleColor, Kind::platform},
-    {&DynamicColor::keyboardButtonBackgroundColor, &Items::keyboardButtonBackgroundColor, Kind::platform},
-    {&DynamicColor::keyboardToolbarButtonBackground, &Items::keyboardToolbarButtonBackground, Kind::toolkit},
-    {&DynamicColor::keyboardToolbarButtonTitle, &Items::keyboardToolbarButtonTitle, Kind::toolkit},
-    {&DynamicColor::keyboardOpenKeyboardButtonbackgroundColor, &Items::keyboardOpenKeyboardButtonbackgroundColor,
-     Kind::platform},
-    {&DynamicColor::keyboardOpenKeyboardButtonShadowColor, &Items::keyboardOpenKeyboardButtonShadowColor,
-     Kind::platform},
-    {&DynamicColor::keyboardSuggestionTextColor, &Items::keyboardSuggestionTextColor, Kind::platform},
-    {&DynamicColor::keyboardSuggestionTextHighlightedColor, &Items::keyboardSuggestionTextHighlightedColor,
-     Kind::platform},
-}};
+const std::array<Slot, 15> slots { {
+    { &DynamicColor::keyboardBackgroundPrimary, &Items::keyboardBackgroundPrimary, Kind::platform },
+    { &DynamicColor::keyboardBackgroundSecondry, &Items::keyboardBackgroundSecondry, Kind::platform },
+    { &DynamicColor::keyboardLabelPrimary, &Items::keyboardLabelPrimary, Kind::platform },
+    { &DynamicColor::keyboardCategoryBackgroundUnSelected, &Items::keyboardCategoryBackgroundUnSelected,
+        Kind::platform },
+    { &DynamicColor::keyboardCategoryBackgroundSelected, &Items::keyboardCategoryBackgroundSelected,
+        Kind::platform },
+    { &DynamicColor::keyboardCategorySelectedBorder, &Items::keyboardCategorySelectedBorder, Kind::platform },
+    { &DynamicColor::keyboardSuggestionSelectedBorder, &Items::keyboardSuggestionSelectedBorder,
+        Kind::platform },
+    { &DynamicColor::keyboardButtonTitleColor, &Items::keyboardButtonTitleColor, Kind::platform },
+    { &DynamicColor::keyboardButtonBackgroundColor, &Items::keyboardButtonBackgroundColor, Kind::platform },
+    { &DynamicColor::keyboardToolbarButtonBackground, &Items::keyboardToolbarButtonBackground,
+        Kind::toolkit },
+    { &DynamicColor::keyboardToolbarButtonTitle, &Items::keyboardToolbarButtonTitle, Kind::toolkit },
+    { &DynamicColor::keyboardOpenKeyboardButtonbackgroundColor,
+        &Items::keyboardOpenKeyboardButtonbackgroundColor, Kind::platform },
+    { &DynamicColor::keyboardOpenKeyboardButtonShadowColor, &Items::keyboardOpenKeyboardButtonShadowColor,
+        Kind::platform },
+    { &DynamicColor::keyboardSuggestionTextColor, &Items::keyboardSuggestionTextColor, Kind::platform },
+    { &DynamicColor::keyboardSuggestionTextHighlightedColor, &Items::keyboardSuggestionTextHighlightedColor,
+        Kind::platform },
+} };
 
 // Both "clear" colours are fully transparent black.
 Rgba parse(Kind kind, const std::string& text)
@@ -83,10 +87,10 @@ Items darkDefaults()
     return d;
 }
 
-}  // namespace
+} // namespace
 
 void DynamicColor::configure(const std::optional<RemoteConfigData>& remoteConfig,
-                             std::optional<KeyboardAppearance> keyboardAppearance, UserInterfaceStyle userInterfaceStyle)
+    std::optional<KeyboardAppearance> keyboardAppearance, UserInterfaceStyle userInterfaceStyle)
 {
     bool dark = false;
     if (keyboardAppearance && *keyboardAppearance != KeyboardAppearance::defaultAppearance) {
@@ -127,4 +131,4 @@ void DynamicColor::applyDefaults(bool dark)
     keyboardOpenKeyboardButtonShadowColor = dark ? Rgba::white().withAlpha(0.4) : Rgba::black(0.4);
 }
 
-}  // namespace lumetta::keyboard
+} // namespace lumetta::keyboard

@@ -29,8 +29,8 @@ public:
     static inline Rgba keyboardSuggestionSelectedBorder = Rgba::white();
     static inline Rgba keyboardButtonTitleColor = Rgba::white();
     static inline Rgba keyboardButtonBackgroundColor = Rgba::white();
-    static inline Rgba keyboardToolbarButtonBackground = Rgba::white();  // toolkit colour
-    static inline Rgba keyboardToolbarButtonTitle = Rgba::white();       // toolkit colour
+    static inline Rgba keyboardToolbarButtonBackground = Rgba::white(); // toolkit colour
+    static inline Rgba keyboardToolbarButtonTitle = Rgba::white(); // toolkit colour
     static inline Rgba keyboardOpenKeyboardButtonbackgroundColor = Rgba::white();
     static inline Rgba keyboardOpenKeyboardButtonShadowColor = Rgba::white();
     static inline Rgba keyboardSuggestionTextColor = Rgba::white();
@@ -44,11 +44,11 @@ public:
     // light); any other appearance applies nothing. The record's colours for that mode are used
     // when it has `keyboardColors`, the built-in ones otherwise.
     static void configure(const std::optional<RemoteConfigData>& remoteConfig,
-                          std::optional<KeyboardAppearance> keyboardAppearance, UserInterfaceStyle userInterfaceStyle);
+        std::optional<KeyboardAppearance> keyboardAppearance, UserInterfaceStyle userInterfaceStyle);
 
 private:
     static void applyRemote(const KeyboardColorsResponseModel::Items& items, bool dark);
     static void applyDefaults(bool dark);
 };
 
-}  // namespace lumetta::keyboard
+} // namespace lumetta::keyboard

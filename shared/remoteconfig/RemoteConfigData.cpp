@@ -10,7 +10,7 @@ Decoded<RemoteConfigData> RemoteConfigData::decode(const Json& json)
     auto colors = optionalMember<KeyboardColorsResponseModel>(json, "keyboardColors");
     if (!colors)
         return std::unexpected(colors.error());
-    return RemoteConfigData{std::move(*apiInfo), std::move(*colors)};
+    return RemoteConfigData { std::move(*apiInfo), std::move(*colors) };
 }
 
 Json RemoteConfigData::encode() const
@@ -21,9 +21,10 @@ Json RemoteConfigData::encode() const
     return json;
 }
 
-RemoteConfigData RemoteConfigData::builtInDefault(const std::string& backendHost, const std::string& accessToken)
+RemoteConfigData RemoteConfigData::builtInDefault(
+    const std::string& backendHost, const std::string& accessToken)
 {
-    return RemoteConfigData{defaultEndpointTable(backendHost, accessToken), std::nullopt};
+    return RemoteConfigData { defaultEndpointTable(backendHost, accessToken), std::nullopt };
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -22,4 +22,4 @@ struct RemoteConfigData {
     static RemoteConfigData builtInDefault(const std::string& backendHost, const std::string& accessToken);
 };
 
-}  // namespace lumetta
+} // namespace lumetta

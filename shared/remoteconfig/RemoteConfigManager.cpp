@@ -6,8 +6,7 @@
 namespace lumetta {
 namespace {
 
-template <class T>
-std::optional<T> decodeParameter(const std::optional<std::string>& text)
+template <class T> std::optional<T> decodeParameter(const std::optional<std::string>& text)
 {
     if (!text)
         return std::nullopt;
@@ -19,11 +18,13 @@ std::optional<T> decodeParameter(const std::optional<std::string>& text)
     return std::move(*value);
 }
 
-}  // namespace
+} // namespace
 
-RemoteConfigManager::RemoteConfigManager(RemoteConfig& client, RemoteConfigRecordStore store,
-                                         RemoteConfigData defaultRecord)
-    : client_(client), store_(std::move(store)), defaultRecord_(std::move(defaultRecord))
+RemoteConfigManager::RemoteConfigManager(
+    RemoteConfig& client, RemoteConfigRecordStore store, RemoteConfigData defaultRecord)
+    : client_(client)
+    , store_(std::move(store))
+    , defaultRecord_(std::move(defaultRecord))
 {
 }
 
@@ -32,40 +33,41 @@ void RemoteConfigManager::fetchRemoteConfig(Closure completion, Closure failure)
     if (!store_.read())
         store_.write(defaultRecord_);
 
-    client_.setConfigSettings({minimumFetchInterval_});
-    client_.fetch([client = &client_, store = store_, completion = std::move(completion),
-                   failure = std::move(failure)](RemoteConfigFetchStatus status,
-                                                 std::optional<RemoteConfigError> error) mutable {
-        if (status != RemoteConfigFetchStatus::success) {
-            if (failure)
-                failure();
-            Console::debugPrint("Remote Config verileri alınamadı. Hata: "
-                                + (error ? error->localizedDescription : std::string("Bilinmeyen Hata")));
-            return;
-        }
-        client->activate([client, store = std::move(store), completion = std::move(completion)](
-                             bool, std::optional<RemoteConfigError> activationError) mutable {
-            if (activationError) {
-                if (completion)
-                    completion();
+    client_.setConfigSettings({ minimumFetchInterval_ });
+    client_.fetch(
+        [client = &client_, store = store_, completion = std::move(completion), failure = std::move(failure)](
+            RemoteConfigFetchStatus status, std::optional<RemoteConfigError> error) mutable {
+            if (status != RemoteConfigFetchStatus::success) {
+                if (failure)
+                    failure();
+                Console::debugPrint("Remote Config verileri alınamadı. Hata: "
+                    + (error ? error->localizedDescription : std::string("Bilinmeyen Hata")));
                 return;
             }
-            const RemoteConfigData record = remoteConfigData(*client);
-            if (record.apiInfo)
-                store.write(record);
-            if (store.read() && completion)
-                completion();
+            client->activate([client, store = std::move(store), completion = std::move(completion)](
+                                 bool, std::optional<RemoteConfigError> activationError) mutable {
+                if (activationError) {
+                    if (completion)
+                        completion();
+                    return;
+                }
+                const RemoteConfigData record = remoteConfigData(*client);
+                if (record.apiInfo)
+                    store.write(record);
+                if (store.read() && completion)
+                    completion();
+            });
         });
-    });
 }
 
 RemoteConfigData remoteConfigData(const RemoteConfig& remoteConfig)
 {
-    return remoteConfigData(remoteConfig.configValue("api_info"), remoteConfig.configValue("keyboard_colors"));
+    return remoteConfigData(
+        remoteConfig.configValue("api_info"), remoteConfig.configValue("keyboard_colors"));
 }
 
-RemoteConfigData remoteConfigData(const std::optional<std::string>& apiInfo,
-                                  const std::optional<std::string>& keyboardColors)
+RemoteConfigData remoteConfigData(
+    const std::optional<std::string>& apiInfo, const std::optional<std::string>& keyboardColors)
 {
     RemoteConfigData record;
     record.apiInfo = decodeParameter<std::vector<ApiEndpointsModel>>(apiInfo);
@@ -73,4 +75,4 @@ RemoteConfigData remoteConfigData(const std::optional<std::string>& apiInfo,
     return record;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

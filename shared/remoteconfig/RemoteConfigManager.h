@@ -51,14 +51,14 @@ private:
     RemoteConfig& client_;
     RemoteConfigRecordStore store_;
     RemoteConfigData defaultRecord_;
-    Seconds minimumFetchInterval_{86400};
+    Seconds minimumFetchInterval_ { 86400 };
 };
 
 // The record from the client's active parameters "api_info" (a JSON array of endpoint rows) and
 // "keyboard_colors" (one colours object). A missing parameter leaves its field absent; one that does
 // not decode too, after printing "JSON decode hatası: <error>" to the console.
 RemoteConfigData remoteConfigData(const RemoteConfig& remoteConfig);
-RemoteConfigData remoteConfigData(const std::optional<std::string>& apiInfo,
-                                  const std::optional<std::string>& keyboardColors);
+RemoteConfigData remoteConfigData(
+    const std::optional<std::string>& apiInfo, const std::optional<std::string>& keyboardColors);
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,8 +1,7 @@
 // The process's manager, over the shared settings store.
-#include "shared/remoteconfig/RemoteConfigManager.h"
-
 #include "platform/config/DeploymentSettings.h"
 #include "platform/remoteconfig/RemoteConfig.h"
+#include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
@@ -13,7 +12,7 @@ RemoteConfigManager& RemoteConfigManager::shared()
         const auto& settings = DeploymentSettings::current();
         // The client keeps its sets in the folder of the same program the settings store serves.
         RemoteConfig::configureDefaultInstance(UserDefaultsUtility::currentBundleId());
-        RemoteConfigRecordStore store{
+        RemoteConfigRecordStore store {
             [] { return UserDefaultsUtility::userDefaultsManager().remoteConfigData(); },
             // A failed write leaves the previous record, which the read-back after it then finds.
             [](const RemoteConfigData& record) {
@@ -22,9 +21,9 @@ RemoteConfigManager& RemoteConfigManager::shared()
         };
         // Never destroyed: fetches may still be running while the process exits.
         return new RemoteConfigManager(RemoteConfig::defaultInstance(), std::move(store),
-                                       RemoteConfigData::builtInDefault(settings.backendHost, settings.accessToken));
+            RemoteConfigData::builtInDefault(settings.backendHost, settings.accessToken));
     }();
     return *instance;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

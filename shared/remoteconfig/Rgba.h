@@ -10,13 +10,13 @@ struct Rgba {
     double blue = 0;
     double alpha = 0;
 
-    static constexpr Rgba white() { return {1, 1, 1, 1}; }
-    static constexpr Rgba black(double alpha = 1) { return {0, 0, 0, alpha}; }
+    static constexpr Rgba white() { return { 1, 1, 1, 1 }; }
+    static constexpr Rgba black(double alpha = 1) { return { 0, 0, 0, alpha }; }
     // The platform's clear colour: black, fully transparent.
-    static constexpr Rgba clear() { return {0, 0, 0, 0}; }
+    static constexpr Rgba clear() { return { 0, 0, 0, 0 }; }
 
-    constexpr Rgba withAlpha(double newAlpha) const { return {red, green, blue, newAlpha}; }
+    constexpr Rgba withAlpha(double newAlpha) const { return { red, green, blue, newAlpha }; }
     bool operator==(const Rgba&) const = default;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

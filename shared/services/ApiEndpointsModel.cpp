@@ -16,7 +16,7 @@ Decoded<ApiEndpointsModel> ApiEndpointsModel::decode(const Json& json)
     auto token = optionalMember<std::string>(json, "token");
     if (!token)
         return std::unexpected(token.error());
-    return ApiEndpointsModel{*key, *url, *tokenKey, *token};
+    return ApiEndpointsModel { *key, *url, *tokenKey, *token };
 }
 
 Json ApiEndpointsModel::encode() const
@@ -29,11 +29,12 @@ Json ApiEndpointsModel::encode() const
     return json;
 }
 
-std::vector<ApiEndpointsModel> defaultEndpointTable(const std::string& backendHost, const std::string& accessToken)
+std::vector<ApiEndpointsModel> defaultEndpointTable(
+    const std::string& backendHost, const std::string& accessToken)
 {
     const std::string base = "https://" + backendHost;
     auto row = [&](EndPoints key, const char* path) {
-        return ApiEndpointsModel{key, base + path, std::string("access-token"), accessToken};
+        return ApiEndpointsModel { key, base + path, std::string("access-token"), accessToken };
     };
     return {
         row(EndPoints::lustrel, "/lustrel_result_v2"),
@@ -43,4 +44,4 @@ std::vector<ApiEndpointsModel> defaultEndpointTable(const std::string& backendHo
     };
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -23,6 +23,7 @@ struct ApiEndpointsModel {
 
 // The built-in table: lustrel, category, userCreation, suggestedApps on https://<backendHost>,
 // each with the "access-token" header and the given token.
-std::vector<ApiEndpointsModel> defaultEndpointTable(const std::string& backendHost, const std::string& accessToken);
+std::vector<ApiEndpointsModel> defaultEndpointTable(
+    const std::string& backendHost, const std::string& accessToken);
 
-}  // namespace lumetta
+} // namespace lumetta

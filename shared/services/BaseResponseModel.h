@@ -9,8 +9,7 @@ namespace lumetta {
 
 // The envelope of every backend answer. All three members are read only when present, so {}
 // decodes to an envelope with nothing set; a present member of the wrong type fails.
-template <class T>
-struct BaseResponseModel {
+template <class T> struct BaseResponseModel {
     std::optional<bool> result;
     std::optional<std::string> responseMessage;
     std::optional<T> data;
@@ -26,7 +25,7 @@ struct BaseResponseModel {
         auto data = optionalMember<T>(json, "data");
         if (!data)
             return std::unexpected(data.error());
-        return BaseResponseModel{*result, std::move(*message), std::move(*data)};
+        return BaseResponseModel { *result, std::move(*message), std::move(*data) };
     }
 
     Json encode() const
@@ -41,4 +40,4 @@ struct BaseResponseModel {
     bool operator==(const BaseResponseModel&) const = default;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -12,24 +12,30 @@ struct Names {
     std::string_view coded;
 };
 
-constexpr std::array<Names, 5> names{{
-    {EndPoints::category, "category", "category"},
-    {EndPoints::lustrel, "lustrel", "textLustrel"},
-    {EndPoints::userCreation, "userCreation", "userCreation"},
-    {EndPoints::suggestedApps, "suggestedApps", "suggestedApps"},
-    {EndPoints::noneOf, "noneOf", "noneOf"},
-}};
+constexpr std::array<Names, 5> names { {
+    { EndPoints::category, "category", "category" },
+    { EndPoints::lustrel, "lustrel", "textLustrel" },
+    { EndPoints::userCreation, "userCreation", "userCreation" },
+    { EndPoints::suggestedApps, "suggestedApps", "suggestedApps" },
+    { EndPoints::noneOf, "noneOf", "noneOf" },
+} };
 
 const Names& namesOf(EndPoints key)
 {
     return names[static_cast<std::size_t>(std::to_underlying(key))];
 }
 
-}  // namespace
+} // namespace
 
-std::string_view rawValue(EndPoints key) { return namesOf(key).raw; }
+std::string_view rawValue(EndPoints key)
+{
+    return namesOf(key).raw;
+}
 
-std::string_view codedForm(EndPoints key) { return namesOf(key).coded; }
+std::string_view codedForm(EndPoints key)
+{
+    return namesOf(key).coded;
+}
 
 std::optional<EndPoints> endPointFromCodedForm(std::string_view text)
 {
@@ -47,7 +53,7 @@ Decoded<EndPoints> JsonCoding<EndPoints>::decode(const Json& json, std::string_v
         return std::unexpected(text.error());
     if (auto key = endPointFromCodedForm(*text))
         return *key;
-    return std::unexpected(DecodingError{"Invalid value: " + *text});
+    return std::unexpected(DecodingError { "Invalid value: " + *text });
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -16,11 +16,10 @@ std::string_view rawValue(EndPoints key);
 std::string_view codedForm(EndPoints key);
 std::optional<EndPoints> endPointFromCodedForm(std::string_view text);
 
-template <>
-struct JsonCoding<EndPoints> {
+template <> struct JsonCoding<EndPoints> {
     // Any text other than a coded form fails with "Invalid value: <text>".
     static Decoded<EndPoints> decode(const Json& json, std::string_view path);
     static Json encode(EndPoints key) { return std::string(codedForm(key)); }
 };
 
-}  // namespace lumetta
+} // namespace lumetta

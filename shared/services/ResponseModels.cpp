@@ -14,7 +14,7 @@ Decoded<CategoryItemResponseModel> CategoryItemResponseModel::decode(const Json&
     auto iconURL = optionalMember<std::string>(json, "iconURL");
     if (!iconURL)
         return std::unexpected(iconURL.error());
-    return CategoryItemResponseModel{std::move(*feature), std::move(*name), std::move(*iconURL)};
+    return CategoryItemResponseModel { std::move(*feature), std::move(*name), std::move(*iconURL) };
 }
 
 Json CategoryItemResponseModel::encode() const
@@ -34,7 +34,7 @@ Decoded<SuggestionItemResponseModel> SuggestionItemResponseModel::decode(const J
     auto match = optionalMember<std::string>(json, "match");
     if (!match)
         return std::unexpected(match.error());
-    return SuggestionItemResponseModel{std::move(*response), std::move(*match)};
+    return SuggestionItemResponseModel { std::move(*response), std::move(*match) };
 }
 
 Json SuggestionItemResponseModel::encode() const
@@ -45,4 +45,4 @@ Json SuggestionItemResponseModel::encode() const
     return json;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -17,4 +17,4 @@ struct SuggestionItemResponseModel {
     bool operator==(const SuggestionItemResponseModel&) const = default;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

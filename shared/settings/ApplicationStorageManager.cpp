@@ -15,14 +15,17 @@ std::optional<bool> storedBool(const KeyValueSuite& suite, ApplicationStorageKey
     return (*value)->boolValue();
 }
 
-}  // namespace
+} // namespace
 
 std::string_view rawValue(ApplicationStorageKey key)
 {
     switch (key) {
-    case ApplicationStorageKey::showOnboarding: return "showOnboarding";
-    case ApplicationStorageKey::showKeyboardSettings: return "showKeyboardSettings";
-    case ApplicationStorageKey::keyboardSettingsAlreadyShown: return "keyboardSettingsAlreadyShown";
+    case ApplicationStorageKey::showOnboarding:
+        return "showOnboarding";
+    case ApplicationStorageKey::showKeyboardSettings:
+        return "showKeyboardSettings";
+    case ApplicationStorageKey::keyboardSettingsAlreadyShown:
+        return "keyboardSettingsAlreadyShown";
     }
     return {};
 }
@@ -43,4 +46,4 @@ ApplicationStorageManager::ApplicationStorageManager(const KeyValueSuite& standa
         keyboardSettingsAlreadyShown = *shown;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

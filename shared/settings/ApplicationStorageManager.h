@@ -34,4 +34,4 @@ public:
     bool keyboardSettingsAlreadyShown = false;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -13,11 +13,12 @@ namespace lumetta {
 // value, so every read sees the latest write of either program.
 //
 // Immutable after construction; safe to use from any thread (the suite serialises its operations).
-template <class T>
-class GenericLocalStorageWrapper {
+template <class T> class GenericLocalStorageWrapper {
 public:
     GenericLocalStorageWrapper(std::shared_ptr<KeyValueSuite> suite, std::string key, T defaultValue)
-        : key(std::move(key)), defaultValue(std::move(defaultValue)), suite_(std::move(suite))
+        : key(std::move(key))
+        , defaultValue(std::move(defaultValue))
+        , suite_(std::move(suite))
     {
     }
 
@@ -36,4 +37,4 @@ private:
     std::shared_ptr<KeyValueSuite> suite_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -11,24 +11,33 @@ struct LanguageRow {
     std::string_view displayNameKey;
 };
 
-constexpr std::array<LanguageRow, 5> rows{{
-    {"portuguese", "pt_PT", "KeyboardLanguages.Language.portuguese"},
-    {"english", "en", "KeyboardLanguages.Language.english"},
-    {"franch", "fr", "KeyboardLanguages.Language.french"},
-    {"spanish", "es", "KeyboardLanguages.Language.spanish"},
-    {"deutsch", "de", "KeyboardLanguages.Language.deutsch"},
-}};
+constexpr std::array<LanguageRow, 5> rows { {
+    { "portuguese", "pt_PT", "KeyboardLanguages.Language.portuguese" },
+    { "english", "en", "KeyboardLanguages.Language.english" },
+    { "franch", "fr", "KeyboardLanguages.Language.french" },
+    { "spanish", "es", "KeyboardLanguages.Language.spanish" },
+    { "deutsch", "de", "KeyboardLanguages.Language.deutsch" },
+} };
 
 const LanguageRow& rowOf(LanguageType language)
 {
     return rows[static_cast<std::size_t>(static_cast<LanguageType::Case>(language))];
 }
 
-}  // namespace
+} // namespace
 
-std::string_view LanguageType::caseName() const { return rowOf(*this).caseName; }
-std::string_view LanguageType::localeIdentifier() const { return rowOf(*this).localeIdentifier; }
-std::string_view LanguageType::displayNameKey() const { return rowOf(*this).displayNameKey; }
+std::string_view LanguageType::caseName() const
+{
+    return rowOf(*this).caseName;
+}
+std::string_view LanguageType::localeIdentifier() const
+{
+    return rowOf(*this).localeIdentifier;
+}
+std::string_view LanguageType::displayNameKey() const
+{
+    return rowOf(*this).displayNameKey;
+}
 
 Decoded<LanguageType> LanguageType::decode(const Json& json)
 {
@@ -46,7 +55,7 @@ Decoded<LanguageType> LanguageType::decode(const Json& json)
         found = language;
     }
     if (caseMembers != 1)
-        return std::unexpected(DecodingError{"Invalid number of keys found, expected one."});
+        return std::unexpected(DecodingError { "Invalid number of keys found, expected one." });
     return *found;
 }
 
@@ -57,4 +66,4 @@ Json LanguageType::encode() const
     return json;
 }
 
-}  // namespace lumetta
+} // namespace lumetta

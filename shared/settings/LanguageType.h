@@ -19,12 +19,15 @@ class LanguageType {
 public:
     enum Case : std::uint8_t { portuguese, english, franch, spanish, deutsch };
 
-    constexpr LanguageType(Case value) : case_(value) {}  // NOLINT: converts like the enumeration it is
-    constexpr operator Case() const { return case_; }     // NOLINT
+    constexpr LanguageType(Case value)
+        : case_(value)
+    {
+    } // NOLINT: converts like the enumeration it is
+    constexpr operator Case() const { return case_; } // NOLINT
 
     static constexpr std::array<LanguageType, 5> allCases()
     {
-        return {portuguese, english, franch, spanish, deutsch};
+        return { portuguese, english, franch, spanish, deutsch };
     }
 
     std::string_view caseName() const;
@@ -44,12 +47,11 @@ private:
     Case case_;
 };
 
-}  // namespace lumetta
+} // namespace lumetta
 
-template <>
-struct std::hash<lumetta::LanguageType> {
+template <> struct std::hash<lumetta::LanguageType> {
     std::size_t operator()(lumetta::LanguageType language) const noexcept
     {
-        return std::hash<int>{}(static_cast<int>(static_cast<lumetta::LanguageType::Case>(language)));
+        return std::hash<int> {}(static_cast<int>(static_cast<lumetta::LanguageType::Case>(language)));
     }
 };

@@ -26,4 +26,4 @@ StorageResult<bool> resetSharedSuiteAfterUpgrade()
     return resetSharedSuiteAfterUpgrade(*settings.userDefaults, *settings.sharedSuite);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

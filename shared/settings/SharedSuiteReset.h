@@ -23,4 +23,4 @@ StorageResult<bool> resetSharedSuiteAfterUpgrade(KeyValueSuite& standardSuite, K
 // The same on UserDefaultsUtility::userDefaultsManager()'s suites.
 StorageResult<bool> resetSharedSuiteAfterUpgrade();
 
-}  // namespace lumetta
+} // namespace lumetta

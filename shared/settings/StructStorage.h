@@ -15,19 +15,17 @@ namespace lumetta {
 
 namespace detail {
 
-template <class T>
-struct StoredCoding {
+template <class T> struct StoredCoding {
     static Decoded<T> decode(const Json& json) { return decodeJson<T>(json); }
     static Json encode(const T& value) { return encodeJson(value); }
 };
 
 // An optional is its value, or JSON null when absent.
-template <class T>
-struct StoredCoding<std::optional<T>> {
+template <class T> struct StoredCoding<std::optional<T>> {
     static Decoded<std::optional<T>> decode(const Json& json)
     {
         if (json.is_null())
-            return std::optional<T>{};
+            return std::optional<T> {};
         auto value = StoredCoding<T>::decode(json);
         if (!value)
             return std::unexpected(value.error());
@@ -39,11 +37,10 @@ struct StoredCoding<std::optional<T>> {
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
 // Decodes stored bytes as T; nothing when they are not JSON or not a T.
-template <class T>
-std::optional<T> decodeStoredJson(std::string_view bytes)
+template <class T> std::optional<T> decodeStoredJson(std::string_view bytes)
 {
     auto json = parseJson(bytes);
     if (!json)
@@ -56,8 +53,7 @@ std::optional<T> decodeStoredJson(std::string_view bytes)
 
 // The compact JSON text of `value`; nothing when it cannot be encoded (a string that is not
 // valid UTF-8).
-template <class T>
-std::optional<std::string> encodeStoredJson(const T& value)
+template <class T> std::optional<std::string> encodeStoredJson(const T& value)
 {
     try {
         return detail::StoredCoding<T>::encode(value).dump();
@@ -68,8 +64,7 @@ std::optional<std::string> encodeStoredJson(const T& value)
 
 // The T under `key`, or nothing when the key holds no data value, the data does not decode as T,
 // or the suite cannot be read.
-template <class T>
-std::optional<T> structData(const KeyValueSuite& suite, std::string_view key)
+template <class T> std::optional<T> structData(const KeyValueSuite& suite, std::string_view key)
 {
     auto stored = suite.value(key);
     if (!stored || !*stored)
@@ -95,4 +90,4 @@ StorageResult<void> setStruct(KeyValueSuite& suite, const std::optional<T>& valu
     return suite.setData(key, *text);
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -21,7 +21,7 @@ ProcessBundle& processBundle()
     return bundle;
 }
 
-}  // namespace
+} // namespace
 
 bool UserDefaultsUtility::setCurrentBundleId(std::string bundleId)
 {
@@ -52,33 +52,33 @@ const UserDefaultsUtility& UserDefaultsUtility::userDefaultsManager()
     return instance;
 }
 
-UserDefaultsUtility::UserDefaultsUtility(std::shared_ptr<KeyValueSuite> shared,
-                                         std::shared_ptr<KeyValueSuite> standardSuite)
-    : userDefaults(std::move(standardSuite)),
-      sharedSuite(std::move(shared)),
-      _languageTypes(sharedSuite, "selectedLanguages", {LanguageType::english}),
-      _remoteConfigData(sharedSuite, "remoteConfigData", std::nullopt),
-      _persistedLocaleId(sharedSuite, "persistedLocaleId", std::nullopt),
-      _predictive(sharedSuite, "predictive", false),
-      _autoCorrection(sharedSuite, "autoCorrection", false),
-      _tapVoice(sharedSuite, "tapVoice", false),
-      _tapHaptic(sharedSuite, "tapHaptic", false),
-      _onboardingKeyboardSetupReached(sharedSuite, "OnboardingKeyboardSetupReached", false),
-      _attCompleted(sharedSuite, "AttCompleted", false)
+UserDefaultsUtility::UserDefaultsUtility(
+    std::shared_ptr<KeyValueSuite> shared, std::shared_ptr<KeyValueSuite> standardSuite)
+    : userDefaults(std::move(standardSuite))
+    , sharedSuite(std::move(shared))
+    , _languageTypes(sharedSuite, "selectedLanguages", { LanguageType::english })
+    , _remoteConfigData(sharedSuite, "remoteConfigData", std::nullopt)
+    , _persistedLocaleId(sharedSuite, "persistedLocaleId", std::nullopt)
+    , _predictive(sharedSuite, "predictive", false)
+    , _autoCorrection(sharedSuite, "autoCorrection", false)
+    , _tapVoice(sharedSuite, "tapVoice", false)
+    , _tapHaptic(sharedSuite, "tapHaptic", false)
+    , _onboardingKeyboardSetupReached(sharedSuite, "OnboardingKeyboardSetupReached", false)
+    , _attCompleted(sharedSuite, "AttCompleted", false)
 {
 }
 
-UserDefaultsUtility::UserDefaultsUtility(const std::filesystem::path& sharedSuitePath,
-                                         const std::filesystem::path& standardSuitePath)
-    : UserDefaultsUtility(std::make_shared<KeyValueSuite>(sharedSuitePath),
-                          std::make_shared<KeyValueSuite>(standardSuitePath))
+UserDefaultsUtility::UserDefaultsUtility(
+    const std::filesystem::path& sharedSuitePath, const std::filesystem::path& standardSuitePath)
+    : UserDefaultsUtility(
+        std::make_shared<KeyValueSuite>(sharedSuitePath), std::make_shared<KeyValueSuite>(standardSuitePath))
 {
 }
 
 UserDefaultsUtility::UserDefaultsUtility(const DeploymentSettings& settings, std::string_view bundleId)
     : UserDefaultsUtility(DeviceHome(settings.deviceHome).sharedSuite(settings.appGroup),
-                          DeviceHome(settings.deviceHome).standardSuite(bundleId))
+        DeviceHome(settings.deviceHome).standardSuite(bundleId))
 {
 }
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -35,10 +35,10 @@ public:
     static bool setCurrentBundleId(std::string bundleId);
     static std::string currentBundleId();
 
-    UserDefaultsUtility(std::shared_ptr<KeyValueSuite> sharedSuite,
-                        std::shared_ptr<KeyValueSuite> standardSuite);
-    UserDefaultsUtility(const std::filesystem::path& sharedSuitePath,
-                        const std::filesystem::path& standardSuitePath);
+    UserDefaultsUtility(
+        std::shared_ptr<KeyValueSuite> sharedSuite, std::shared_ptr<KeyValueSuite> standardSuite);
+    UserDefaultsUtility(
+        const std::filesystem::path& sharedSuitePath, const std::filesystem::path& standardSuitePath);
     // The suites of `settings`' device home for the program `bundleId`.
     UserDefaultsUtility(const DeploymentSettings& settings, std::string_view bundleId);
 
@@ -109,4 +109,4 @@ public:
     StorageResult<void> setAttCompleted(bool value) const { return _attCompleted.setWrappedValue(value); }
 };
 
-}  // namespace lumetta
+} // namespace lumetta

@@ -1,13 +1,12 @@
 #include "testing/secrets/PrivateSecretService.h"
 
-#include <gio/gio.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <gio/gio.h>
 #include <poll.h>
 #include <sstream>
 #include <sys/prctl.h>
@@ -84,11 +83,11 @@ std::optional<std::string> readFrom(int fd, bool line, int timeoutMs)
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -112,7 +111,7 @@ bool waitForExit(pid_t pid, int timeoutMs)
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (fd < 0)
         return errno == ESRCH;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p { fd, POLLIN, 0 };
     int ready;
     do {
         ready = ::poll(&p, 1, timeoutMs);
@@ -138,28 +137,32 @@ std::expected<pid_t, std::string> ownerOf(const std::string& address, const char
     g_main_context_push_thread_default(context);
     struct State {
         bool appeared = false;
-    } state{!waitForIt};
+    } state { !waitForIt };
     GError* error = nullptr;
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-            | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        static_cast<GDBusConnectionFlags>(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     std::expected<pid_t, std::string> result = std::unexpected(std::string());
     if (!bus) {
         result = std::unexpected(std::string("cannot connect to the private bus: ") + error->message);
         g_error_free(error);
     } else {
-        const guint watch = g_bus_watch_name_on_connection(bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        const guint watch = g_bus_watch_name_on_connection(
+            bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
             [](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
                 static_cast<State*>(data)->appeared = true;
             },
             nullptr, &state, nullptr);
         bool timedOut = !waitForIt;
         GSource* timer = g_timeout_source_new(startTimeoutMs);
-        g_source_set_callback(timer, [](gpointer data) -> gboolean {
-            *static_cast<bool*>(data) = true;
-            return G_SOURCE_REMOVE;
-        }, &timedOut, nullptr);
+        g_source_set_callback(
+            timer,
+            [](gpointer data) -> gboolean {
+                *static_cast<bool*>(data) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &timedOut, nullptr);
         g_source_attach(timer, context);
         while (!state.appeared && !timedOut)
             g_main_context_iteration(context, TRUE);
@@ -170,9 +173,10 @@ std::expected<pid_t, std::string> ownerOf(const std::string& address, const char
         if (!state.appeared) {
             result = std::unexpected(std::string(name) + " did not appear on the private bus in time");
         } else {
-            GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus", "GetConnectionUnixProcessID", g_variant_new("(s)", name),
-                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, startTimeoutMs, nullptr, &error);
+            GVariant* reply
+                = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                    "org.freedesktop.DBus", "GetConnectionUnixProcessID", g_variant_new("(s)", name),
+                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, startTimeoutMs, nullptr, &error);
             if (!reply) {
                 result = std::unexpected(std::string("no pid for ") + name + ": " + error->message);
                 g_error_free(error);
@@ -187,14 +191,13 @@ std::expected<pid_t, std::string> ownerOf(const std::string& address, const char
         g_object_unref(bus);
     }
     // Let the watch's last callbacks go before the context does.
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    while (g_main_context_iteration(context, FALSE)) { }
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
     return result;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> PrivateSecretService::environment() const
 {
@@ -202,9 +205,9 @@ std::vector<std::string> PrivateSecretService::environment() const
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
         const auto name = entry.substr(0, entry.find('='));
-        if (name != "HOME" && name != "XDG_DATA_HOME" && name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME"
-            && name != "XDG_CACHE_HOME" && name != "DBUS_SESSION_BUS_ADDRESS" && name != "DISPLAY"
-            && name != "WAYLAND_DISPLAY")
+        if (name != "HOME" && name != "XDG_DATA_HOME" && name != "XDG_RUNTIME_DIR"
+            && name != "XDG_CONFIG_HOME" && name != "XDG_CACHE_HOME" && name != "DBUS_SESSION_BUS_ADDRESS"
+            && name != "DISPLAY" && name != "WAYLAND_DISPLAY")
             env.emplace_back(entry);
     }
     env.push_back("HOME=" + folder_.string());
@@ -226,18 +229,19 @@ std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretS
     if (::mkdtemp(pattern.data()) == nullptr)
         return std::unexpected(std::string("mkdtemp: ") + std::strerror(errno));
     service->folder_ = pattern;
-    for (const char* sub : {"data", "config", "cache", "run"})
+    for (const char* sub : { "data", "config", "cache", "run" })
         ::mkdir((service->folder_ / sub).c_str(), 0700);
     const auto log = service->folder_ / "daemons.log";
     auto failed = [&](std::string why) {
-        return std::unexpected(why + "\n" + fileText(log));  // the destructor cleans up
+        return std::unexpected(why + "\n" + fileText(log)); // the destructor cleans up
     };
 
     {
         Pipe address;
-        service->busPid_ = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                     "--address=unix:dir=" + (service->folder_ / "run").string(), "--print-address=1"},
-            service->environment(), -1, address.write, log);
+        service->busPid_
+            = spawn({ "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                        "--address=unix:dir=" + (service->folder_ / "run").string(), "--print-address=1" },
+                service->environment(), -1, address.write, log);
         address.closeWrite();
         auto line = readFrom(address.read, true, startTimeoutMs);
         if (!line || line->empty())
@@ -249,8 +253,9 @@ std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretS
     {
         Pipe password;
         Pipe output;
-        const pid_t starter = spawn({"gnome-keyring-daemon", "--daemonize", "--unlock", "--components=secrets"},
-            service->environment(), password.read, output.write, log);
+        const pid_t starter
+            = spawn({ "gnome-keyring-daemon", "--daemonize", "--unlock", "--components=secrets" },
+                service->environment(), password.read, output.write, log);
         password.closeRead();
         output.closeWrite();
         // Any password will do: this keyring lives only as long as the test.
@@ -280,7 +285,7 @@ PrivateSecretService::~PrivateSecretService()
                                            : ownerOf(busAddress_, "org.freedesktop.secrets", false)) {
         ::kill(*keyring, SIGTERM);
         if (waitForExit(*keyring, stopTimeoutMs))
-            ::waitpid(*keyring, nullptr, WNOHANG);  // ours once orphaned to us
+            ::waitpid(*keyring, nullptr, WNOHANG); // ours once orphaned to us
     }
     if (busPid_ > 0) {
         ::kill(busPid_, SIGTERM);
@@ -295,7 +300,7 @@ PrivateSecretService::~PrivateSecretService()
 namespace {
 PrivateSecretService* currentService = nullptr;
 GDBusConnection* sharedBus = nullptr;
-}  // namespace
+} // namespace
 
 void SecretServiceEnvironment::SetUp()
 {
@@ -330,4 +335,4 @@ PrivateSecretService* SecretServiceEnvironment::current()
     return currentService;
 }
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <expected>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +21,11 @@ namespace lumetta::testing {
 class PrivateSecretService {
 public:
     enum class Keyring {
-        unlocked,  // gnome-keyring running with an unlocked login collection as default
-        none,      // the bus only (it may still start a keyring on demand, with no usable collection)
+        unlocked, // gnome-keyring running with an unlocked login collection as default
+        none, // the bus only (it may still start a keyring on demand, with no usable collection)
     };
-    static std::expected<std::unique_ptr<PrivateSecretService>, std::string> start(Keyring keyring = Keyring::unlocked);
+    static std::expected<std::unique_ptr<PrivateSecretService>, std::string> start(
+        Keyring keyring = Keyring::unlocked);
     ~PrivateSecretService();
     PrivateSecretService(const PrivateSecretService&) = delete;
     PrivateSecretService& operator=(const PrivateSecretService&) = delete;
@@ -48,7 +48,8 @@ private:
 //   const auto* env = ::testing::AddGlobalTestEnvironment(new lumetta::testing::SecretServiceEnvironment);
 class SecretServiceEnvironment : public ::testing::Environment {
 public:
-    explicit SecretServiceEnvironment(PrivateSecretService::Keyring keyring = PrivateSecretService::Keyring::unlocked)
+    explicit SecretServiceEnvironment(
+        PrivateSecretService::Keyring keyring = PrivateSecretService::Keyring::unlocked)
         : keyring_(keyring)
     {
     }
@@ -62,4 +63,4 @@ private:
     std::optional<std::string> previousAddress_;
 };
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

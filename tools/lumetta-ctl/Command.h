@@ -11,25 +11,25 @@ namespace lumetta::ctl {
 // Exit codes shared by every command.
 enum ExitCode : int {
     exitSuccess = 0,
-    exitAbsent = 1,   // the key (or item) asked for is not there
-    exitUsage = 2,    // bad arguments
-    exitFailure = 3,  // the operation could not be done (storage, network, ...)
+    exitAbsent = 1, // the key (or item) asked for is not there
+    exitUsage = 2, // bad arguments
+    exitFailure = 3, // the operation could not be done (storage, network, ...)
     // A fetch or backend call whose failure is its answer (remote-config, api).
     exitOperationFailed = 1,
 };
 
 struct CommandContext {
-    const DeploymentSettings& settings;  // honours LUMETTA_HOME and the other overrides
+    const DeploymentSettings& settings; // honours LUMETTA_HOME and the other overrides
     std::ostream& out;
     std::ostream& err;
-    bool outputIsTerminal = false;  // values printed to a terminal get a trailing newline
+    bool outputIsTerminal = false; // values printed to a terminal get a trailing newline
 };
 
 // A command group: `lumetta-ctl <name> <arguments...>`. `run` receives the arguments after the
 // name and returns an ExitCode; it writes each failure as one line through fail().
 struct Command {
     std::string_view name;
-    std::string_view usage;  // one or more lines, each a full "lumetta-ctl <name> ..." form
+    std::string_view usage; // one or more lines, each a full "lumetta-ctl <name> ..." form
     int (*run)(std::span<const std::string_view> arguments, const CommandContext& context);
 };
 
@@ -43,4 +43,4 @@ const Command& reachabilityCommand();
 const Command& remoteConfigCommand();
 const Command& apiCommand();
 
-}  // namespace lumetta::ctl
+} // namespace lumetta::ctl

@@ -1,10 +1,9 @@
 // lumetta-ctl defaults: the shared suite and each program's standard suite, value by value, as
 // they are stored (data bytes, or native values with their kind).
-#include "tools/lumetta-ctl/Command.h"
-
 #include "platform/config/DeviceHome.h"
 #include "platform/json/Json.h"
 #include "platform/storage/KeyValueSuite.h"
+#include "tools/lumetta-ctl/Command.h"
 
 #include <charconv>
 #include <filesystem>
@@ -17,11 +16,15 @@ namespace {
 
 struct Subcommand {
     std::string_view name;
-    std::size_t arguments;  // positional arguments after the options
+    std::size_t arguments; // positional arguments after the options
 };
 
 constexpr Subcommand subcommands[] = {
-    {"read", 1}, {"write", 2}, {"write-bool", 2}, {"delete", 1}, {"list", 0},
+    { "read", 1 },
+    { "write", 2 },
+    { "write-bool", 2 },
+    { "delete", 1 },
+    { "list", 0 },
 };
 
 struct Invocation {
@@ -30,13 +33,16 @@ struct Invocation {
     std::vector<std::string_view> positional;
 };
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 std::expected<Invocation, std::string> parse(std::span<const std::string_view> arguments)
 {
     if (arguments.empty())
         return std::unexpected("defaults needs a subcommand: read, write, write-bool, delete or list");
-    Invocation invocation{arguments[0]};
+    Invocation invocation { arguments[0] };
     const Subcommand* subcommand = nullptr;
     for (const auto& s : subcommands) {
         if (s.name == arguments[0])
@@ -65,9 +71,9 @@ std::expected<Invocation, std::string> parse(std::span<const std::string_view> a
     if (invocation.suite.empty())
         return std::unexpected("--suite needs a value: shared or a bundle identifier");
     if (invocation.positional.size() != subcommand->arguments)
-        return std::unexpected("defaults " + std::string(subcommand->name) + " takes " +
-                               std::to_string(subcommand->arguments) + " argument(s), got " +
-                               std::to_string(invocation.positional.size()));
+        return std::unexpected("defaults " + std::string(subcommand->name) + " takes "
+            + std::to_string(subcommand->arguments) + " argument(s), got "
+            + std::to_string(invocation.positional.size()));
     return invocation;
 }
 
@@ -88,7 +94,7 @@ std::string formatNumber(double value)
 {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc{} ? std::string(buffer, end) : std::to_string(value);
+    return error == std::errc {} ? std::string(buffer, end) : std::to_string(value);
 }
 
 void printValue(const CommandContext& context, std::string_view text)
@@ -109,10 +115,18 @@ int read(const CommandContext& context, const Invocation& invocation, KeyValueSu
         return fail(context, exitAbsent, "no value for " + quoted(key) + " in " + suiteName(invocation));
     const StoredValue& stored = **value;
     switch (stored.kind()) {
-    case StoredValue::Kind::data: printValue(context, *stored.dataBytes()); break;
-    case StoredValue::Kind::boolean: printValue(context, *stored.boolValue() ? "bool:true" : "bool:false"); break;
-    case StoredValue::Kind::number: printValue(context, "number:" + formatNumber(*stored.numberValue())); break;
-    case StoredValue::Kind::string: printValue(context, "string:" + std::string(*stored.stringValue())); break;
+    case StoredValue::Kind::data:
+        printValue(context, *stored.dataBytes());
+        break;
+    case StoredValue::Kind::boolean:
+        printValue(context, *stored.boolValue() ? "bool:true" : "bool:false");
+        break;
+    case StoredValue::Kind::number:
+        printValue(context, "number:" + formatNumber(*stored.numberValue()));
+        break;
+    case StoredValue::Kind::string:
+        printValue(context, "string:" + std::string(*stored.stringValue()));
+        break;
     }
     return exitSuccess;
 }
@@ -123,7 +137,7 @@ int write(const CommandContext& context, const Invocation& invocation, KeyValueS
     const auto text = invocation.positional[1];
     if (auto json = parseJson(text); !json)
         return fail(context, exitUsage,
-                    "the value for " + quoted(key) + " is not valid JSON: " + json.error().description);
+            "the value for " + quoted(key) + " is not valid JSON: " + json.error().description);
     // The text itself, byte for byte, is what the programs will decode.
     if (auto written = suite.setData(key, text); !written)
         return fail(context, exitFailure, written.error().description);
@@ -176,7 +190,7 @@ int run(std::span<const std::string_view> arguments, const CommandContext& conte
         if (invocation->subcommand == "list")
             return exitSuccess;
         return fail(context, exitAbsent,
-                    "no value for " + quoted(invocation->positional[0]) + " in " + suiteName(*invocation));
+            "no value for " + quoted(invocation->positional[0]) + " in " + suiteName(*invocation));
     }
     KeyValueSuite suite(path);
     if (invocation->subcommand == "read")
@@ -190,11 +204,11 @@ int run(std::span<const std::string_view> arguments, const CommandContext& conte
     return list(context, suite);
 }
 
-}  // namespace
+} // namespace
 
 const Command& defaultsCommand()
 {
-    static const Command command{
+    static const Command command {
         "defaults",
         "  lumetta-ctl defaults read [--suite shared|BUNDLE_ID] KEY\n"
         "  lumetta-ctl defaults write [--suite shared|BUNDLE_ID] KEY JSON_TEXT\n"
@@ -206,4 +220,4 @@ const Command& defaultsCommand()
     return command;
 }
 
-}  // namespace lumetta::ctl
+} // namespace lumetta::ctl

@@ -78,7 +78,8 @@ int fetch(const CommandContext& context, bool force)
 int run(std::span<const std::string_view> arguments, const CommandContext& context)
 {
     const bool force = arguments.size() == 2 && arguments[1] == "--force";
-    if (arguments.empty() || arguments[0] != "fetch" || (arguments.size() == 2 && !force) || arguments.size() > 2)
+    if (arguments.empty() || arguments[0] != "fetch" || (arguments.size() == 2 && !force)
+        || arguments.size() > 2)
         return fail(context, exitUsage, "usage: lumetta-ctl remote-config fetch [--force]");
     return fetch(context, force);
 }

@@ -22,8 +22,8 @@ int fail(const CommandContext& context, int code, std::string_view message)
 
 namespace {
 
-const std::array registry{&defaultsCommand, &keychainCommand, &reachabilityCommand, &remoteConfigCommand,
-                          &apiCommand};
+const std::array registry { &defaultsCommand, &keychainCommand, &reachabilityCommand, &remoteConfigCommand,
+    &apiCommand };
 
 void printUsage(std::ostream& stream)
 {
@@ -33,8 +33,8 @@ void printUsage(std::ostream& stream)
     stream << "  lumetta-ctl help\n";
 }
 
-}  // namespace
-}  // namespace lumetta::ctl
+} // namespace
+} // namespace lumetta::ctl
 
 int main(int argc, char** argv)
 {
@@ -48,12 +48,12 @@ int main(int argc, char** argv)
         printUsage(std::cout);
         return exitSuccess;
     }
-    const CommandContext context{lumetta::DeploymentSettings::current(), std::cout, std::cerr,
-                                 ::isatty(STDOUT_FILENO) == 1};
+    const CommandContext context { lumetta::DeploymentSettings::current(), std::cout, std::cerr,
+        ::isatty(STDOUT_FILENO) == 1 };
     for (auto* command : registry) {
         if (command().name == arguments[0])
             return command().run(std::span(arguments).subspan(1), context);
     }
-    return fail(context, exitUsage,
-                "unknown command \"" + std::string(arguments[0]) + "\" (try lumetta-ctl help)");
+    return fail(
+        context, exitUsage, "unknown command \"" + std::string(arguments[0]) + "\" (try lumetta-ctl help)");
 }

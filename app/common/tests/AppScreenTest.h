@@ -11,7 +11,6 @@
 #include "testing/VirtualTimeTest.h"
 
 #include <QApplication>
-
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,12 +23,14 @@ namespace lumetta::app::testing {
 class OpenedScreen : public ViewController {
     Q_OBJECT
 public:
-    OpenedScreen(QString kind, QString arguments) : kind(std::move(kind)), arguments(std::move(arguments))
+    OpenedScreen(QString kind, QString arguments)
+        : kind(std::move(kind))
+        , arguments(std::move(arguments))
     {
         setObjectName(this->kind);
     }
-    const QString kind;       // "HomeController", "KeyboardSetupController", ...
-    const QString arguments;  // "isOnboardingSession=0 cameFromSettings=1", the web page's title and URL, ...
+    const QString kind; // "HomeController", "KeyboardSetupController", ...
+    const QString arguments; // "isOnboardingSession=0 cameFromSettings=1", the web page's title and URL, ...
 };
 
 // Base fixture for the companion application's screens: virtual time, a temporary device home
@@ -60,8 +61,8 @@ protected:
         s.storage = &storage;
         s.notificationCenter = &center;
         s.makeKeyboardStateContext = [this] {
-            return std::make_unique<KeyboardStateContext>("app.lumetta.*", center,
-                                                          DeviceHome(home.path()).systemState());
+            return std::make_unique<KeyboardStateContext>(
+                "app.lumetta.*", center, DeviceHome(home.path()).systemState());
         };
         s.openUrl = [this](const QString& url, std::function<void(bool)> completion) {
             openedUrls.push_back(url);
@@ -78,7 +79,8 @@ protected:
         s.requestReview = [this] { ++reviewRequests; };
         s.requestTrackingAuthorization = [this](std::function<void(TrackingAuthorizationStatus)> completion) {
             ++trackingRequests;
-            queue.async([completion = std::move(completion), status = trackingAnswer] { completion(status); });
+            queue.async(
+                [completion = std::move(completion), status = trackingAnswer] { completion(status); });
         };
         s.startAttribution = [this](double delay) { attributionStarts.push_back(delay); };
         s.privacyPolicyUrl = QStringLiteral("http://127.0.0.1:9/privacy");
@@ -101,18 +103,18 @@ protected:
         screens.growUs = make("GrowUsViewController");
         screens.keyboardSetup = [](bool isOnboardingSession, bool cameFromSettings) {
             return std::make_unique<OpenedScreen>(QStringLiteral("KeyboardSetupController"),
-                                                  QStringLiteral("isOnboardingSession=%1 cameFromSettings=%2")
-                                                      .arg(int(isOnboardingSession))
-                                                      .arg(int(cameFromSettings)));
+                QStringLiteral("isOnboardingSession=%1 cameFromSettings=%2")
+                    .arg(int(isOnboardingSession))
+                    .arg(int(cameFromSettings)));
         };
         screens.keyboardChange = [](bool cameFromSettings) {
             return std::make_unique<OpenedScreen>(QStringLiteral("KeyboardChangeController"),
-                                                  QStringLiteral("cameFromSettings=%1").arg(int(cameFromSettings)));
+                QStringLiteral("cameFromSettings=%1").arg(int(cameFromSettings)));
         };
         screens.webPage = [](const WebPageRequest& request) {
-            return std::make_unique<OpenedScreen>(
-                QStringLiteral("WebViewViewController"),
-                request.titleText + QLatin1Char(' ') + request.url + QLatin1Char(' ') + request.backButtonTitle);
+            return std::make_unique<OpenedScreen>(QStringLiteral("WebViewViewController"),
+                request.titleText + QLatin1Char(' ') + request.url + QLatin1Char(' ')
+                    + request.backButtonTitle);
         };
         return screens;
     }
@@ -135,8 +137,8 @@ protected:
     }
 
     lumetta::testing::TemporaryHome home;
-    UserDefaultsUtility settings{DeploymentSettings::fromEnvironment(), "app.lumetta"};  // this test's home
-    ApplicationStorageManager storage{*settings.userDefaults};
+    UserDefaultsUtility settings { DeploymentSettings::fromEnvironment(), "app.lumetta" }; // this test's home
+    ApplicationStorageManager storage { *settings.userDefaults };
     NotificationCenter center;
     std::unique_ptr<Window> window;
 
@@ -151,4 +153,4 @@ protected:
     std::vector<double> attributionStarts;
 };
 
-}  // namespace lumetta::app::testing
+} // namespace lumetta::app::testing

@@ -1,11 +1,9 @@
-#include "platform/analytics/AttributionClient.h"
 #include "platform/analytics/AnalyticsClient.h"
-
+#include "platform/analytics/AttributionClient.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
@@ -22,9 +20,16 @@ std::vector<OrderedJson> records(const std::filesystem::path& file)
 TEST(AttributionEventTest, OnlySixLowerCaseLettersOrDigitsMakeAnEvent)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"k3s9fa", true}, {"000000", true}, {"zzzzzz", true},
-        {"K3S9FA", false}, {"k3s9f", false}, {"k3s9fab", false}, {"k3s-fa", false},
-        {"", false}, {"k3s9f\xc3\xa9", false}, {std::string("k3s9f\0", 6), false},
+        { "k3s9fa", true },
+        { "000000", true },
+        { "zzzzzz", true },
+        { "K3S9FA", false },
+        { "k3s9f", false },
+        { "k3s9fab", false },
+        { "k3s-fa", false },
+        { "", false },
+        { "k3s9f\xc3\xa9", false },
+        { std::string("k3s9f\0", 6), false },
     };
     for (const auto& [token, valid] : cases)
         EXPECT_EQ(AttributionEvent::make(token).has_value(), valid) << token;
@@ -43,7 +48,7 @@ class AttributionClientTest : public ::testing::Test {
 protected:
     testing::TemporaryHome home;
     std::filesystem::path file = home.path() / "Analytics" / "app.lumetta.keys.jsonl";
-    AttributionClient client{std::make_shared<EventLog>(file)};
+    AttributionClient client { std::make_shared<EventLog>(file) };
 };
 
 TEST_F(AttributionClientTest, TracksCallbackParametersInTheOrderAdded)
@@ -52,9 +57,9 @@ TEST_F(AttributionClientTest, TracksCallbackParametersInTheOrderAdded)
     ASSERT_TRUE(event);
     event->addCallbackParameter("zone", "b");
     event->addCallbackParameter("area", "a");
-    event->addCallbackParameter("zone", "c");  // replaces in place
+    event->addCallbackParameter("zone", "c"); // replaces in place
     client.trackEvent(event);
-    client.trackEvent(std::nullopt);  // a rejected token: nothing is tracked
+    client.trackEvent(std::nullopt); // a rejected token: nothing is tracked
 
     const auto written = records(file);
     ASSERT_EQ(written.size(), 1u);
@@ -78,7 +83,8 @@ TEST_F(AttributionClientTest, RecordsLaunchWithAndWithoutConfiguration)
     const auto written = records(file);
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0]["name"], "launched");
-    EXPECT_EQ(written[0]["parameters"].dump(), R"({"configured":true,"environment":"production","logLevel":1})");
+    EXPECT_EQ(
+        written[0]["parameters"].dump(), R"({"configured":true,"environment":"production","logLevel":1})");
     EXPECT_EQ(written[1]["parameters"].dump(), R"({"configured":false})");
     EXPECT_EQ(written[0].dump().find("lmtk7q2w9x4z"), std::string::npos) << "the app token is not written";
 }
@@ -87,8 +93,8 @@ TEST_F(AttributionClientTest, AnalyticsClientRecordsConfigurationAndEventsInTheS
 {
     AnalyticsClient analytics(std::make_shared<EventLog>(file));
     analytics.configure();
-    analytics.logEvent("a7c4rs", OrderedJson{{"isEnable", 1}});
-    analytics.logEvent("l8c2ge", OrderedJson::array({1, 2}));  // not an object: no parameters
+    analytics.logEvent("a7c4rs", OrderedJson { { "isEnable", 1 } });
+    analytics.logEvent("l8c2ge", OrderedJson::array({ 1, 2 })); // not an object: no parameters
 
     const auto written = records(file);
     ASSERT_EQ(written.size(), 3u);
@@ -99,5 +105,5 @@ TEST_F(AttributionClientTest, AnalyticsClientRecordsConfigurationAndEventsInTheS
         EXPECT_EQ(r["client"], "analytics");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

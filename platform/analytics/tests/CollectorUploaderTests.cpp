@@ -1,9 +1,8 @@
 #include "platform/analytics/CollectorUploader.h"
 
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -16,7 +15,8 @@ using namespace std::chrono_literals;
 // with scripted statuses (200 once the script runs out).
 class Collector {
 public:
-    explicit Collector(std::vector<int> statuses = {}) : statuses_(std::move(statuses))
+    explicit Collector(std::vector<int> statuses = {})
+        : statuses_(std::move(statuses))
     {
         server_.Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mutex_);
@@ -72,13 +72,13 @@ private:
 
 nlohmann::ordered_json record(int i)
 {
-    return {{"client", "analytics"}, {"name", "abc123"}, {"parameters", {{"i", i}}}};
+    return { { "client", "analytics" }, { "name", "abc123" }, { "parameters", { { "i", i } } } };
 }
 
 TEST(CollectorUploaderTest, PostsAFullBatchAsOneJsonArrayInOrder)
 {
     Collector collector;
-    CollectorUploader uploader(collector.url(), {.batchSize = 3, .flushDelay = 1h});
+    CollectorUploader uploader(collector.url(), { .batchSize = 3, .flushDelay = 1h });
     for (int i = 0; i < 3; ++i)
         uploader.enqueue(record(i));
     ASSERT_TRUE(collector.waitForBatches(1));
@@ -94,7 +94,7 @@ TEST(CollectorUploaderTest, DestructionSendsWhatWaits)
 {
     Collector collector;
     {
-        CollectorUploader uploader(collector.url(), {.batchSize = 50, .flushDelay = 1h});
+        CollectorUploader uploader(collector.url(), { .batchSize = 50, .flushDelay = 1h });
         uploader.enqueue(record(7));
     }
     ASSERT_EQ(collector.bodies().size(), 1u);
@@ -103,8 +103,8 @@ TEST(CollectorUploaderTest, DestructionSendsWhatWaits)
 
 TEST(CollectorUploaderTest, ARefusedBatchGoesAgainWithTheNext)
 {
-    Collector collector({500});
-    CollectorUploader uploader(collector.url(), {.batchSize = 2, .flushDelay = 20ms});
+    Collector collector({ 500 });
+    CollectorUploader uploader(collector.url(), { .batchSize = 2, .flushDelay = 20ms });
     uploader.enqueue(record(0));
     uploader.enqueue(record(1));
     uploader.enqueue(record(2));
@@ -113,8 +113,8 @@ TEST(CollectorUploaderTest, ARefusedBatchGoesAgainWithTheNext)
     for (const auto& body : collector.bodies())
         for (const auto& r : body)
             received.push_back(r["parameters"]["i"]);
-    EXPECT_EQ(received, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(received, (std::vector<int> { 0, 1, 2 }));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

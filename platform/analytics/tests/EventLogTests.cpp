@@ -1,10 +1,8 @@
 #include "platform/analytics/EventLog.h"
-
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <thread>
 
@@ -28,15 +26,16 @@ TEST(EventLogTest, WritesOneOrderedJsonLinePerRecordCreatingTheFolder)
     OrderedJson parameters = OrderedJson::object();
     parameters["zeta"] = "last letter first";
     parameters["alpha"] = 1;
-    ASSERT_TRUE(log.append({"attribution", "k3s9fa", parameters}).has_value());
-    ASSERT_TRUE(log.append({"analytics", "configured"}).has_value());
+    ASSERT_TRUE(log.append({ "attribution", "k3s9fa", parameters }).has_value());
+    ASSERT_TRUE(log.append({ "analytics", "configured" }).has_value());
 
     const auto written = lines(file);
     ASSERT_EQ(written.size(), 2u);
     const std::regex shape(
         R"(\{"time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","client":"attribution","name":"k3s9fa","parameters":\{"zeta":"last letter first","alpha":1\}\})");
     EXPECT_TRUE(std::regex_match(written[0], shape)) << written[0];
-    EXPECT_NE(written[1].find(R"("client":"analytics","name":"configured","parameters":{})"), std::string::npos)
+    EXPECT_NE(
+        written[1].find(R"("client":"analytics","name":"configured","parameters":{})"), std::string::npos)
         << written[1];
 }
 
@@ -46,13 +45,13 @@ TEST(EventLogTest, LinesFromManyThreadsStayWhole)
     const auto file = home.path() / "Analytics" / "x.jsonl";
     EventLog log(file);
     constexpr int threads = 8, perThread = 150;
-    const std::string padding(5000, 'p');  // lines longer than a page
+    const std::string padding(5000, 'p'); // lines longer than a page
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             for (int i = 0; i < perThread; ++i) {
-                OrderedJson parameters = {{"thread", t}, {"index", i}, {"padding", padding}};
-                ASSERT_TRUE(log.append({"analytics", "abc123", parameters}).has_value());
+                OrderedJson parameters = { { "thread", t }, { "index", i }, { "padding", padding } };
+                ASSERT_TRUE(log.append({ "analytics", "abc123", parameters }).has_value());
             }
         });
     }
@@ -76,10 +75,10 @@ TEST(EventLogTest, AFileThatCannotBeOpenedIsAnError)
     testing::TemporaryHome home;
     std::ofstream(home.path() / "blocker") << "a file where the folder should be";
     EventLog log(home.path() / "blocker" / "events.jsonl");
-    auto written = log.append({"analytics", "abc123"});
+    auto written = log.append({ "analytics", "abc123" });
     ASSERT_FALSE(written.has_value());
     EXPECT_NE(written.error().find("cannot open"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -107,5 +107,5 @@ TEST_F(FeedbackRecorderTest, RecordsFromManyThreadsAreAllWrittenWhole)
     EXPECT_EQ(lines(options().file).size(), 400u); // each line parses, none is lost
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -2,7 +2,6 @@
 #include "platform/config/DeviceHome.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace lumetta {
@@ -20,7 +19,7 @@ DeploymentSettings::Lookup lookupIn(std::map<std::string, std::string> env)
 
 TEST(DeploymentSettingsTest, DefaultsDeriveUrlsFromTheBackendHost)
 {
-    auto s = DeploymentSettings::fromEnvironment(lookupIn({{"XDG_DATA_HOME", "/x/data"}}));
+    auto s = DeploymentSettings::fromEnvironment(lookupIn({ { "XDG_DATA_HOME", "/x/data" } }));
     EXPECT_EQ(s.deviceHome, "/x/data/lumetta-device");
     EXPECT_EQ(s.backendHost, "127.0.0.1:8443");
     EXPECT_EQ(s.remoteConfigUrl, "https://127.0.0.1:8443/remote_config");
@@ -36,16 +35,16 @@ TEST(DeploymentSettingsTest, DefaultsDeriveUrlsFromTheBackendHost)
 TEST(DeploymentSettingsTest, EnvironmentOverridesEachSetting)
 {
     auto s = DeploymentSettings::fromEnvironment(lookupIn({
-        {"LUMETTA_HOME", "/tmp/h"},
-        {"LUMETTA_BACKEND_HOST", "example.test:9443"},
-        {"LUMETTA_ACCESS_TOKEN", "tok"},
-        {"LUMETTA_CA_FILE", "/tmp/ca.pem"},
-        {"LUMETTA_APP_GROUP", "group.x"},
-        {"LUMETTA_KEYCHAIN_SERVICE", "svc"},
-        {"LUMETTA_KEYCHAIN_GROUP", "grp"},
-        {"LUMETTA_TERMS_URL", "http://t/terms"},
-        {"LUMETTA_ANALYTICS_URL", "http://collector/"},
-        {"LUMETTA_BACKEND_HTTP_PORT", "not-a-port"},
+        { "LUMETTA_HOME", "/tmp/h" },
+        { "LUMETTA_BACKEND_HOST", "example.test:9443" },
+        { "LUMETTA_ACCESS_TOKEN", "tok" },
+        { "LUMETTA_CA_FILE", "/tmp/ca.pem" },
+        { "LUMETTA_APP_GROUP", "group.x" },
+        { "LUMETTA_KEYCHAIN_SERVICE", "svc" },
+        { "LUMETTA_KEYCHAIN_GROUP", "grp" },
+        { "LUMETTA_TERMS_URL", "http://t/terms" },
+        { "LUMETTA_ANALYTICS_URL", "http://collector/" },
+        { "LUMETTA_BACKEND_HTTP_PORT", "not-a-port" },
     }));
     EXPECT_EQ(s.deviceHome, "/tmp/h");
     EXPECT_EQ(s.remoteConfigUrl, "https://example.test:9443/remote_config");
@@ -56,7 +55,7 @@ TEST(DeploymentSettingsTest, EnvironmentOverridesEachSetting)
     EXPECT_EQ(s.keychainGroup, "grp");
     EXPECT_EQ(s.termsUrl, "http://t/terms");
     EXPECT_EQ(s.analyticsUrl, "http://collector/");
-    EXPECT_EQ(s.backendHttpPort, 8080);  // an unusable value keeps the default
+    EXPECT_EQ(s.backendHttpPort, 8080); // an unusable value keeps the default
 }
 
 TEST(DeviceHomeTest, PathsStayInsideTheHomeWhateverTheIdentifier)
@@ -70,5 +69,5 @@ TEST(DeviceHomeTest, PathsStayInsideTheHomeWhateverTheIdentifier)
     EXPECT_EQ(home.remoteConfigFolder(".."), "/h/RemoteConfig/_..");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

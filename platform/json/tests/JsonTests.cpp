@@ -1,7 +1,6 @@
 #include "platform/json/Json.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +24,7 @@ struct Row {
         auto tags = optionalMember<std::vector<std::string>>(json, "tags");
         if (!tags)
             return std::unexpected(tags.error());
-        return Row{*url, *count, *tags};
+        return Row { *url, *count, *tags };
     }
     Json encode() const
     {
@@ -39,7 +38,7 @@ struct Row {
 
 TEST(JsonTest, AbsentAndNullOptionalMembersDecodeAsAbsent)
 {
-    for (const char* text : {R"({})", R"({"url": null, "count": null})"}) {
+    for (const char* text : { R"({})", R"({"url": null, "count": null})" }) {
         auto row = decodeJson<Row>(std::string_view(text));
         ASSERT_TRUE(row.has_value()) << text;
         EXPECT_FALSE(row->url.has_value());
@@ -54,12 +53,13 @@ TEST(JsonTest, WrongTypedMembersFailWithAReadableDescription)
         const char* description;
     };
     const Case cases[] = {
-        {R"({"url": 3})", "Expected to decode String but found a number instead at \"url\"."},
-        {R"({"count": "3"})", "Expected to decode Int but found a string instead at \"count\"."},
-        {R"({"count": 3.5})", "Expected to decode Int but found a number instead at \"count\"."},
-        {R"({"tags": ["a", true]})", "Expected to decode String but found a boolean instead at \"tags[1]\"."},
-        {R"([1])", "Expected to decode Dictionary but found an array instead."},
-        {R"({"url": )", "The given data was not valid JSON."},
+        { R"({"url": 3})", "Expected to decode String but found a number instead at \"url\"." },
+        { R"({"count": "3"})", "Expected to decode Int but found a string instead at \"count\"." },
+        { R"({"count": 3.5})", "Expected to decode Int but found a number instead at \"count\"." },
+        { R"({"tags": ["a", true]})",
+            "Expected to decode String but found a boolean instead at \"tags[1]\"." },
+        { R"([1])", "Expected to decode Dictionary but found an array instead." },
+        { R"({"url": )", "The given data was not valid JSON." },
     };
     for (const auto& c : cases) {
         auto row = decodeJson<Row>(std::string_view(c.text));
@@ -80,7 +80,7 @@ TEST(JsonTest, RequiredMemberReportsItsAbsence)
 
 TEST(JsonTest, EncodeLeavesAbsentOptionalsOutAndRoundTrips)
 {
-    Row row{"https://h/x", std::nullopt, std::vector<std::string>{"a"}};
+    Row row { "https://h/x", std::nullopt, std::vector<std::string> { "a" } };
     const Json json = row.encode();
     EXPECT_EQ(dumpJson(json), R"({"tags":["a"],"url":"https://h/x"})");
     auto back = decodeJson<Row>(json);
@@ -92,11 +92,11 @@ TEST(JsonTest, EncodeLeavesAbsentOptionalsOutAndRoundTrips)
 
 TEST(JsonTest, WholeFloatDecodesAsInteger)
 {
-    const std::string text = R"({"count": 3.0})";  // a std::string is text, never a Json value
+    const std::string text = R"({"count": 3.0})"; // a std::string is text, never a Json value
     auto row = decodeJson<Row>(text);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->count, 3);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

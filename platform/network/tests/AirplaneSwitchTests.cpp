@@ -1,10 +1,8 @@
 #include "platform/network/AirplaneSwitch.h"
-
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
@@ -16,14 +14,14 @@ TEST(AirplaneSwitchTest, OnlyABooleanTrueTurnsItOn)
     EXPECT_FALSE(isAirplaneModeOn(file)) << "missing file";
 
     const std::vector<std::pair<std::string, bool>> cases = {
-        {R"({"airplane": true, "appearance": "dark"})", true},
-        {R"({"airplane": false})", false},
-        {R"({"keyboards": []})", false},
-        {R"({"airplane": "true"})", false},
-        {R"({"airplane": 1})", false},
-        {R"([true])", false},
-        {R"({"airplane": tru)", false},
-        {"", false},
+        { R"({"airplane": true, "appearance": "dark"})", true },
+        { R"({"airplane": false})", false },
+        { R"({"keyboards": []})", false },
+        { R"({"airplane": "true"})", false },
+        { R"({"airplane": 1})", false },
+        { R"([true])", false },
+        { R"({"airplane": tru)", false },
+        { "", false },
     };
     for (const auto& [text, expected] : cases) {
         std::ofstream(file, std::ios::trunc) << text;
@@ -35,5 +33,5 @@ TEST(AirplaneSwitchTest, OnlyABooleanTrueTurnsItOn)
     EXPECT_FALSE(isAirplaneModeOn(file)) << "unreadable (a folder)";
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -2,17 +2,15 @@
 #include "platform/network/PathEvaluator.h"
 #include "platform/network/tests/NetlinkTestMessages.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
-
+#include <limits>
 #include <linux/if.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <limits>
 
 namespace lumetta {
 namespace {
@@ -24,8 +22,7 @@ std::vector<ParsedNetlinkMessage> parse(const nl::Bytes& bytes)
     return parseNetlinkMessages(bytes);
 }
 
-template <class T>
-std::vector<T> only(const std::vector<ParsedNetlinkMessage>& messages)
+template <class T> std::vector<T> only(const std::vector<ParsedNetlinkMessage>& messages)
 {
     std::vector<T> out;
     for (const auto& m : messages)
@@ -56,11 +53,11 @@ TEST(NetlinkMessageTest, RecordedDumpDecodesLinksAddressesAndDefaultRoutes)
     EXPECT_TRUE(byName("lo").link.flags & IFF_LOOPBACK);
     const LinkRecord veth0 = byName("veth0").link;
     EXPECT_EQ(veth0.flags & (IFF_UP | IFF_RUNNING), unsigned(IFF_UP | IFF_RUNNING));
-    EXPECT_EQ(veth0.operState, 6);  // IF_OPER_UP
+    EXPECT_EQ(veth0.operState, 6); // IF_OPER_UP
 
     const auto addresses = only<AddressMessage>(parseRecording("dump addresses"));
     const auto v4 = std::ranges::find_if(addresses, [](const AddressMessage& a) {
-        return a.address.address == std::vector<std::uint8_t>{10, 200, 0, 1};
+        return a.address.address == std::vector<std::uint8_t> { 10, 200, 0, 1 };
     });
     ASSERT_NE(v4, addresses.end());
     EXPECT_EQ(v4->address.index, veth0.index);
@@ -77,7 +74,7 @@ TEST(NetlinkMessageTest, RecordedDumpDecodesLinksAddressesAndDefaultRoutes)
             defaults.push_back(r.route);
     ASSERT_EQ(defaults.size(), 2u);
     for (const auto& r : defaults) {
-        EXPECT_EQ(r.outputInterfaces, std::vector<int>{veth0.index});
+        EXPECT_EQ(r.outputInterfaces, std::vector<int> { veth0.index });
         EXPECT_EQ(r.type, RTN_UNICAST);
     }
     EXPECT_NE(defaults[0].family, defaults[1].family);
@@ -92,9 +89,10 @@ TEST(NetlinkMessageTest, RecordedDumpIsSatisfiedAndThePeerGoingDownIsNot)
     const auto events = parseRecording("event after peer down");
     ASSERT_FALSE(events.empty());
     // No message touches a default route: only veth0's link change says that its carrier went.
-    EXPECT_TRUE(std::ranges::none_of(only<RouteMessage>(events),
-                                     [](const RouteMessage& r) { return r.route.destinationLength == 0; }));
-    EXPECT_TRUE(std::ranges::any_of(events, [](const auto& e) { return PathEvaluator::requiresResync(e.message); }));
+    EXPECT_TRUE(std::ranges::none_of(
+        only<RouteMessage>(events), [](const RouteMessage& r) { return r.route.destinationLength == 0; }));
+    EXPECT_TRUE(
+        std::ranges::any_of(events, [](const auto& e) { return PathEvaluator::requiresResync(e.message); }));
     evaluator.apply(events);
     EXPECT_EQ(evaluator.status(), PathStatus::unsatisfied);
 }
@@ -126,7 +124,7 @@ TEST(NetlinkMessageTest, MalformedMessagesAreDroppedAndDoNotHideLaterOnes)
 
     // A body too short for its fixed header.
     nl::Bytes shortBody(NLMSG_HDRLEN + 4);
-    nlmsghdr header{};
+    nlmsghdr header {};
     header.nlmsg_len = static_cast<std::uint32_t>(shortBody.size());
     header.nlmsg_type = RTM_NEWADDR;
     std::memcpy(shortBody.data(), &header, sizeof header);
@@ -138,14 +136,14 @@ TEST(NetlinkMessageTest, MalformedMessagesAreDroppedAndDoNotHideLaterOnes)
     std::memcpy(unknown.data(), &header, sizeof header);
 
     // A multipath attribute whose hop length overruns it.
-    auto badHops = nl::multipathRoute(AF_INET, {2, 3});
+    auto badHops = nl::multipathRoute(AF_INET, { 2, 3 });
     rtnexthop hop;
     const std::size_t hopAt = NLMSG_HDRLEN + NLMSG_ALIGN(sizeof(rtmsg)) + RTA_LENGTH(0);
     std::memcpy(&hop, badHops.data() + hopAt, sizeof hop);
     hop.rtnh_len = 64;
     std::memcpy(badHops.data() + hopAt, &hop, sizeof hop);
 
-    const auto parsed = parse(nl::concat({badAttribute, shortBody, unknown, badHops, good}));
+    const auto parsed = parse(nl::concat({ badAttribute, shortBody, unknown, badHops, good }));
     ASSERT_EQ(parsed.size(), 1u);
     EXPECT_EQ(std::get<LinkMessage>(parsed[0].message).link.name, "eth0");
 }
@@ -153,10 +151,10 @@ TEST(NetlinkMessageTest, MalformedMessagesAreDroppedAndDoNotHideLaterOnes)
 TEST(NetlinkMessageTest, ABrokenHeaderLengthEndsTheDatagram)
 {
     const auto good = nl::link(RTM_NEWLINK, 2, "eth0", IFF_UP);
-    for (std::uint32_t length : {0u, 8u, 4096u}) {
+    for (std::uint32_t length : { 0u, 8u, 4096u }) {
         auto broken = nl::link(RTM_NEWLINK, 3, "eth1", IFF_UP);
         std::memcpy(broken.data(), &length, sizeof length);
-        const auto parsed = parse(nl::concat({good, broken, good}));
+        const auto parsed = parse(nl::concat({ good, broken, good }));
         ASSERT_EQ(parsed.size(), 1u) << "length " << length;
         EXPECT_EQ(std::get<LinkMessage>(parsed[0].message).link.index, 2);
     }
@@ -164,20 +162,20 @@ TEST(NetlinkMessageTest, ABrokenHeaderLengthEndsTheDatagram)
 
 TEST(NetlinkMessageTest, MultipathRoutesListEveryHop)
 {
-    const auto parsed = parse(nl::multipathRoute(AF_INET6, {4, 7}));
+    const auto parsed = parse(nl::multipathRoute(AF_INET6, { 4, 7 }));
     ASSERT_EQ(parsed.size(), 1u);
-    EXPECT_EQ(std::get<RouteMessage>(parsed[0].message).route.outputInterfaces, (std::vector<int>{4, 7}));
+    EXPECT_EQ(std::get<RouteMessage>(parsed[0].message).route.outputInterfaces, (std::vector<int> { 4, 7 }));
 }
 
 TEST(NetlinkMessageTest, ErrorMessagesCarryThePositiveErrnoEvenForTheMostNegativeCode)
 {
-    for (const auto& [sent, expected] : {std::pair{-ENOBUFS, ENOBUFS}, std::pair{0, 0},
-                                         std::pair{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}}) {
+    for (const auto& [sent, expected] : { std::pair { -ENOBUFS, ENOBUFS }, std::pair { 0, 0 },
+             std::pair { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() } }) {
         nl::Bytes bytes(NLMSG_LENGTH(sizeof(nlmsgerr)));
-        nlmsghdr header{};
+        nlmsghdr header {};
         header.nlmsg_len = static_cast<std::uint32_t>(bytes.size());
         header.nlmsg_type = NLMSG_ERROR;
-        nlmsgerr error{};
+        nlmsgerr error {};
         error.error = sent;
         std::memcpy(bytes.data(), &header, sizeof header);
         std::memcpy(bytes.data() + NLMSG_HDRLEN, &error, sizeof error);
@@ -187,5 +185,5 @@ TEST(NetlinkMessageTest, ErrorMessagesCarryThePositiveErrnoEvenForTheMostNegativ
     }
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,16 +1,15 @@
 #include "platform/network/tests/NetlinkTestMessages.h"
 
-#include <linux/if_addr.h>
-#include <linux/if_link.h>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
-#include <sys/socket.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <linux/if_addr.h>
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <stdexcept>
+#include <sys/socket.h>
 
 namespace lumetta::testing::netlink {
 namespace {
@@ -24,32 +23,31 @@ void appendRaw(Bytes& out, const void* data, std::size_t size)
 
 void appendAttribute(Bytes& out, std::uint16_t type, const void* data, std::size_t size)
 {
-    rtattr header{static_cast<unsigned short>(RTA_LENGTH(size)), type};
+    rtattr header { static_cast<unsigned short>(RTA_LENGTH(size)), type };
     const std::size_t start = out.size();
     out.resize(start + sizeof header);
     std::memcpy(out.data() + start, &header, sizeof header);
     appendRaw(out, data, size);
 }
 
-template <class Body>
-Bytes message(std::uint16_t type, const Body& body, auto&& addAttributes)
+template <class Body> Bytes message(std::uint16_t type, const Body& body, auto&& addAttributes)
 {
     Bytes out(sizeof(nlmsghdr));
     appendRaw(out, &body, sizeof body);
     addAttributes(out);
-    nlmsghdr header{};
+    nlmsghdr header {};
     header.nlmsg_len = static_cast<std::uint32_t>(out.size());
     header.nlmsg_type = type;
     std::memcpy(out.data(), &header, sizeof header);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Bytes link(std::uint16_t type, int index, std::string_view name, std::uint32_t flags,
-           std::optional<std::uint8_t> operState)
+    std::optional<std::uint8_t> operState)
 {
-    ifinfomsg body{};
+    ifinfomsg body {};
     body.ifi_family = AF_UNSPEC;
     body.ifi_index = index;
     body.ifi_flags = flags;
@@ -62,9 +60,9 @@ Bytes link(std::uint16_t type, int index, std::string_view name, std::uint32_t f
 }
 
 Bytes address(std::uint16_t type, std::uint8_t family, int index, std::vector<std::uint8_t> bytes,
-              std::uint8_t prefixLength, std::uint8_t scope, std::uint32_t flags)
+    std::uint8_t prefixLength, std::uint8_t scope, std::uint32_t flags)
 {
-    ifaddrmsg body{};
+    ifaddrmsg body {};
     body.ifa_family = family;
     body.ifa_prefixlen = prefixLength;
     body.ifa_flags = static_cast<std::uint8_t>(flags);
@@ -78,12 +76,12 @@ Bytes address(std::uint16_t type, std::uint8_t family, int index, std::vector<st
 }
 
 Bytes route(std::uint16_t type, std::uint8_t family, std::uint32_t table, std::uint8_t destinationLength,
-            int outputInterface, std::uint8_t routeType)
+    int outputInterface, std::uint8_t routeType)
 {
-    rtmsg body{};
+    rtmsg body {};
     body.rtm_family = family;
     body.rtm_dst_len = destinationLength;
-    body.rtm_table = table < 256 ? static_cast<std::uint8_t>(table) : std::uint8_t{RT_TABLE_UNSPEC};
+    body.rtm_table = table < 256 ? static_cast<std::uint8_t>(table) : std::uint8_t { RT_TABLE_UNSPEC };
     body.rtm_type = routeType;
     body.rtm_scope = RT_SCOPE_UNIVERSE;
     body.rtm_protocol = RTPROT_BOOT;
@@ -100,14 +98,14 @@ Bytes route(std::uint16_t type, std::uint8_t family, std::uint32_t table, std::u
 
 Bytes multipathRoute(std::uint8_t family, std::vector<int> outputInterfaces)
 {
-    rtmsg body{};
+    rtmsg body {};
     body.rtm_family = family;
     body.rtm_table = RT_TABLE_MAIN;
     body.rtm_type = RTN_UNICAST;
     return message(RTM_NEWROUTE, body, [&](Bytes& out) {
         Bytes hops;
         for (int index : outputInterfaces) {
-            rtnexthop hop{};
+            rtnexthop hop {};
             hop.rtnh_len = sizeof hop;
             hop.rtnh_ifindex = index;
             appendRaw(hops, &hop, sizeof hop);
@@ -127,8 +125,8 @@ Bytes concat(std::initializer_list<Bytes> parts)
 std::vector<RecordedDatagram> recording(std::string_view fileName)
 {
     const char* root = std::getenv("LUMETTA_SOURCE_DIR");
-    const std::filesystem::path path =
-        std::filesystem::path(root ? root : ".") / "platform/network/tests/fixtures" / fileName;
+    const std::filesystem::path path
+        = std::filesystem::path(root ? root : ".") / "platform/network/tests/fixtures" / fileName;
     std::ifstream in(path);
     if (!in)
         throw std::runtime_error("missing recording " + path.string());
@@ -144,9 +142,9 @@ std::vector<RecordedDatagram> recording(std::string_view fileName)
         Bytes bytes;
         for (std::size_t i = 0; i + 1 < line.size(); i += 2)
             bytes.push_back(static_cast<std::byte>(std::stoi(line.substr(i, 2), nullptr, 16)));
-        out.push_back({label, std::move(bytes)});
+        out.push_back({ label, std::move(bytes) });
     }
     return out;
 }
 
-}  // namespace lumetta::testing::netlink
+} // namespace lumetta::testing::netlink

@@ -16,12 +16,12 @@ namespace lumetta::testing::netlink {
 using Bytes = std::vector<std::byte>;
 
 Bytes link(std::uint16_t type, int index, std::string_view name, std::uint32_t flags,
-           std::optional<std::uint8_t> operState = std::nullopt);
+    std::optional<std::uint8_t> operState = std::nullopt);
 Bytes address(std::uint16_t type, std::uint8_t family, int index, std::vector<std::uint8_t> bytes,
-              std::uint8_t prefixLength, std::uint8_t scope, std::uint32_t flags);
+    std::uint8_t prefixLength, std::uint8_t scope, std::uint32_t flags);
 // A route to the given destination length (0: default) through `outputInterface`.
 Bytes route(std::uint16_t type, std::uint8_t family, std::uint32_t table, std::uint8_t destinationLength,
-            int outputInterface, std::uint8_t routeType = 1 /* RTN_UNICAST */);
+    int outputInterface, std::uint8_t routeType = 1 /* RTN_UNICAST */);
 // A route whose hops are listed in RTA_MULTIPATH.
 Bytes multipathRoute(std::uint8_t family, std::vector<int> outputInterfaces);
 
@@ -34,4 +34,4 @@ struct RecordedDatagram {
 // Reads a recording (label lines "# ...", then one datagram per line in hex) from the source tree.
 std::vector<RecordedDatagram> recording(std::string_view fileName);
 
-}  // namespace lumetta::testing::netlink
+} // namespace lumetta::testing::netlink

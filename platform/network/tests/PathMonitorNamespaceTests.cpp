@@ -2,20 +2,17 @@
 // pair, changed with `ip` while the monitor watches from inside it. Needs the right to create
 // namespaces (root or CAP_SYS_ADMIN); skipped with the reason where that is missing.
 #include "platform/network/PathMonitor.h"
-
 #include "testing/TemporaryHome.h"
 #include "testing/VirtualTimeTest.h"
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sched.h>
 #include <thread>
+#include <unistd.h>
 
 namespace lumetta {
 namespace {
@@ -31,7 +28,7 @@ class PathMonitorNamespaceTest : public testing::VirtualTimeTest {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
+        static std::atomic<int> counter { 0 };
         name_ = "lmt-path-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         if (!shell("ip netns add " + name_))
             GTEST_SKIP() << "cannot create a network namespace here (`ip netns add` failed: needs root or "
@@ -43,9 +40,8 @@ protected:
         ASSERT_TRUE(ip("link set veth0 up"));
         ASSERT_TRUE(ip("link set veth1 up"));
 
-        monitor.setPathUpdateHandler([this](const Path& path) {
-            queue.async([this, path] { delivered.push_back(path); });
-        });
+        monitor.setPathUpdateHandler(
+            [this](const Path& path) { queue.async([this, path] { delivered.push_back(path); }); });
         std::string failure;
         // The sockets belong to the namespace of the thread that opens them: start from a thread
         // that entered the namespace, leaving this one where it is.
@@ -73,18 +69,19 @@ protected:
 
     bool waitFor(PathStatus status)
     {
-        return queue.runUntil([&] { return !delivered.empty() && delivered.back().status == status; }, bound) &&
-               monitor.currentPath().status == status;
+        return queue.runUntil([&] { return !delivered.empty() && delivered.back().status == status; }, bound)
+            && monitor.currentPath().status == status;
     }
 
     void setAirplane(bool on)
     {
-        std::ofstream(home.path() / "system.json.tmp") << (on ? R"({"airplane": true})" : R"({"airplane": false})");
+        std::ofstream(home.path() / "system.json.tmp")
+            << (on ? R"({"airplane": true})" : R"({"airplane": false})");
         std::filesystem::rename(home.path() / "system.json.tmp", home.path() / "system.json");
     }
 
     testing::TemporaryHome home;
-    PathMonitor monitor{home.path() / "system.json"};
+    PathMonitor monitor { home.path() / "system.json" };
     std::vector<Path> delivered;
 
 private:
@@ -153,5 +150,5 @@ TEST_F(PathMonitorNamespaceTest, TheAirplaneSwitchForcesUnsatisfiedAndIsHeardWhe
     ASSERT_TRUE(waitFor(PathStatus::satisfied));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

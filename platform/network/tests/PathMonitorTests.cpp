@@ -1,13 +1,11 @@
 // The monitor on this machine's own network: what holds whatever the machine's network is.
 // The namespace tests (label e2e) drive a network of their own.
 #include "platform/network/PathMonitor.h"
-
 #include "testing/TemporaryHome.h"
 #include "testing/VirtualTimeTest.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -35,7 +33,7 @@ TEST_F(PathMonitorTest, DeliversTheFirstPathOnItsOwnThreadAndStopsOnCancel)
     std::vector<Path> delivered;
     std::thread::id deliveryThread;
     monitor.setPathUpdateHandler([&](const Path& path) {
-        deliveryThread = std::this_thread::get_id();  // read only after the queue hop below
+        deliveryThread = std::this_thread::get_id(); // read only after the queue hop below
         queue.async([&delivered, path] { delivered.push_back(path); });
     });
     ASSERT_TRUE(monitor.start().has_value());
@@ -80,9 +78,9 @@ TEST_F(PathMonitorTest, CancelFromTheHandlerEndsTheLoop)
     });
     ASSERT_TRUE(monitor->start().has_value());
     ASSERT_TRUE(queue.runUntil([&] { return calls == 1; }, std::chrono::seconds(5)));
-    monitor.reset();  // joins the thread that cancelled itself
+    monitor.reset(); // joins the thread that cancelled itself
     EXPECT_EQ(calls, 1);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

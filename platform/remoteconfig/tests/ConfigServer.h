@@ -2,12 +2,11 @@
 
 // A loopback remote-configuration service for tests: GET /remote_config on an ephemeral port.
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <httplib.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,10 +28,11 @@ public:
 
     // Plain HTTP, or HTTPS with the given certificate chain and key.
     explicit ConfigServer(std::optional<Tls> tls = std::nullopt)
-        : tls_(tls.has_value()),
-          serverPtr_(tls ? std::make_unique<httplib::SSLServer>(tls->certificate.c_str(), tls->privateKey.c_str())
-                         : std::make_unique<httplib::Server>()),
-          server_(*serverPtr_)
+        : tls_(tls.has_value())
+        , serverPtr_(tls
+                  ? std::make_unique<httplib::SSLServer>(tls->certificate.c_str(), tls->privateKey.c_str())
+                  : std::make_unique<httplib::Server>())
+        , server_(*serverPtr_)
     {
         server_.set_tcp_nodelay(true);
         server_.Get("/remote_config", [this](const httplib::Request&, httplib::Response& response) {
@@ -56,7 +56,11 @@ public:
         thread_.join();
     }
 
-    std::string url() const { return (tls_ ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) + "/remote_config"; }
+    std::string url() const
+    {
+        return (tls_ ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_)
+            + "/remote_config";
+    }
     void answer(int status, std::string body)
     {
         std::lock_guard lock(mutex_);
@@ -83,7 +87,7 @@ private:
     std::unique_ptr<httplib::Server> serverPtr_;
     httplib::Server& server_;
     int port_ = 0;
-    std::atomic<int> hits_{0};
+    std::atomic<int> hits_ { 0 };
     std::mutex mutex_;
     std::condition_variable released_;
     bool held_ = false;
@@ -92,4 +96,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

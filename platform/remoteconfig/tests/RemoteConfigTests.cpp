@@ -1,15 +1,13 @@
 #include "platform/remoteconfig/RemoteConfig.h"
-
 #include "platform/remoteconfig/tests/ConfigServer.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <condition_variable>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -38,7 +36,7 @@ FetchOutcome fetchAndWait(RemoteConfig& client)
     std::promise<FetchOutcome> done;
     auto outcome = done.get_future();
     client.fetch([&done](RemoteConfigFetchStatus status, std::optional<RemoteConfigError> error) {
-        done.set_value({status, std::move(error), std::this_thread::get_id()});
+        done.set_value({ status, std::move(error), std::this_thread::get_id() });
     });
     if (outcome.wait_for(10s) != std::future_status::ready)
         throw std::runtime_error("fetch never completed");
@@ -50,7 +48,7 @@ ActivateOutcome activateAndWait(RemoteConfig& client)
     std::promise<ActivateOutcome> done;
     auto outcome = done.get_future();
     client.activate([&done](bool changed, std::optional<RemoteConfigError> error) {
-        done.set_value({changed, std::move(error)});
+        done.set_value({ changed, std::move(error) });
     });
     if (outcome.wait_for(10s) != std::future_status::ready)
         throw std::runtime_error("activate never completed");
@@ -70,7 +68,7 @@ protected:
     }
 
     testing::TemporaryHome home;
-    std::atomic<long long> now{1'800'000'000};  // seconds since the epoch, moved by the tests
+    std::atomic<long long> now { 1'800'000'000 }; // seconds since the epoch, moved by the tests
     ConfigServer server;
 };
 
@@ -117,16 +115,17 @@ TEST_F(RemoteConfigTest, FailedFetchesLeaveBothSetsAndTheIntervalAlone)
         std::string inDescription;
     };
     const Case cases[] = {
-        {"http 500", 500, goodDocument, RemoteConfigError::Code::httpStatus, "HTTP status 500"},
-        {"http 404", 404, "", RemoteConfigError::Code::httpStatus, "HTTP status 404"},
-        {"not json", 200, "<html>", RemoteConfigError::Code::malformedDocument, "not valid JSON"},
-        {"no parameters", 200, R"({"params":{}})", RemoteConfigError::Code::malformedDocument, "\"parameters\""},
-        {"number parameter", 200, R"({"parameters":{"api_info":1}})", RemoteConfigError::Code::malformedDocument,
-         "api_info"},
-        {"array document", 200, "[]", RemoteConfigError::Code::malformedDocument, "malformed"},
+        { "http 500", 500, goodDocument, RemoteConfigError::Code::httpStatus, "HTTP status 500" },
+        { "http 404", 404, "", RemoteConfigError::Code::httpStatus, "HTTP status 404" },
+        { "not json", 200, "<html>", RemoteConfigError::Code::malformedDocument, "not valid JSON" },
+        { "no parameters", 200, R"({"params":{}})", RemoteConfigError::Code::malformedDocument,
+            "\"parameters\"" },
+        { "number parameter", 200, R"({"parameters":{"api_info":1}})",
+            RemoteConfigError::Code::malformedDocument, "api_info" },
+        { "array document", 200, "[]", RemoteConfigError::Code::malformedDocument, "malformed" },
     };
     RemoteConfig client(options(server.url()));
-    client.setConfigSettings({Seconds(86400)});
+    client.setConfigSettings({ Seconds(86400) });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.answer(c.status, c.body);
@@ -176,7 +175,7 @@ TEST_F(RemoteConfigTest, AServerThatNeverAnswersTimesOut)
 TEST_F(RemoteConfigTest, WithinTheMinimumIntervalAFetchIsThrottledWithoutARequest)
 {
     RemoteConfig client(options(server.url()));
-    client.setConfigSettings({Seconds(86400)});
+    client.setConfigSettings({ Seconds(86400) });
     ASSERT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
     EXPECT_EQ(server.hits(), 1);
 
@@ -186,8 +185,8 @@ TEST_F(RemoteConfigTest, WithinTheMinimumIntervalAFetchIsThrottledWithoutAReques
     ASSERT_TRUE(throttled.error);
     EXPECT_EQ(throttled.error->code, RemoteConfigError::Code::throttled);
     EXPECT_EQ(throttled.error->localizedDescription,
-              "Fetch throttled: the last successful fetch was 86399 seconds ago and the minimum fetch "
-              "interval is 86400 seconds.");
+        "Fetch throttled: the last successful fetch was 86399 seconds ago and the minimum fetch "
+        "interval is 86400 seconds.");
     EXPECT_EQ(server.hits(), 1);
 
     now += 1;
@@ -199,7 +198,7 @@ TEST_F(RemoteConfigTest, WithinTheMinimumIntervalAFetchIsThrottledWithoutAReques
     EXPECT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
     EXPECT_EQ(server.hits(), 3);
 
-    client.setConfigSettings({Seconds(0)});
+    client.setConfigSettings({ Seconds(0) });
     EXPECT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
     EXPECT_EQ(server.hits(), 4);
 }
@@ -213,13 +212,13 @@ TEST_F(RemoteConfigTest, SetsAndFetchTimeSurviveANewInstance)
         ASSERT_TRUE(activateAndWait(first).changed);
         now += 86400;
         server.answer(200, R"({"parameters":{"api_info":"two"}})");
-        ASSERT_EQ(fetchAndWait(first).status, RemoteConfigFetchStatus::success);  // fetched, not activated
+        ASSERT_EQ(fetchAndWait(first).status, RemoteConfigFetchStatus::success); // fetched, not activated
     }
     RemoteConfig second(options(server.url()));
     EXPECT_EQ(second.configValue("api_info"), "one");
     EXPECT_EQ(second.lastFetchTime(), Clock::time_point(std::chrono::seconds(now.load())));
 
-    second.setConfigSettings({Seconds(86400)});
+    second.setConfigSettings({ Seconds(86400) });
     now += 60;
     EXPECT_EQ(fetchAndWait(second).error->code, RemoteConfigError::Code::throttled);
 
@@ -236,7 +235,7 @@ TEST_F(RemoteConfigTest, UnreadableFilesOnDiskCountAsNeverFetched)
     RemoteConfig client(o);
     EXPECT_FALSE(client.lastFetchTime());
     EXPECT_TRUE(client.activeParameters().empty());
-    client.setConfigSettings({Seconds(86400)});
+    client.setConfigSettings({ Seconds(86400) });
     EXPECT_EQ(fetchAndWait(client).status, RemoteConfigFetchStatus::success);
 }
 
@@ -265,8 +264,10 @@ TEST_F(RemoteConfigTest, DestroyingTheClientCancelsARequestInProgressAndComplete
     std::promise<std::optional<RemoteConfigError>> second;
     {
         RemoteConfig client(options(server.url()));
-        client.fetch([&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) { first.set_value(e); });
-        client.fetch([&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) { second.set_value(e); });
+        client.fetch(
+            [&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) { first.set_value(e); });
+        client.fetch(
+            [&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) { second.set_value(e); });
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (server.hits() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
@@ -286,14 +287,15 @@ ConfigServer::Tls makeCertificates(const std::filesystem::path& dir)
     const std::string d = dir.string();
     const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
     std::ofstream(dir / "san.ext") << "subjectAltName=IP:127.0.0.1\n";
-    const std::string script =
-        "cd '" + d + "' && openssl req -x509" + ec + " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Lumetta Test CA'"
-        + " && openssl req" + ec + " -keyout server.key -out server.csr -subj '/CN=127.0.0.1'"
-        + " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2"
+    const std::string script = "cd '" + d + "' && openssl req -x509" + ec
+        + " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Lumetta Test CA'" + " && openssl req" + ec
+        + " -keyout server.key -out server.csr -subj '/CN=127.0.0.1'"
+        + " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem "
+          "-days 2"
         + " -extfile san.ext";
     if (std::system(("(" + script + ") >/dev/null 2>&1").c_str()) != 0)
         throw std::runtime_error("openssl could not make the test certificates");
-    return {dir / "server.pem", dir / "server.key"};
+    return { dir / "server.pem", dir / "server.key" };
 }
 
 TEST_F(RemoteConfigTest, HttpsTrustsTheConfiguredCaAndRefusesAnUnknownOne)
@@ -323,7 +325,7 @@ TEST_F(RemoteConfigTest, HttpsTrustsTheConfiguredCaAndRefusesAnUnknownOne)
 
 TEST(RemoteConfigDocumentTest, RoundTripsAndRejectsNonStringValues)
 {
-    const RemoteConfigParameters parameters{{"api_info", "[]"}, {"keyboard_colors", "{\"light\":{}}"}};
+    const RemoteConfigParameters parameters { { "api_info", "[]" }, { "keyboard_colors", "{\"light\":{}}" } };
     auto back = decodeRemoteConfigDocument(encodeRemoteConfigDocument(parameters));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, parameters);
@@ -332,5 +334,5 @@ TEST(RemoteConfigDocumentTest, RoundTripsAndRejectsNonStringValues)
     EXPECT_FALSE(decodeRemoteConfigDocument(""));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,7 +1,6 @@
 #include "platform/runtime/NotificationCenter.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace lumetta {
@@ -13,10 +12,9 @@ TEST(NotificationCenterTest, DeliversSynchronouslyToObserversOfThatNameOnly)
     std::string seen;
     auto a = center.addObserver("improveAction", [&](const Notification& n) { seen += "a:" + n.name + ";"; });
     auto b = center.addObserver("settingsAction", [&](const Notification&) { seen += "b;"; });
-    auto c = center.addObserver("improveAction", [&](const Notification& n) {
-        seen += "c:" + n.userInfo.value("k", std::string()) + ";";
-    });
-    center.post("improveAction", {{"k", "v"}});
+    auto c = center.addObserver("improveAction",
+        [&](const Notification& n) { seen += "c:" + n.userInfo.value("k", std::string()) + ";"; });
+    center.post("improveAction", { { "k", "v" } });
     EXPECT_EQ(seen, "a:improveAction;c:v;");
     center.removeObserver(a);
     center.removeObserver(b);
@@ -53,5 +51,5 @@ TEST(NotificationCenterTest, ObservationScopeRemovesOnDestruction)
     EXPECT_EQ(count, 1);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

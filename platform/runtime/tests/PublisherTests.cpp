@@ -2,7 +2,6 @@
 #include "testing/VirtualTimeTest.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <thread>
@@ -56,9 +55,9 @@ TEST_F(PublisherTest, CurrentValueSubjectGivesCurrentThenEachNewValue)
     language.send("de");
     cancellables.clear();
     language.send("fr");
-    EXPECT_EQ(seen, (std::vector<std::string>{"en", "de"}));
+    EXPECT_EQ(seen, (std::vector<std::string> { "en", "de" }));
     EXPECT_EQ(language.value(), "fr");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include "testing/VirtualTimeTest.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -48,7 +47,7 @@ TEST_F(TimerTest, QueueKeepsAValidTimerAliveAndInvalidateReleasesItsBlock)
             if (++ticks == 2)
                 t.invalidate();
         });
-    }  // the owner let go; the run loop still holds the timer
+    } // the owner let go; the run loop still holds the timer
     queue.advance(5s);
     EXPECT_EQ(ticks, 2);
     EXPECT_TRUE(weakCaptured.expired());
@@ -65,7 +64,7 @@ TEST_F(TimerTest, OneShotFiresOnceAndFireRunsImmediately)
 
     int repeating = 0;
     auto repeater = Timer::scheduled(2.8s, true, [&](Timer&) { ++repeating; });
-    repeater->fire();  // "fire it once at once", then keep the schedule
+    repeater->fire(); // "fire it once at once", then keep the schedule
     EXPECT_EQ(repeating, 1);
     queue.advance(2.8s);
     EXPECT_EQ(repeating, 2);
@@ -141,5 +140,5 @@ TEST_F(TimerTest, FrameClockGivesEachFrameOnceWhateverTheStartTime)
     }
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,9 +1,8 @@
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/secrets/tests/SecretStoreBehaviour.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,14 +12,17 @@ namespace lumetta {
 namespace {
 
 struct MakeFileStore {
-    static std::unique_ptr<SecretStore> make(const DeviceHome& home) { return std::make_unique<FileSecretStore>(home); }
+    static std::unique_ptr<SecretStore> make(const DeviceHome& home)
+    {
+        return std::make_unique<FileSecretStore>(home);
+    }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(File, SecretStoreBehaviour, ::testing::Types<MakeFileStore>);
 
 mode_t modeOf(const std::filesystem::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -40,9 +42,9 @@ void writeFile(const std::filesystem::path& path, std::string_view text)
 class FileSecretStoreTest : public ::testing::Test {
 protected:
     testing::TemporaryHome home;
-    DeviceHome deviceHome{home.path()};
-    FileSecretStore store{deviceHome};
-    const SecretItemKey key{"app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared"};
+    DeviceHome deviceHome { home.path() };
+    FileSecretStore store { deviceHome };
+    const SecretItemKey key { "app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared" };
     const std::filesystem::path file = deviceHome.keychainFile(key.accessGroup);
 };
 
@@ -85,7 +87,7 @@ TEST_F(FileSecretStoreTest, StrayTemporaryFileNeitherHidesTheValueNorOutlivesThe
 
 TEST_F(FileSecretStoreTest, DamagedFileReadsEmptyWithOneLineAndIsReplacedOnTheNextSave)
 {
-    const SecretItemKey other{key.service, "Other-ID", key.accessGroup};
+    const SecretItemKey other { key.service, "Other-ID", key.accessGroup };
     ASSERT_TRUE(store.save(key, "first-secret-value").has_value());
     ASSERT_TRUE(store.save(other, "second-secret-value").has_value());
     const auto whole = contents(file);
@@ -93,14 +95,15 @@ TEST_F(FileSecretStoreTest, DamagedFileReadsEmptyWithOneLineAndIsReplacedOnTheNe
         const char* name;
         std::string text;
     } damages[] = {
-        {"truncated", whole.substr(0, whole.size() / 2)},
-        {"not JSON", "first-secret-value"},
-        {"wrong shape", R"({"items":{"service":"x"}})"},
-        {"bad base64", R"({"items":[{"service":"app.lumetta.identity","account":"Zyl-ID","data":"@@@@"}]})"},
+        { "truncated", whole.substr(0, whole.size() / 2) },
+        { "not JSON", "first-secret-value" },
+        { "wrong shape", R"({"items":{"service":"x"}})" },
+        { "bad base64",
+            R"({"items":[{"service":"app.lumetta.identity","account":"Zyl-ID","data":"@@@@"}]})" },
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
-        FileSecretStore fresh(deviceHome);  // reports once per store
+        FileSecretStore fresh(deviceHome); // reports once per store
         writeFile(file, damage.text);
 
         ::testing::internal::CaptureStderr();
@@ -131,7 +134,7 @@ TEST_F(FileSecretStoreTest, UnusableHomeIsAnErrorNotAnAbsentItem)
     // The device home is a plain file: nothing can be created below it.
     const auto blocked = home.path() / "blocked";
     writeFile(blocked, "x");
-    FileSecretStore broken{DeviceHome(blocked)};
+    FileSecretStore broken { DeviceHome(blocked) };
     auto saved = broken.save(key, "v");
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(saved.error().kind, SecretError::Kind::storageFailure);
@@ -145,8 +148,7 @@ TEST_F(FileSecretStoreTest, UnusableHomeIsAnErrorNotAnAbsentItem)
 }
 
 // Runs `body` in a child process and returns its exit status (0 = success).
-template <class Body>
-int inChildProcess(Body body)
+template <class Body> int inChildProcess(Body body)
 {
     const pid_t pid = ::fork();
     if (pid == 0)
@@ -169,7 +171,7 @@ TEST_F(FileSecretStoreTest, AnotherProcessReadsWhatThisOneSaved)
 TEST_F(FileSecretStoreTest, ReaderInAnotherProcessNeverSeesAHalfWrittenFile)
 {
     // Values long enough that a file written in place would be seen part-way.
-    const std::string values[] = {std::string(20000, 'a'), std::string(30000, 'b')};
+    const std::string values[] = { std::string(20000, 'a'), std::string(30000, 'b') };
     ASSERT_TRUE(store.save(key, values[0]).has_value());
     int done[2];
     ASSERT_EQ(::pipe(done), 0);
@@ -178,7 +180,7 @@ TEST_F(FileSecretStoreTest, ReaderInAnotherProcessNeverSeesAHalfWrittenFile)
         ::close(done[1]);
         FileSecretStore other(deviceHome);
         int reads = 0;
-        for (pollfd p{done[0], POLLIN, 0}; ::poll(&p, 1, 0) == 0; ++reads) {
+        for (pollfd p { done[0], POLLIN, 0 }; ::poll(&p, 1, 0) == 0; ++reads) {
             auto value = other.read(key);
             if (!value || !*value || (**value != values[0] && **value != values[1]))
                 ::_exit(1);
@@ -200,7 +202,8 @@ TEST_F(FileSecretStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
     auto writeAccounts = [&](const std::string& prefix) {
         FileSecretStore writer(deviceHome);
         for (int i = 0; i < perWriter; ++i) {
-            if (!writer.save({key.service, prefix + std::to_string(i), key.accessGroup}, prefix).has_value())
+            if (!writer.save({ key.service, prefix + std::to_string(i), key.accessGroup }, prefix)
+                     .has_value())
                 return 1;
         }
         return 0;
@@ -213,11 +216,13 @@ TEST_F(FileSecretStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    for (const std::string prefix : {"child-", "parent-"}) {
+    for (const std::string prefix : { "child-", "parent-" }) {
         for (int i = 0; i < perWriter; ++i)
-            EXPECT_EQ(store.read({key.service, prefix + std::to_string(i), key.accessGroup}).value(), prefix) << i;
+            EXPECT_EQ(
+                store.read({ key.service, prefix + std::to_string(i), key.accessGroup }).value(), prefix)
+                << i;
     }
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -6,9 +6,8 @@
 #include "platform/secrets/tests/SecretStoreBehaviour.h"
 #include "testing/secrets/PrivateSecretService.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
@@ -45,7 +44,7 @@ TEST(SecretServiceStoreTest, FactoryChoosesTheSecretServiceAndWritesNoFile)
     auto store = makeSecretStore(DeviceHome(home.path()));
     EXPECT_EQ(store->describe(), "Secret Service");
 
-    const SecretItemKey key{"test.factory", "Zyl-ID", "group.app.a"};
+    const SecretItemKey key { "test.factory", "Zyl-ID", "group.app.a" };
     ASSERT_TRUE(store->save(key, "in the keyring").has_value());
     EXPECT_FALSE(std::filesystem::exists(DeviceHome(home.path()).keychainFile("group.app.a")));
     EXPECT_EQ(FileSecretStore(DeviceHome(home.path())).read(key).value(), std::nullopt);
@@ -55,7 +54,7 @@ TEST(SecretServiceStoreTest, AnotherProcessFindsTheItemByItsThreeAttributes)
 {
     auto store = SecretServiceStore::open();
     ASSERT_TRUE(store.has_value()) << store.error().description;
-    const SecretItemKey key{"test.other-process", "Zyl-ID", "group.app.lumetta.shared"};
+    const SecretItemKey key { "test.other-process", "Zyl-ID", "group.app.lumetta.shared" };
     ASSERT_TRUE((*store)->save(key, "9B2C6F1E-0D4A-4E8B-A1C3-5F6E7D8C9B0A").has_value());
 
     EXPECT_EQ(commandOutput("secret-tool lookup service test.other-process account Zyl-ID "
@@ -77,7 +76,7 @@ TEST(SecretServiceStoreTest, ProcessesAgreeOnOneItemWhicheverStoreEachCouldOpen)
     CombinedSecretStore lockedAtFirst(
         [&answers]() -> SecretResult<std::unique_ptr<SecretStore>> {
             if (!answers)
-                return std::unexpected(SecretError{SecretError::Kind::unavailable, "locked"});
+                return std::unexpected(SecretError { SecretError::Kind::unavailable, "locked" });
             auto opened = SecretServiceStore::open();
             if (!opened)
                 return std::unexpected(opened.error());
@@ -85,7 +84,7 @@ TEST(SecretServiceStoreTest, ProcessesAgreeOnOneItemWhicheverStoreEachCouldOpen)
         },
         std::make_unique<FileSecretStore>(deviceHome), std::chrono::steady_clock::duration::zero());
 
-    const SecretItemKey key{"test.agreement", "Zyl-ID", "group.app.lumetta.shared"};
+    const SecretItemKey key { "test.agreement", "Zyl-ID", "group.app.lumetta.shared" };
     ASSERT_TRUE(lockedAtFirst.save(key, "11111111-2222-4333-8444-555555555555").has_value());
     EXPECT_TRUE(lockedAtFirst.describe().starts_with("file ")) << lockedAtFirst.describe();
 
@@ -93,7 +92,7 @@ TEST(SecretServiceStoreTest, ProcessesAgreeOnOneItemWhicheverStoreEachCouldOpen)
     EXPECT_EQ(opensTheKeyring->read(key).value(), "11111111-2222-4333-8444-555555555555");
     EXPECT_EQ(commandOutput("secret-tool lookup service test.agreement account Zyl-ID "
                             "access-group group.app.lumetta.shared"),
-              "11111111-2222-4333-8444-555555555555");
+        "11111111-2222-4333-8444-555555555555");
     EXPECT_EQ(FileSecretStore(deviceHome).read(key).value(), std::nullopt);
 
     ASSERT_TRUE(opensTheKeyring->save(key, "66666666-7777-4888-9999-AAAAAAAAAAAA").has_value());
@@ -102,5 +101,5 @@ TEST(SecretServiceStoreTest, ProcessesAgreeOnOneItemWhicheverStoreEachCouldOpen)
     EXPECT_EQ(lockedAtFirst.describe(), "Secret Service");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

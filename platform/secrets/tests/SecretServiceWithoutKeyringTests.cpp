@@ -5,9 +5,8 @@
 #include "testing/TemporaryHome.h"
 #include "testing/secrets/PrivateSecretService.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
@@ -28,10 +27,10 @@ TEST(SecretServiceWithoutKeyringTest, FallsBackToTheFileStore)
     auto store = makeSecretStore(DeviceHome(home.path()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_TRUE(store->describe().starts_with("file ")) << store->describe();
-    const SecretItemKey key{"app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared"};
+    const SecretItemKey key { "app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared" };
     ASSERT_TRUE(store->save(key, "on disk").has_value());
     EXPECT_EQ(store->read(key).value(), "on disk");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -9,9 +9,8 @@
 #include "platform/secrets/SecretStore.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,8 +18,7 @@
 
 namespace lumetta {
 
-template <class Maker>
-class SecretStoreBehaviour : public ::testing::Test {
+template <class Maker> class SecretStoreBehaviour : public ::testing::Test {
 protected:
     std::unique_ptr<SecretStore> makeStore() { return Maker::make(DeviceHome(home.path())); }
 
@@ -28,8 +26,8 @@ protected:
     SecretItemKey key(std::string account = "Zyl-ID", std::string group = "group.app.a")
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        return {std::string("test.") + info->test_suite_name() + "." + info->name(), std::move(account),
-            std::move(group)};
+        return { std::string("test.") + info->test_suite_name() + "." + info->name(), std::move(account),
+            std::move(group) };
     }
 
     std::optional<std::string> readValue(const SecretItemKey& k)
@@ -90,8 +88,8 @@ TYPED_TEST_P(SecretStoreBehaviour, AccountsServicesAndAccessGroupsAreSeparateIte
     const auto base = this->key("Zyl-ID", "group.app.a");
     auto otherService = base;
     otherService.service += ".other";
-    const SecretItemKey others[] = {this->key("Other-ID", "group.app.a"), this->key("Zyl-ID", "group.app.b"),
-        otherService};
+    const SecretItemKey others[]
+        = { this->key("Other-ID", "group.app.a"), this->key("Zyl-ID", "group.app.b"), otherService };
 
     this->saveValue(base, "base");
     for (const auto& other : others)
@@ -118,7 +116,7 @@ TYPED_TEST_P(SecretStoreBehaviour, AttributesThatAreNotTextAreRefused)
 {
     auto k = this->key();
     k.account = "bad\xff";
-    for (auto result : {this->store->save(k, "v"), this->store->remove(k)}) {
+    for (auto result : { this->store->save(k, "v"), this->store->remove(k) }) {
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error().kind, SecretError::Kind::invalidAttributes);
     }
@@ -148,12 +146,13 @@ TYPED_TEST_P(SecretStoreBehaviour, CallsFromSeveralThreadsDoNotInterfere)
         worker.join();
     EXPECT_EQ(failures, 0);
     for (int t = 0; t < threads; ++t)
-        EXPECT_EQ(this->readValue(this->key("Thread-" + std::to_string(t))), "Thread-" + std::to_string(t) + ":9");
+        EXPECT_EQ(
+            this->readValue(this->key("Thread-" + std::to_string(t))), "Thread-" + std::to_string(t) + ":9");
 }
 
 REGISTER_TYPED_TEST_SUITE_P(SecretStoreBehaviour, CallsFromSeveralThreadsDoNotInterfere,
-    MissingItemReadsAsAbsentAndRemovesCleanly,
-    ValuesRoundTripAndASecondSaveReplaces, RemoveDeletesOnlyThatItem, AccountsServicesAndAccessGroupsAreSeparateItems,
+    MissingItemReadsAsAbsentAndRemovesCleanly, ValuesRoundTripAndASecondSaveReplaces,
+    RemoveDeletesOnlyThatItem, AccountsServicesAndAccessGroupsAreSeparateItems,
     AnotherStoreInstanceSeesSavesAndRemovals, AttributesThatAreNotTextAreRefused);
 
-}  // namespace lumetta
+} // namespace lumetta

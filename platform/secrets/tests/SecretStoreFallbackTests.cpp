@@ -4,9 +4,8 @@
 #include "platform/secrets/SecretStoreFactory.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 int bindSocket(const std::filesystem::path& path, bool listening)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -37,8 +36,8 @@ class SecretStoreFallbackTest : public ::testing::Test {
 protected:
     // No autolaunch, no $XDG_RUNTIME_DIR/bus, whatever the machine running the tests has.
     testing::TemporaryHome home;
-    testing::ScopedEnvironment display{"DISPLAY", std::nullopt};
-    testing::ScopedEnvironment runtime{"XDG_RUNTIME_DIR", home.path().string()};
+    testing::ScopedEnvironment display { "DISPLAY", std::nullopt };
+    testing::ScopedEnvironment runtime { "XDG_RUNTIME_DIR", home.path().string() };
 
     // Falls back to the file store within `bound`, which then works.
     void expectFileStoreWithin(std::chrono::milliseconds bound, SecretServiceOptions options = {})
@@ -46,10 +45,11 @@ protected:
         const auto start = Clock::now();
         auto store = makeSecretStore(DeviceHome(home.path()), options);
         const auto took = Clock::now() - start;
-        EXPECT_LT(took, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_LT(took, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                               << " ms";
         EXPECT_TRUE(store->describe().starts_with("file ")) << store->describe();
 
-        const SecretItemKey key{"app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared"};
+        const SecretItemKey key { "app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared" };
         ASSERT_TRUE(store->save(key, "fallback").has_value());
         EXPECT_EQ(store->read(key).value(), "fallback");
         EXPECT_TRUE(std::filesystem::exists(DeviceHome(home.path()).keychainFile(key.accessGroup)));
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(SecretStoreFallbackTest, NoBusAddressAndNoDisplay)
 {
-    testing::ScopedEnvironment address{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
+    testing::ScopedEnvironment address { "DBUS_SESSION_BUS_ADDRESS", std::nullopt };
     auto opened = SecretServiceStore::open();
     ASSERT_FALSE(opened.has_value());
     EXPECT_EQ(opened.error().kind, SecretError::Kind::unavailable);
@@ -69,7 +69,7 @@ TEST_F(SecretStoreFallbackTest, BusAddressOfADeadSocket)
 {
     const auto path = home.path() / "dead-bus";
     bindSocket(path, false);
-    testing::ScopedEnvironment address{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.string()};
+    testing::ScopedEnvironment address { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.string() };
     auto opened = SecretServiceStore::open();
     ASSERT_FALSE(opened.has_value());
     EXPECT_EQ(opened.error().kind, SecretError::Kind::unavailable);
@@ -80,8 +80,8 @@ TEST_F(SecretStoreFallbackTest, BusThatAcceptsAndNeverAnswersIsGivenUpOnAtTheBou
 {
     const auto path = home.path() / "silent-bus";
     const int listener = bindSocket(path, true);
-    testing::ScopedEnvironment address{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.string()};
-    const SecretServiceOptions options{.probeTimeout = 300ms};
+    testing::ScopedEnvironment address { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path.string() };
+    const SecretServiceOptions options { .probeTimeout = 300ms };
 
     auto opened = SecretServiceStore::open(options);
     ASSERT_FALSE(opened.has_value());
@@ -91,5 +91,5 @@ TEST_F(SecretStoreFallbackTest, BusThatAcceptsAndNeverAnswersIsGivenUpOnAtTheBou
     ::close(listener);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

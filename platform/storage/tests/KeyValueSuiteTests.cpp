@@ -1,10 +1,8 @@
 #include "platform/storage/KeyValueSuite.h"
-
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace lumetta {
@@ -33,7 +31,7 @@ TEST_F(KeyValueSuiteTest, FreshSuiteCreatesItsFolderAndIsEmpty)
     ASSERT_TRUE(value.has_value()) << value.error().description;
     EXPECT_FALSE(value->has_value());
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(suite.keys().value(), std::vector<std::string>{});
+    EXPECT_EQ(suite.keys().value(), std::vector<std::string> {});
 }
 
 TEST_F(KeyValueSuiteTest, EachValueKeepsItsKind)
@@ -66,7 +64,7 @@ TEST_F(KeyValueSuiteTest, WriteReplacesValueAndKind)
     ASSERT_TRUE(suite.setBool("tapHaptic", true));
     ASSERT_TRUE(suite.setData("tapHaptic", "false"));
     EXPECT_EQ(read(suite, "tapHaptic"), StoredValue::data("false"));
-    EXPECT_EQ(suite.keys().value(), std::vector<std::string>{"tapHaptic"});
+    EXPECT_EQ(suite.keys().value(), std::vector<std::string> { "tapHaptic" });
 }
 
 TEST_F(KeyValueSuiteTest, RemoveReportsWhetherAValueWasThere)
@@ -81,10 +79,10 @@ TEST_F(KeyValueSuiteTest, RemoveReportsWhetherAValueWasThere)
 TEST_F(KeyValueSuiteTest, KeysAreListedInByteOrderAndRemoveAllEmptiesTheSuite)
 {
     KeyValueSuite suite(file);
-    for (const char* key : {"b", "OnboardingKeyboardSetupReached", "a", "AttCompleted"})
+    for (const char* key : { "b", "OnboardingKeyboardSetupReached", "a", "AttCompleted" })
         ASSERT_TRUE(suite.setData(key, "true"));
     EXPECT_EQ(suite.keys().value(),
-              (std::vector<std::string>{"AttCompleted", "OnboardingKeyboardSetupReached", "a", "b"}));
+        (std::vector<std::string> { "AttCompleted", "OnboardingKeyboardSetupReached", "a", "b" }));
     ASSERT_TRUE(suite.removeAll());
     EXPECT_TRUE(suite.keys().value().empty());
 }
@@ -95,14 +93,14 @@ TEST_F(KeyValueSuiteTest, KeysAreDataNotSql)
     const std::string hostile = "x'); DROP TABLE entries; --";
     ASSERT_TRUE(suite.setString(hostile, "v"));
     EXPECT_EQ(read(suite, hostile), StoredValue::string("v"));
-    EXPECT_EQ(suite.keys().value(), std::vector<std::string>{hostile});
+    EXPECT_EQ(suite.keys().value(), std::vector<std::string> { hostile });
 }
 
 TEST_F(KeyValueSuiteTest, CachedHandleSeesWritesOfAnotherHandle)
 {
     KeyValueSuite reader(file);
     KeyValueSuite writer(file);
-    ASSERT_TRUE(reader.value("k"));  // opens and caches its statements before the writes
+    ASSERT_TRUE(reader.value("k")); // opens and caches its statements before the writes
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(writer.setData("k", std::to_string(i)));
         EXPECT_EQ(read(reader, "k"), StoredValue::data(std::to_string(i)));
@@ -168,7 +166,7 @@ void truncateDatabase(const fs::path& file)
     fs::resize_file(file, 4096);
 }
 
-class BrokenSuiteFile : public KeyValueSuiteTest, public ::testing::WithParamInterface<BrokenFile> {};
+class BrokenSuiteFile : public KeyValueSuiteTest, public ::testing::WithParamInterface<BrokenFile> { };
 
 TEST_P(BrokenSuiteFile, IsMovedAsideAndReplacedByAFreshSuite)
 {
@@ -197,16 +195,16 @@ TEST_P(BrokenSuiteFile, IsMovedAsideAndReplacedByAFreshSuite)
     EXPECT_EQ(read(reopened, "key1"), StoredValue::data("after"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenSuiteFile,
-    ::testing::Values(BrokenFile{"GarbageText", [](const fs::path& f) { writeText(f, "not a database\n"); }},
-                      BrokenFile{"TruncatedDatabase", truncateDatabase},
-                      BrokenFile{"ZeroLength", [](const fs::path& f) { writeText(f, ""); }},
-                      BrokenFile{"DamagedHeader",
-                                 [](const fs::path& f) {
-                                     truncateDatabase(f);
-                                     writeText(f, std::string(4096, '\x5a'));
-                                 }}),
+INSTANTIATE_TEST_SUITE_P(Files, BrokenSuiteFile,
+    ::testing::Values(
+        BrokenFile { "GarbageText", [](const fs::path& f) { writeText(f, "not a database\n"); } },
+        BrokenFile { "TruncatedDatabase", truncateDatabase },
+        BrokenFile { "ZeroLength", [](const fs::path& f) { writeText(f, ""); } },
+        BrokenFile { "DamagedHeader",
+            [](const fs::path& f) {
+                truncateDatabase(f);
+                writeText(f, std::string(4096, '\x5a'));
+            } }),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(KeyValueSuiteTest, HealthyFileIsKeptSilently)
@@ -221,5 +219,5 @@ TEST_F(KeyValueSuiteTest, HealthyFileIsKeptSilently)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,16 +1,14 @@
 // Two processes on one suite at once, and a writer killed at random points.
 #include "platform/storage/KeyValueSuite.h"
-
 #include "testing/TemporaryHome.h"
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <random>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,7 +66,8 @@ public:
     void readLines(std::optional<long> lines)
     {
         char buffer[4096];
-        while (!lines || std::count(text_.begin() + static_cast<long>(consumed_), text_.end(), '\n') < *lines) {
+        while (
+            !lines || std::count(text_.begin() + static_cast<long>(consumed_), text_.end(), '\n') < *lines) {
             const ssize_t n = ::read(output_, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -85,8 +84,7 @@ public:
     int wait()
     {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) { }
         pid_ = -1;
         return status;
     }
@@ -105,8 +103,8 @@ std::string integrityCheck(const fs::path& file)
     std::string verdict = "cannot open";
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
             verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         else
             verdict = sqlite3_errmsg(db);
@@ -135,8 +133,8 @@ TEST_F(SuiteStressTest, TwoProcessesWritingAtOnceLoseNothing)
 {
     constexpr long writes = 20000;
     const auto started = Clock::now();
-    Writer a({"contend", file.string(), "a", std::to_string(writes), "shared"});
-    Writer b({"contend", file.string(), "b", std::to_string(writes), "shared"});
+    Writer a({ "contend", file.string(), "a", std::to_string(writes), "shared" });
+    Writer b({ "contend", file.string(), "b", std::to_string(writes), "shared" });
     a.start();
     b.start();
     a.readToEnd();
@@ -153,7 +151,7 @@ TEST_F(SuiteStressTest, TwoProcessesWritingAtOnceLoseNothing)
     EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0);
 
     KeyValueSuite suite(file);
-    for (const std::string name : {"a", "b"}) {
+    for (const std::string name : { "a", "b" }) {
         // Key j was last written by the largest even i with (i / 2) % 1000 == j.
         for (long j = 0; j < 1000; ++j) {
             long last = -1;
@@ -187,7 +185,7 @@ TEST_F(SuiteStressTest, WriterKilledAtRandomPointsLosesNoAcknowledgedWrite)
         const std::string prefix = "r" + std::to_string(round);
         std::vector<long> acknowledged;
         {
-            Writer writer({"ack", file.string(), prefix});
+            Writer writer({ "ack", file.string(), prefix });
             writer.readLines(acknowledgementsBeforeKill(random));
             writer.kill();
             writer.wait();
@@ -202,7 +200,7 @@ TEST_F(SuiteStressTest, WriterKilledAtRandomPointsLosesNoAcknowledgedWrite)
         }
         acknowledgedInAll += acknowledged.size();
         if (!fs::exists(file))
-            continue;  // killed before the suite was made
+            continue; // killed before the suite was made
         ASSERT_EQ(integrityCheck(file), "ok");
         KeyValueSuite suite(file);
         auto keys = suite.keys();
@@ -224,18 +222,18 @@ TEST_F(SuiteStressTest, WriterKilledAtRandomPointsLosesNoAcknowledgedWrite)
 // the one set aside where nobody reads.
 TEST_F(SuiteStressTest, AWriterFollowsTheSuiteReplacedByAnotherProcess)
 {
-    Writer writer({"ack", file.string(), "w"});
+    Writer writer({ "ack", file.string(), "w" });
     writer.readLines(3);
     const fs::path aside = file.string() + ".corrupt-test";
     fs::rename(file, aside);
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : { "-wal", "-shm" }) {
         std::error_code ignored;
         fs::rename(file.string() + suffix, aside.string() + suffix, ignored);
     }
     KeyValueSuite fresh(file);
     ASSERT_TRUE(fresh.setData("here", "new file"));
 
-    writer.readLines(5);  // the last of these was written after the move, by every count
+    writer.readLines(5); // the last of these was written after the move, by every count
     writer.kill();
     writer.wait();
     std::istringstream lines(writer.output());
@@ -251,5 +249,5 @@ TEST_F(SuiteStressTest, AWriterFollowsTheSuiteReplacedByAnotherProcess)
     EXPECT_EQ(fresh.value("here").value(), StoredValue::data("new file"));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

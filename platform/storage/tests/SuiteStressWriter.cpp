@@ -65,7 +65,7 @@ int acknowledge(const char* db, const std::string& prefix)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -40,7 +40,8 @@ TEST_F(LoadingOverlayTest, ShowTwiceAddsOneOverlayAndHideRemovesIt)
 
     QWidget* overlay = viewWithTag(window, LoadingOverlay::overlayTag);
     EXPECT_EQ(overlay->geometry(), window.rect());
-    auto* indicator = qobject_cast<ActivityIndicatorView*>(viewWithTag(*overlay, LoadingOverlay::indicatorTag));
+    auto* indicator
+        = qobject_cast<ActivityIndicatorView*>(viewWithTag(*overlay, LoadingOverlay::indicatorTag));
     ASSERT_NE(indicator, nullptr);
     EXPECT_TRUE(indicator->isAnimating());
     EXPECT_EQ(indicator->size(), QSize(100, 100));
@@ -73,7 +74,7 @@ TEST_F(LoadingOverlayTest, FollowsTheWindowSize)
     LoadingOverlay::hide(window);
 }
 
-class ShimmerViewTest : public testing::VirtualTimeTest {};
+class ShimmerViewTest : public testing::VirtualTimeTest { };
 
 TEST_F(ShimmerViewTest, SweepsWhileStartedAndVisibleAndStopsOnStop)
 {
@@ -115,5 +116,5 @@ TEST_F(ShimmerViewTest, SweepsWhileStartedAndVisibleAndStopsOnStop)
     EXPECT_EQ(queue.pendingCount(), 0u) << "a stopped shimmer schedules no more frames";
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -7,7 +7,6 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <thread>
 
@@ -17,8 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Spins the real Qt event loop until `done` or a real-time bound; the adapter is real time.
-template <class Done>
-bool spinUntil(Done done, int boundMs = 5000)
+template <class Done> bool spinUntil(Done done, int boundMs = 5000)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -31,7 +29,7 @@ TEST(QtMainQueueTest, RunsDelayedTaskOnGuiThreadNoEarlierThanItsDelay)
 {
     MainQueue& queue = MainQueue::main();
     const Seconds posted = queue.now();
-    Seconds ranAt{-1};
+    Seconds ranAt { -1 };
     QThread* ranOn = nullptr;
     queue.asyncAfter(0.05s, [&] {
         ranAt = queue.now();
@@ -70,5 +68,5 @@ TEST(QtMainQueueTest, TimerRepeatsOnTheQtLoop)
     EXPECT_EQ(ticks, 3);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

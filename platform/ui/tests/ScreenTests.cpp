@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -20,7 +19,11 @@ using Log = std::vector<std::string>;
 // A screen that writes each lifecycle call to a log the test reads.
 class RecordingController : public ViewController {
 public:
-    RecordingController(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    RecordingController(std::string name, Log& log)
+        : name_(std::move(name))
+        , log_(log)
+    {
+    }
     ~RecordingController() override { log_.push_back(name_ + ".deleted"); }
 
 protected:
@@ -80,13 +83,13 @@ TEST_F(ScreenTest, AViewGivenBeforehandStillGetsItsViewDidLoadOnce)
     EXPECT_EQ(a->view(), raw);
     EXPECT_TRUE(a->isViewLoaded());
     a->view();
-    EXPECT_EQ(log, Log{"A.didLoad"});
+    EXPECT_EQ(log, Log { "A.didLoad" });
 }
 
 TEST_F(ScreenTest, RootAppearsOnceWhenTheWindowShows)
 {
     showStack();
-    EXPECT_EQ(take(), (Log{"A.didLoad", "A.willAppear", "A.didAppear"}));
+    EXPECT_EQ(take(), (Log { "A.didLoad", "A.willAppear", "A.didAppear" }));
     window.makeKeyAndVisible();
     queue.runUntilIdle();
     EXPECT_TRUE(take().empty());
@@ -100,7 +103,7 @@ TEST_F(ScreenTest, PushAndPopRunTheHooksInOrderAndSlide)
     auto pushed = screen("B");
     QPointer<ViewController> b(pushed.get());
     navigation->pushViewController(std::move(pushed), true);
-    EXPECT_EQ(take(), (Log{"B.didLoad", "A.willDisappear", "B.willAppear"}));
+    EXPECT_EQ(take(), (Log { "B.didLoad", "A.willDisappear", "B.willAppear" }));
 
     queue.advance(NavigationController::transitionDuration / 2);
     const int halfway = b->view()->x();
@@ -109,15 +112,15 @@ TEST_F(ScreenTest, PushAndPopRunTheHooksInOrderAndSlide)
     EXPECT_TRUE(take().empty()) << "nothing has finished half way";
 
     queue.advance(NavigationController::transitionDuration);
-    EXPECT_EQ(take(), (Log{"A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(take(), (Log { "A.didDisappear", "B.didAppear" }));
     EXPECT_EQ(b->view()->geometry(), QRect(0, 0, 390, 844));
     EXPECT_EQ(navigation->topViewController(), b.data());
     EXPECT_EQ(b->navigationController(), navigation);
 
     navigation->popViewController(true);
-    EXPECT_EQ(take(), (Log{"B.willDisappear", "A.willAppear"}));
+    EXPECT_EQ(take(), (Log { "B.willDisappear", "A.willAppear" }));
     queue.advance(1s);
-    EXPECT_EQ(take(), (Log{"B.didDisappear", "A.didAppear", "B.deleted"}));
+    EXPECT_EQ(take(), (Log { "B.didDisappear", "A.didAppear", "B.deleted" }));
     EXPECT_TRUE(b.isNull());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
@@ -133,14 +136,16 @@ TEST_F(ScreenTest, PushesAskedDuringATransitionRunInOrder)
     navigation->pushViewController(screen("B"), true);
     navigation->pushViewController(screen("C"), false);
     queue.advance(1s);
-    EXPECT_EQ(take(), (Log{"B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear",
-                           "C.didLoad", "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear"}));
+    EXPECT_EQ(take(),
+        (Log { "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear", "C.didLoad",
+            "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear" }));
     ASSERT_EQ(navigation->viewControllers().size(), 3u);
 
     navigation->popToRootViewController(false);
     queue.runUntilIdle();
-    EXPECT_EQ(take(), (Log{"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear", "B.deleted",
-                           "C.deleted"}));
+    EXPECT_EQ(take(),
+        (Log {
+            "C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear", "B.deleted", "C.deleted" }));
 }
 
 TEST_F(ScreenTest, FullScreenPresentationCoversThePresenterAndDismissalUncoversIt)
@@ -153,7 +158,7 @@ TEST_F(ScreenTest, FullScreenPresentationCoversThePresenterAndDismissalUncoversI
     QPointer<ViewController> p(presented.get());
     bool presentedDone = false;
     a->present(std::move(presented), true, [&] { presentedDone = true; });
-    EXPECT_EQ(take(), (Log{"P.didLoad", "A.willDisappear", "P.willAppear"}));
+    EXPECT_EQ(take(), (Log { "P.didLoad", "A.willDisappear", "P.willAppear" }));
     EXPECT_EQ(a->presentedViewController(), p.data()) << "a screen in a stack presents from the stack";
     EXPECT_EQ(p->presentingViewController(), navigation);
 
@@ -162,15 +167,15 @@ TEST_F(ScreenTest, FullScreenPresentationCoversThePresenterAndDismissalUncoversI
     EXPECT_LT(p->view()->y(), window.height());
     EXPECT_FALSE(presentedDone);
     queue.advance(1s);
-    EXPECT_EQ(take(), (Log{"A.didDisappear", "P.didAppear"}));
+    EXPECT_EQ(take(), (Log { "A.didDisappear", "P.didAppear" }));
     EXPECT_TRUE(presentedDone);
     EXPECT_EQ(p->view()->geometry(), window.rect());
 
     bool dismissed = false;
     p->dismiss(true, [&] { dismissed = true; });
-    EXPECT_EQ(take(), (Log{"P.willDisappear", "A.willAppear"}));
+    EXPECT_EQ(take(), (Log { "P.willDisappear", "A.willAppear" }));
     queue.advance(1s);
-    EXPECT_EQ(take(), (Log{"P.didDisappear", "A.didAppear", "P.deleted"}));
+    EXPECT_EQ(take(), (Log { "P.didDisappear", "A.didAppear", "P.deleted" }));
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
@@ -185,13 +190,13 @@ TEST_F(ScreenTest, OverFullScreenPresentationLeavesThePresenterAppeared)
     ViewController* p = presented.get();
     a->present(std::move(presented), false);
     queue.runUntilIdle();
-    EXPECT_EQ(take(), (Log{"P.didLoad", "P.willAppear", "P.didAppear"}));
+    EXPECT_EQ(take(), (Log { "P.didLoad", "P.willAppear", "P.didAppear" }));
     EXPECT_TRUE(a->isAppeared());
     EXPECT_TRUE(a->view()->isVisible());
 
     a->dismiss(false);
     queue.runUntilIdle();
-    EXPECT_EQ(take(), (Log{"P.willDisappear", "P.didDisappear", "P.deleted"}));
+    EXPECT_EQ(take(), (Log { "P.willDisappear", "P.didDisappear", "P.deleted" }));
     (void)p;
 }
 
@@ -252,9 +257,9 @@ TEST_F(ScreenTest, ReplacingTheRootMakesTheOldOneDisappearAndGo)
     showStack();
     take();
     window.setRootViewController(screen("H"));
-    EXPECT_EQ(take(), (Log{"H.didLoad", "A.willDisappear", "H.willAppear"}));
+    EXPECT_EQ(take(), (Log { "H.didLoad", "A.willDisappear", "H.willAppear" }));
     queue.runUntilIdle();
-    EXPECT_EQ(take(), (Log{"A.didDisappear", "H.didAppear", "A.deleted"}));
+    EXPECT_EQ(take(), (Log { "A.didDisappear", "H.didAppear", "A.deleted" }));
 }
 
 TEST_F(ScreenTest, PresentedScreenCanBecomeTheRootWithoutLeavingTheScreen)
@@ -270,7 +275,7 @@ TEST_F(ScreenTest, PresentedScreenCanBecomeTheRootWithoutLeavingTheScreen)
 
     window.setRootViewController(h->detachFromPresentingViewController());
     queue.runUntilIdle();
-    EXPECT_EQ(take(), (Log{"A.willDisappear", "A.didDisappear", "A.deleted"}));
+    EXPECT_EQ(take(), (Log { "A.willDisappear", "A.didDisappear", "A.deleted" }));
     EXPECT_EQ(window.rootViewController(), h);
     EXPECT_TRUE(h->isAppeared());
     EXPECT_TRUE(h->view()->isVisible());
@@ -291,7 +296,7 @@ TEST_F(ScreenTest, EndEditingTakesFocusFromAFieldInTheView)
     EXPECT_FALSE(field->hasFocus());
 }
 
-class AlertTest : public ScreenTest {};
+class AlertTest : public ScreenTest { };
 
 TEST_F(AlertTest, TappedActionDismissesThenRunsItsHandlerOnce)
 {
@@ -299,8 +304,10 @@ TEST_F(AlertTest, TappedActionDismissesThenRunsItsHandlerOnce)
     showStack(&a);
     std::vector<QString> handled;
     auto alert = std::make_unique<AlertController>("Unavailable", "Allow full access first");
-    alert->addAction({"OK", AlertAction::Style::defaultStyle, [&](const AlertAction& action) { handled.push_back(action.title()); }});
-    alert->addAction({"Dismiss", AlertAction::Style::cancel, [&](const AlertAction& action) { handled.push_back(action.title()); }});
+    alert->addAction({ "OK", AlertAction::Style::defaultStyle,
+        [&](const AlertAction& action) { handled.push_back(action.title()); } });
+    alert->addAction({ "Dismiss", AlertAction::Style::cancel,
+        [&](const AlertAction& action) { handled.push_back(action.title()); } });
     QPointer<AlertController> ref(alert.get());
     a->present(std::move(alert), true);
     queue.advance(1s);
@@ -315,7 +322,7 @@ TEST_F(AlertTest, TappedActionDismissesThenRunsItsHandlerOnce)
     ref->performAction(0);
     EXPECT_TRUE(handled.empty()) << "the handler waits for the dismissal";
     queue.advance(1s);
-    EXPECT_EQ(handled, std::vector<QString>{"Dismiss"});
+    EXPECT_EQ(handled, std::vector<QString> { "Dismiss" });
     EXPECT_TRUE(ref.isNull());
     EXPECT_EQ(a->presentedViewController(), nullptr);
 }
@@ -323,17 +330,18 @@ TEST_F(AlertTest, TappedActionDismissesThenRunsItsHandlerOnce)
 TEST_F(AlertTest, ShowsItsTitleMessageAndActionsInOrder)
 {
     AlertController alert("Title", "Message");
-    alert.addAction({"One", AlertAction::Style::defaultStyle});
-    alert.addAction({"Two", AlertAction::Style::destructive});
-    alert.addAction({"Three", AlertAction::Style::cancel});
+    alert.addAction({ "One", AlertAction::Style::defaultStyle });
+    alert.addAction({ "Two", AlertAction::Style::destructive });
+    alert.addAction({ "Three", AlertAction::Style::cancel });
     QWidget* view = alert.view();
     EXPECT_EQ(view->findChild<QLabel*>("alertTitle")->text(), "Title");
     EXPECT_EQ(view->findChild<QLabel*>("alertMessage")->text(), "Message");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(view->findChild<QPushButton*>(QString("alertAction%1").arg(i))->text(), alert.actions()[i].title());
-    alert.performAction(2);  // not presented: the handler-less action still finishes cleanly
+        EXPECT_EQ(view->findChild<QPushButton*>(QString("alertAction%1").arg(i))->text(),
+            alert.actions()[i].title());
+    alert.performAction(2); // not presented: the handler-less action still finishes cleanly
     queue.runUntilIdle();
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,13 +1,11 @@
+#include "platform/analytics/AnalyticsServiceSettings.h"
 #include "shared/analytics/AnalyticsManager.h"
 #include "shared/analytics/AttributionStart.h"
 #include "shared/analytics/HapticsManager.h"
-
-#include "platform/analytics/AnalyticsServiceSettings.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <thread>
 
@@ -40,11 +38,12 @@ protected:
 
     testing::TemporaryHome home;
     DeploymentSettings settings = settingsFor(home.path());
-    std::filesystem::path file = AnalyticsServiceSettings::forBundle(settings.keyboardBundleId, settings).eventFile;
+    std::filesystem::path file
+        = AnalyticsServiceSettings::forBundle(settings.keyboardBundleId, settings).eventFile;
     std::shared_ptr<EventLog> log = std::make_shared<EventLog>(file);
-    AnalyticsClient analytics{log};
-    AttributionClient attribution{log};
-    AnalyticsManager manager{analytics, attribution, settings};
+    AnalyticsClient analytics { log };
+    AttributionClient attribution { log };
+    AnalyticsManager manager { analytics, attribution, settings };
 };
 
 TEST_F(AnalyticsManagerTest, EventsGoUnderTheDeviceHomeInTheDeliverablesFile)
@@ -55,22 +54,23 @@ TEST_F(AnalyticsManagerTest, EventsGoUnderTheDeviceHomeInTheDeliverablesFile)
 TEST_F(AnalyticsManagerTest, EachEventIsNamedByItsOwnToken)
 {
     const std::map<AnalyticsEvent, std::string> tokens = {
-        {AnalyticsEvent::keyboardSetupFinished, settings.eventTokenKeyboardSetupFinished},
-        {AnalyticsEvent::keyboardLanguageChanged, settings.eventTokenKeyboardLanguageChanged},
-        {AnalyticsEvent::predictiveState, settings.eventTokenPredictiveState},
-        {AnalyticsEvent::autoCorrectionState, settings.eventTokenAutoCorrectionState},
+        { AnalyticsEvent::keyboardSetupFinished, settings.eventTokenKeyboardSetupFinished },
+        { AnalyticsEvent::keyboardLanguageChanged, settings.eventTokenKeyboardLanguageChanged },
+        { AnalyticsEvent::predictiveState, settings.eventTokenPredictiveState },
+        { AnalyticsEvent::autoCorrectionState, settings.eventTokenAutoCorrectionState },
     };
     for (const auto& [event, token] : tokens) {
         manager.log(event);
         EXPECT_EQ(records("analytics").back()["name"], token);
         EXPECT_EQ(records("attribution").back()["name"], token);
-        EXPECT_TRUE(AttributionEvent::make(token).has_value()) << "the deployment's token is valid: " << token;
+        EXPECT_TRUE(AttributionEvent::make(token).has_value())
+            << "the deployment's token is valid: " << token;
     }
 }
 
 TEST_F(AnalyticsManagerTest, ABooleanReachesOnlyAnalyticsAsANumber)
 {
-    manager.log(AnalyticsEvent::predictiveState, {{"isEnable", false}});
+    manager.log(AnalyticsEvent::predictiveState, { { "isEnable", false } });
     const auto analyticsLines = records("analytics");
     const auto attributionLines = records("attribution");
     ASSERT_EQ(analyticsLines.size(), 1u);
@@ -83,9 +83,10 @@ TEST_F(AnalyticsManagerTest, ABooleanReachesOnlyAnalyticsAsANumber)
 TEST_F(AnalyticsManagerTest, StringsReachBothInTheCallersOrderOtherValuesOnlyAnalytics)
 {
     manager.log(AnalyticsEvent::keyboardLanguageChanged,
-                {{"zlanguage", "de"}, {"count", 3}, {"ratio", 0.5}, {"on", true}, {"amode", "x"}, {"list", Json::array({1})}});
+        { { "zlanguage", "de" }, { "count", 3 }, { "ratio", 0.5 }, { "on", true }, { "amode", "x" },
+            { "list", Json::array({ 1 }) } });
     EXPECT_EQ(records("analytics").at(0)["parameters"].dump(),
-              R"({"zlanguage":"de","count":3,"ratio":0.5,"on":1,"amode":"x","list":[1]})");
+        R"({"zlanguage":"de","count":3,"ratio":0.5,"on":1,"amode":"x","list":[1]})");
     EXPECT_EQ(records("attribution").at(0)["parameters"].dump(), R"({"zlanguage":"de","amode":"x"})");
 }
 
@@ -100,11 +101,11 @@ TEST_F(AnalyticsManagerTest, AnEmptyDictionarySendsBothWithoutParameters)
 
 TEST_F(AnalyticsManagerTest, ARejectedTokenStillReachesAnalyticsButTracksNothing)
 {
-    for (const char* bad : {"P5R1ST", "p5r1s", "p5-1st"}) {
+    for (const char* bad : { "P5R1ST", "p5r1s", "p5-1st" }) {
         auto badSettings = settings;
         badSettings.eventTokenPredictiveState = bad;
         AnalyticsManager withBadToken(analytics, attribution, badSettings);
-        withBadToken.log(AnalyticsEvent::predictiveState, {{"language", "en"}});
+        withBadToken.log(AnalyticsEvent::predictiveState, { { "language", "en" } });
         EXPECT_EQ(records("analytics").back()["name"], bad);
     }
     EXPECT_EQ(records("analytics").size(), 3u);
@@ -119,7 +120,7 @@ TEST_F(AnalyticsManagerTest, LoggingFromManyThreadsLeavesWholeLines)
         workers.emplace_back([&, t] {
             for (int i = 0; i < perThread; ++i)
                 manager.log(AnalyticsEvent::keyboardLanguageChanged,
-                            {{"thread", std::to_string(t)}, {"text", std::string(2000, 'x')}});
+                    { { "thread", std::to_string(t) }, { "text", std::string(2000, 'x') } });
         });
     for (auto& w : workers)
         w.join();
@@ -157,5 +158,5 @@ TEST_F(AnalyticsManagerTest, HapticsImpactIsRecordedAsAMediumImpact)
     EXPECT_EQ(impacts[0]["parameters"].dump(), R"({"style":"medium"})");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,14 +1,12 @@
 // The shared instances read the process's settings once: this binary points the device home at
 // a temporary folder before anything reads them.
+#include "platform/analytics/AnalyticsServiceSettings.h"
 #include "shared/analytics/AnalyticsManager.h"
 #include "shared/analytics/HapticsManager.h"
-
-#include "platform/analytics/AnalyticsServiceSettings.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
@@ -20,7 +18,7 @@ TEST(AnalyticsSharedTest, SharedInstancesWriteTheDeclaredDeliverablesFileUnderTh
     ASSERT_TRUE(AnalyticsServiceSettings::declareProcessBundle("app.lumetta.keys"));
 
     AnalyticsClient::shared().configure();
-    AnalyticsManager::shared().log(AnalyticsEvent::autoCorrectionState, {{"isEnable", true}});
+    AnalyticsManager::shared().log(AnalyticsEvent::autoCorrectionState, { { "isEnable", true } });
     HapticsManager::shared().impact();
     EXPECT_EQ(&AnalyticsManager::shared(), &AnalyticsManager::shared());
     EXPECT_FALSE(AnalyticsServiceSettings::declareProcessBundle("app.lumetta")) << "fixed at first use";
@@ -38,5 +36,5 @@ TEST(AnalyticsSharedTest, SharedInstancesWriteTheDeclaredDeliverablesFileUnderTh
     EXPECT_EQ(lines[3]["client"], "haptics");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

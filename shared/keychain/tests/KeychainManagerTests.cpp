@@ -1,12 +1,10 @@
-#include "shared/keychain/KeychainManager.h"
-
 #include "platform/config/DeploymentSettings.h"
 #include "platform/secrets/FileSecretStore.h"
+#include "shared/keychain/KeychainManager.h"
 #include "testing/TemporaryHome.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace lumetta {
@@ -16,14 +14,17 @@ using ::testing::MatchesRegex;
 
 class KeychainManagerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<SecretStore> newStore() { return std::make_shared<FileSecretStore>(DeviceHome(home.path())); }
+    std::shared_ptr<SecretStore> newStore()
+    {
+        return std::make_shared<FileSecretStore>(DeviceHome(home.path()));
+    }
 
     testing::TemporaryHome home;
     std::shared_ptr<SecretStore> store = newStore();
     // The companion application and the keyboard: two managers, each with its own store.
-    KeychainManager app{"app.lumetta.identity", "group.app.lumetta.shared", store};
-    KeychainManager keyboard{"app.lumetta.identity", "group.app.lumetta.shared", newStore()};
-    const SecretItemKey item{"app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared"};
+    KeychainManager app { "app.lumetta.identity", "group.app.lumetta.shared", store };
+    KeychainManager keyboard { "app.lumetta.identity", "group.app.lumetta.shared", newStore() };
+    const SecretItemKey item { "app.lumetta.identity", "Zyl-ID", "group.app.lumetta.shared" };
 };
 
 TEST_F(KeychainManagerTest, FirstLaunchHasNoIdentifierThenBothProgramsReadTheSavedOne)
@@ -54,7 +55,7 @@ TEST_F(KeychainManagerTest, SecondSaveReplacesTheValue)
 
 TEST_F(KeychainManagerTest, ItemWhoseBytesAreNotUtf8ReadsAsAbsent)
 {
-    for (const std::string bytes : {"\xff\xfe", "abc\xc3", "\xed\xa0\x80" /* a surrogate */, "\xc0\xaf"}) {
+    for (const std::string bytes : { "\xff\xfe", "abc\xc3", "\xed\xa0\x80" /* a surrogate */, "\xc0\xaf" }) {
         ASSERT_TRUE(store->save(item, bytes).has_value());
         EXPECT_EQ(keyboard.read(KeychainKey::userId), std::nullopt) << ::testing::PrintToString(bytes);
     }
@@ -72,7 +73,8 @@ TEST_F(KeychainManagerTest, OtherServiceOrAccessGroupDoesNotSeeTheItem)
     ASSERT_TRUE(app.save(KeychainKey::userId, "mine"));
     EXPECT_EQ(KeychainManager("other.service", "group.app.lumetta.shared", store).read(KeychainKey::userId),
         std::nullopt);
-    EXPECT_EQ(KeychainManager("app.lumetta.identity", "group.other", store).read(KeychainKey::userId), std::nullopt);
+    EXPECT_EQ(KeychainManager("app.lumetta.identity", "group.other", store).read(KeychainKey::userId),
+        std::nullopt);
 }
 
 TEST_F(KeychainManagerTest, StoreFailureIsFalseOnSaveAndAbsentOnRead)
@@ -91,8 +93,8 @@ TEST(UserIdentifierTest, IsARandomCanonicalUpperCaseUuid)
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
         const std::string identifier = makeUserIdentifier();
-        EXPECT_THAT(identifier,
-            MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
+        EXPECT_THAT(
+            identifier, MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
         seen.insert(identifier);
     }
     EXPECT_EQ(seen.size(), 50u);
@@ -103,10 +105,11 @@ TEST(UserIdentifierTest, IsARandomCanonicalUpperCaseUuid)
 TEST(KeychainManagerSharedTest, IsBuiltOnceFromTheDeploymentSettings)
 {
     testing::TemporaryHome home;
-    testing::ScopedEnvironment service{"LUMETTA_KEYCHAIN_SERVICE", "test.lumetta.identity"};
-    testing::ScopedEnvironment group{"LUMETTA_KEYCHAIN_GROUP", "group.test.shared"};
+    testing::ScopedEnvironment service { "LUMETTA_KEYCHAIN_SERVICE", "test.lumetta.identity" };
+    testing::ScopedEnvironment group { "LUMETTA_KEYCHAIN_GROUP", "group.test.shared" };
     // No bus answers, so the shared instance uses the file store under the temporary home.
-    testing::ScopedEnvironment bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.path() / "no-bus").string()};
+    testing::ScopedEnvironment bus { "DBUS_SESSION_BUS_ADDRESS",
+        "unix:path=" + (home.path() / "no-bus").string() };
     KeychainManager& shared = KeychainManager::shared();
     EXPECT_EQ(&shared, &KeychainManager::shared());
     EXPECT_EQ(shared.service(), DeploymentSettings::current().keychainService);
@@ -114,10 +117,10 @@ TEST(KeychainManagerSharedTest, IsBuiltOnceFromTheDeploymentSettings)
     EXPECT_EQ(shared.accessGroup(), "group.test.shared");
 
     ASSERT_TRUE(shared.save(KeychainKey::userId, "0E984725-C51C-4BF4-9960-E1C80E27ABA0"));
-    FileSecretStore file{DeviceHome(home.path())};
-    EXPECT_EQ(file.read({"test.lumetta.identity", "Zyl-ID", "group.test.shared"}).value(),
+    FileSecretStore file { DeviceHome(home.path()) };
+    EXPECT_EQ(file.read({ "test.lumetta.identity", "Zyl-ID", "group.test.shared" }).value(),
         "0E984725-C51C-4BF4-9960-E1C80E27ABA0");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -6,9 +6,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace lumetta {
@@ -36,24 +35,27 @@ TEST(LocalizationKeyFinderTest, FindsKeysInCallsMarkersAndInterfaceFilesButNotIn
     QTemporaryDir tree;
     ASSERT_TRUE(tree.isValid());
     write(tree.filePath("app/Home.cpp"),
-          "label->setText(localized(u\"Home.title\"));\n"
-          "auto t = localized( QStringLiteral(\"Home.Quoted\\\"key\") );\n"
-          "setXibLocKey(*button, QString(\"Home.button\"));\n"
-          "static const char* k = LUMETTA_LOCALIZATION_KEY(\"Home.marked\");\n"
-          "QT_TRANSLATE_NOOP(\"Other\", \"Not.a.key\"); notlocalized(\"Nope\");\n");
+        "label->setText(localized(u\"Home.title\"));\n"
+        "auto t = localized( QStringLiteral(\"Home.Quoted\\\"key\") );\n"
+        "setXibLocKey(*button, QString(\"Home.button\"));\n"
+        "static const char* k = LUMETTA_LOCALIZATION_KEY(\"Home.marked\");\n"
+        "QT_TRANSLATE_NOOP(\"Other\", \"Not.a.key\"); notlocalized(\"Nope\");\n");
     write(tree.filePath("app/tests/HomeTests.cpp"), "localized(\"Test.only\");");
     write(tree.filePath("resources/ui/Home.ui"),
-          "<ui><widget class=\"QLabel\" name=\"l\"><property name=\"xibLocKey\" stdset=\"0\">"
-          "<string>Home.fromFile</string></property><property name=\"text\"><string>Not.key</string>"
-          "</property></widget></ui>");
+        "<ui><widget class=\"QLabel\" name=\"l\"><property name=\"xibLocKey\" stdset=\"0\">"
+        "<string>Home.fromFile</string></property><property name=\"text\"><string>Not.key</string>"
+        "</property></widget></ui>");
     write(tree.filePath("keyboard/Panel.cpp"), "localized(\"Panel.title\");");
 
-    const auto found = LocalizationKeyFinder(tree.path(), {"app", "resources", "absent"}).find();
+    const auto found = LocalizationKeyFinder(tree.path(), { "app", "resources", "absent" }).find();
     const QStringList keys = found.keys();
-    EXPECT_EQ(keys, (QStringList{"Home.Quoted\\\"key", "Home.button", "Home.fromFile", "Home.marked", "Home.title"}));
+    EXPECT_EQ(keys,
+        (QStringList { "Home.Quoted\\\"key", "Home.button", "Home.fromFile", "Home.marked", "Home.title" }));
     EXPECT_EQ(found.value("Home.fromFile"), "resources/ui/Home.ui");
 
-    EXPECT_TRUE(LocalizationKeyFinder(tree.path(), LocalizationKeyFinder::defaultRoots()).find().contains("Panel.title"))
+    EXPECT_TRUE(LocalizationKeyFinder(tree.path(), LocalizationKeyFinder::defaultRoots())
+                    .find()
+                    .contains("Panel.title"))
         << "the default roots cover the keyboard folder";
 }
 
@@ -77,7 +79,7 @@ QStringList missingFromCatalogue(const QMap<QString, QString>& used, const QStri
 {
     QTranslator catalogue;
     if (!catalogue.load(LanguageInstallation::catalogPath(language)))
-        return {"(no catalogue for " + language + ")"};
+        return { "(no catalogue for " + language + ")" };
     QStringList missing;
     for (auto it = used.begin(); it != used.end(); ++it) {
         const QByteArray key = it.key().toUtf8();
@@ -93,15 +95,17 @@ TEST(CatalogueTest, EveryKeyInUseIsInEveryCatalogue)
     const auto used = LocalizationKeyFinder(sourceDir(), LocalizationKeyFinder::configuredRoots()).find();
     for (const QString& language : supportedLanguages()) {
         const QStringList missing = missingFromCatalogue(used, language);
-        EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << " lacks " << missing.join(", ").toStdString();
+        EXPECT_TRUE(missing.isEmpty())
+            << language.toStdString() << " lacks " << missing.join(", ").toStdString();
     }
 }
 
 TEST(CatalogueTest, AMissingKeyIsReportedForEveryLanguage)
 {
-    const QMap<QString, QString> used{{"KeyboardLanguages.Language.english", "a.ui"}, {"Made.Up.key", "b.cpp"}};
+    const QMap<QString, QString> used { { "KeyboardLanguages.Language.english", "a.ui" },
+        { "Made.Up.key", "b.cpp" } };
     for (const QString& language : supportedLanguages())
-        EXPECT_EQ(missingFromCatalogue(used, language), QStringList{"\"Made.Up.key\" (used in b.cpp)"})
+        EXPECT_EQ(missingFromCatalogue(used, language), QStringList { "\"Made.Up.key\" (used in b.cpp)" })
             << language.toStdString();
 }
 
@@ -120,14 +124,17 @@ TEST(CatalogueTest, LinkedTextsMatchWithinEachLanguage)
     for (const QString& language : supportedLanguages()) {
         LanguageInstallation installation(language);
         const std::string name = language.toStdString();
-        EXPECT_TRUE(localized(u"Tutorial.termsAndPolicyFullText").contains(localized(u"Tutorial.terms"))) << name;
-        EXPECT_TRUE(localized(u"Tutorial.termsAndPolicyFullText").contains(localized(u"Tutorial.policy"))) << name;
+        EXPECT_TRUE(localized(u"Tutorial.termsAndPolicyFullText").contains(localized(u"Tutorial.terms")))
+            << name;
+        EXPECT_TRUE(localized(u"Tutorial.termsAndPolicyFullText").contains(localized(u"Tutorial.policy")))
+            << name;
         EXPECT_TRUE(localized(u"KeyboardSetup.SecondItem.title")
                         .contains(localized(u"KeyboardSetup.SecondItem.titleHighlight"), Qt::CaseInsensitive))
             << name;
-        EXPECT_EQ(localized(u"KeyboardChange.FirstItem.title").count('$'), 1) << name << ": the globe goes there";
+        EXPECT_EQ(localized(u"KeyboardChange.FirstItem.title").count('$'), 1)
+            << name << ": the globe goes there";
     }
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

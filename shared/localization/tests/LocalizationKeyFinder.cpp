@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-
 #include <cstdlib>
 
 namespace lumetta::testing {
 
 QStringList LocalizationKeyFinder::defaultRoots()
 {
-    return {"resources", "shared", "platform", "keyboard", "app", "bottomsheet", "PalloApi", "device", "im"};
+    return { "resources", "shared", "platform", "keyboard", "app", "bottomsheet", "PalloApi", "device",
+        "im" };
 }
 
 QStringList LocalizationKeyFinder::configuredRoots()
@@ -24,7 +24,8 @@ QStringList LocalizationKeyFinder::configuredRoots()
 }
 
 LocalizationKeyFinder::LocalizationKeyFinder(QString sourceDir, QStringList roots)
-    : sourceDir_(std::move(sourceDir)), roots_(std::move(roots))
+    : sourceDir_(std::move(sourceDir))
+    , roots_(std::move(roots))
 {
 }
 
@@ -77,14 +78,15 @@ QMap<QString, QString> LocalizationKeyFinder::find() const
         const QString rootPath = source.filePath(root);
         if (!QFileInfo(rootPath).isDir())
             continue;
-        QDirIterator files(rootPath, {"*.cpp", "*.h", "*.hpp", "*.ui"}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(
+            rootPath, { "*.cpp", "*.h", "*.hpp", "*.ui" }, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
             const QString relative = source.relativeFilePath(path);
             const QStringList parts = relative.split('/');
             const bool skipped = std::any_of(parts.begin(), parts.end() - 1, [](const QString& part) {
-                return part == QLatin1String("tests") || part.startsWith(QLatin1String("build")) ||
-                       part.startsWith('.');
+                return part == QLatin1String("tests") || part.startsWith(QLatin1String("build"))
+                    || part.startsWith('.');
             });
             if (skipped)
                 continue;
@@ -92,8 +94,8 @@ QMap<QString, QString> LocalizationKeyFinder::find() const
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray bytes = file.readAll();
-            const QStringList keys = path.endsWith(".ui") ? keysInInterfaceFile(bytes)
-                                                          : keysInSource(QString::fromUtf8(bytes));
+            const QStringList keys
+                = path.endsWith(".ui") ? keysInInterfaceFile(bytes) : keysInSource(QString::fromUtf8(bytes));
             for (const QString& key : keys) {
                 if (!found.contains(key))
                     found.insert(key, relative);
@@ -103,4 +105,4 @@ QMap<QString, QString> LocalizationKeyFinder::find() const
     return found;
 }
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

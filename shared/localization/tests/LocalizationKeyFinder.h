@@ -33,4 +33,4 @@ private:
     QStringList roots_;
 };
 
-}  // namespace lumetta::testing
+} // namespace lumetta::testing

@@ -24,7 +24,7 @@ struct LanguageCase {
     const char* cont;
 };
 
-class LanguageSwitchTest : public ::testing::TestWithParam<LanguageCase> {};
+class LanguageSwitchTest : public ::testing::TestWithParam<LanguageCase> { };
 
 TEST_P(LanguageSwitchTest, PicksTheCatalogueOfTheInstalledLanguage)
 {
@@ -37,11 +37,9 @@ TEST_P(LanguageSwitchTest, PicksTheCatalogueOfTheInstalledLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, LanguageSwitchTest,
-                         ::testing::Values(LanguageCase{"en", "English", "Continue"},
-                                           LanguageCase{"de", "Englisch", "Weiter"},
-                                           LanguageCase{"fr", "Anglais", "Continuer"},
-                                           LanguageCase{"es", "Inglés", "Continuar"},
-                                           LanguageCase{"pt_PT", "Inglês", "Continuar"}));
+    ::testing::Values(LanguageCase { "en", "English", "Continue" },
+        LanguageCase { "de", "Englisch", "Weiter" }, LanguageCase { "fr", "Anglais", "Continuer" },
+        LanguageCase { "es", "Inglés", "Continuar" }, LanguageCase { "pt_PT", "Inglês", "Continuar" }));
 
 TEST(LanguageInstallationTest, LatestInstallationWinsAndRemovalRestoresThePrevious)
 {
@@ -62,15 +60,15 @@ TEST(LanguageInstallationTest, UnsupportedLanguageInstallsEnglish)
 
 TEST(PreferredLanguageTest, MapsTheSystemLanguagesToACatalogue)
 {
-    const std::vector<std::pair<QStringList, QString>> cases{
-        {{"de-DE", "en-US"}, "de"},
-        {{"fr-CA"}, "fr"},
-        {{"pt-BR"}, "pt_PT"},
-        {{"pt"}, "pt_PT"},
-        {{"it-IT", "es-ES"}, "es"},
-        {{"ja-JP"}, "en"},
-        {{}, "en"},
-        {{"EN_gb"}, "en"},
+    const std::vector<std::pair<QStringList, QString>> cases {
+        { { "de-DE", "en-US" }, "de" },
+        { { "fr-CA" }, "fr" },
+        { { "pt-BR" }, "pt_PT" },
+        { { "pt" }, "pt_PT" },
+        { { "it-IT", "es-ES" }, "es" },
+        { { "ja-JP" }, "en" },
+        { {}, "en" },
+        { { "EN_gb" }, "en" },
     };
     for (const auto& [ui, expected] : cases)
         EXPECT_EQ(preferredLanguage(ui), expected) << ui.join(',').toStdString();
@@ -87,7 +85,8 @@ TEST(XibLocKeyTest, InterfaceFileKeysAreAppliedOnLoadAndNotKept)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(title->text(), "Englisch");
     EXPECT_EQ(button->text(), "Nutzungsbedingungen");
-    EXPECT_EQ(panel->findChild<QLabel*>("plainLabel")->text(), "Plain") << "a label without a key keeps its text";
+    EXPECT_EQ(panel->findChild<QLabel*>("plainLabel")->text(), "Plain")
+        << "a label without a key keeps its text";
 
     EXPECT_FALSE(title->property(xibLocKeyPropertyName).isValid());
     EXPECT_FALSE(button->property(xibLocKeyPropertyName).isValid());
@@ -115,5 +114,5 @@ TEST(XibLocKeyTest, SettingAKeyLocalizesAndAnAbsentKeyClears)
     EXPECT_EQ(label.text(), "Not.In.Table");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -20,7 +20,8 @@ struct PanelModel final : BaseNibViewModelProtocol {
 class XibLocalizedPanel : public BaseNibView {
     Q_OBJECT
 public:
-    explicit XibLocalizedPanel(QWidget* parent = nullptr) : BaseNibView(staticMetaObject, parent)
+    explicit XibLocalizedPanel(QWidget* parent = nullptr)
+        : BaseNibView(staticMetaObject, parent)
     {
         titleLabel = outlet<QLabel>("titleLabel");
     }
@@ -38,14 +39,20 @@ public:
 class RenamedNibView : public BaseNibView {
     Q_OBJECT
 public:
-    explicit RenamedNibView(QWidget* parent = nullptr) : BaseNibView(staticMetaObject, parent) {}
+    explicit RenamedNibView(QWidget* parent = nullptr)
+        : BaseNibView(staticMetaObject, parent)
+    {
+    }
 };
 
 // "NotAViewNib.ui" yields no widget.
 class NotAViewNib : public BaseNibView {
     Q_OBJECT
 public:
-    explicit NotAViewNib(QWidget* parent = nullptr) : BaseNibView(staticMetaObject, parent) {}
+    explicit NotAViewNib(QWidget* parent = nullptr)
+        : BaseNibView(staticMetaObject, parent)
+    {
+    }
 };
 
 class StoryboardSceneController : public ViewController, public Storyboardable<StoryboardSceneController> {
@@ -64,11 +71,12 @@ namespace {
 
 TEST(BaseNibViewTest, LoadsTheFileNamedAfterItsClassPinnedToItsEdges)
 {
-    XibLocalizedPanel panel;  // zero frame
+    XibLocalizedPanel panel; // zero frame
     ASSERT_NE(panel.contentView(), nullptr);
     EXPECT_EQ(panel.contentView()->objectName(), "XibLocalizedPanel");
     ASSERT_NE(panel.titleLabel, nullptr);
-    EXPECT_NE(panel.outlet<ShimmerView>("placeholderView"), nullptr) << "our own classes are made by the loader";
+    EXPECT_NE(panel.outlet<ShimmerView>("placeholderView"), nullptr)
+        << "our own classes are made by the loader";
     EXPECT_EQ(panel.outlet<QLabel>("noSuchOutlet"), nullptr);
 
     panel.resize(300, 200);
@@ -83,7 +91,7 @@ TEST(BaseNibViewTest, ConfigureAppliesTheModelSetAsData)
 {
     XibLocalizedPanel panel;
     EXPECT_EQ(panel.data(), nullptr);
-    panel.configure();  // no data: nothing changes
+    panel.configure(); // no data: nothing changes
     const QString before = panel.titleLabel->text();
     EXPECT_EQ(panel.titleLabel->text(), before);
 
@@ -107,7 +115,7 @@ TEST(BaseNibViewTest, MissingOrWidgetlessFileLeavesAnEmptyClearView)
     renamed->setGeometry(0, 0, 50, 100);
     auto* widgetless = new NotAViewNib(&host);
     widgetless->setGeometry(50, 0, 50, 100);
-    for (BaseNibView* view : std::initializer_list<BaseNibView*>{renamed, widgetless}) {
+    for (BaseNibView* view : std::initializer_list<BaseNibView*> { renamed, widgetless }) {
         EXPECT_EQ(view->contentView(), nullptr);
         EXPECT_TRUE(view->findChildren<QWidget*>().isEmpty());
         EXPECT_FALSE(view->autoFillBackground());
@@ -133,11 +141,11 @@ TEST(StoryboardableDeathTest, MissingSceneStopsTheProgramWithItsMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(MissingSceneController::instantiate(),
-                 "Fatal error: Unable to Instantiate View Controller With Storyboard Identifier "
-                 "MissingSceneController");
+        "Fatal error: Unable to Instantiate View Controller With Storyboard Identifier "
+        "MissingSceneController");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta
 
 #include "NibTests.moc"

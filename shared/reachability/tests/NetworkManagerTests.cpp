@@ -1,14 +1,11 @@
 #include "shared/reachability/NetworkManager.h"
-
 #include "testing/TemporaryHome.h"
-
-#include <gtest/gtest.h>
-
-#include <sched.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sched.h>
 #include <thread>
 
 namespace lumetta {
@@ -34,7 +31,7 @@ TEST(NetworkManagerTest, WithNoNetworkAtAllThePathIsNotSatisfied)
             return;
         }
         manager.start();
-        manager.start();  // once per process: the second call changes nothing
+        manager.start(); // once per process: the second call changes nothing
     }).join();
     if (!skipped.empty())
         GTEST_SKIP() << skipped;
@@ -51,5 +48,5 @@ TEST(NetworkManagerTest, TheAirplaneSwitchMakesTheDeviceOfflineWhateverTheNetwor
     EXPECT_EQ(manager.monitor.currentPath().status, PathStatus::unsatisfied);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

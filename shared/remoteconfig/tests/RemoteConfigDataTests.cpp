@@ -38,7 +38,7 @@ TEST(KeyboardColorsResponseModelTest, BothSetsAreRequiredAndItemsAreOptional)
     EXPECT_FALSE(colors->light.keyboardLabelPrimary);
     EXPECT_EQ(colors->dark.keyboardLabelPrimary, "FFFFFF");
     EXPECT_EQ(dumpJson(colors->encode()),
-              R"({"dark":{"keyboardLabelPrimary":"FFFFFF"},"light":{"keyboardBackgroundSecondry":"#ABB0BA"}})");
+        R"({"dark":{"keyboardLabelPrimary":"FFFFFF"},"light":{"keyboardBackgroundSecondry":"#ABB0BA"}})");
 }
 
 TEST(KeyboardColorsResponseModelTest, AColourThatIsNotTextFailsTheSet)
@@ -49,5 +49,5 @@ TEST(KeyboardColorsResponseModelTest, AColourThatIsNotTextFailsTheSet)
     EXPECT_NE(colors.error().description.find("keyboardLabelPrimary"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

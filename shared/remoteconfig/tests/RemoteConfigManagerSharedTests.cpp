@@ -1,17 +1,15 @@
 // The process's manager end to end: default client, settings store, built-in record. Its own
 // binary, since the shared instances are built once from the process's settings.
-#include "shared/remoteconfig/RemoteConfigManager.h"
-
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/remoteconfig/tests/ConfigServer.h"
 #include "platform/runtime/Console.h"
+#include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 
 namespace lumetta {
 namespace {
@@ -35,7 +33,7 @@ TEST(RemoteConfigManagerSharedTest, FetchesFromTheConfiguredUrlIntoTheSharedSuit
     manager.fetchRemoteConfig([&] { done.set_value(true); }, [&] { done.set_value(false); });
     // While the service has not answered, the store holds the built-in record.
     EXPECT_EQ(UserDefaultsUtility::userDefaultsManager().remoteConfigData(),
-              RemoteConfigData::builtInDefault("backend.test:9", DeploymentSettings::current().accessToken));
+        RemoteConfigData::builtInDefault("backend.test:9", DeploymentSettings::current().accessToken));
     server.release();
     auto outcome = done.get_future();
     ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
@@ -45,8 +43,9 @@ TEST(RemoteConfigManagerSharedTest, FetchesFromTheConfiguredUrlIntoTheSharedSuit
     ASSERT_TRUE(stored && stored->apiInfo);
     ASSERT_EQ(stored->apiInfo->size(), 1u);
     EXPECT_EQ(stored->apiInfo->at(0).url, "https://remote/category");
-    EXPECT_TRUE(std::filesystem::exists(DeviceHome(home.path()).remoteConfigFolder("app.lumetta") / "active.json"));
+    EXPECT_TRUE(
+        std::filesystem::exists(DeviceHome(home.path()).remoteConfigFolder("app.lumetta") / "active.json"));
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

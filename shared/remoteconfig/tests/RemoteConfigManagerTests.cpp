@@ -1,14 +1,12 @@
-#include "shared/remoteconfig/RemoteConfigManager.h"
-
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/remoteconfig/tests/ConfigServer.h"
 #include "platform/runtime/Console.h"
+#include "shared/remoteconfig/RemoteConfigManager.h"
 #include "testing/TemporaryHome.h"
-
-#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
@@ -18,8 +16,10 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ConfigServer;
 
-const std::string apiInfo = R"([{"key":"category","url":"https://h/category","tokenKey":"access-token","token":"t"}])";
-const std::string colors = R"({"light":{"keyboardBackgroundPrimary":"111111"},"dark":{"keyboardBackgroundPrimary":"222222"}})";
+const std::string apiInfo
+    = R"([{"key":"category","url":"https://h/category","tokenKey":"access-token","token":"t"}])";
+const std::string colors
+    = R"({"light":{"keyboardBackgroundPrimary":"111111"},"dark":{"keyboardBackgroundPrimary":"222222"}})";
 
 // The document the service sends: each parameter a JSON string holding JSON.
 std::string document(std::optional<std::string> apiInfoText, std::optional<std::string> colorsText)
@@ -29,7 +29,7 @@ std::string document(std::optional<std::string> apiInfoText, std::optional<std::
         parameters["api_info"] = *apiInfoText;
     if (colorsText)
         parameters["keyboard_colors"] = *colorsText;
-    return dumpJson(Json{{"parameters", parameters}});
+    return dumpJson(Json { { "parameters", parameters } });
 }
 
 // The settings store as the manager sees it, in memory, shared with the client's thread.
@@ -37,7 +37,7 @@ class MemoryStore {
 public:
     RemoteConfigRecordStore seam()
     {
-        return {[this] { return get(); }, [this](const RemoteConfigData& record) { set(record); }};
+        return { [this] { return get(); }, [this](const RemoteConfigData& record) { set(record); } };
     }
     std::optional<RemoteConfigData> get() const
     {
@@ -82,7 +82,8 @@ protected:
         RemoteConfigManager manager(*client, store.seam(), defaultRecord);
         std::promise<Ran> ran;
         auto outcome = ran.get_future();
-        manager.fetchRemoteConfig([&] { ran.set_value(Ran::completion); }, [&] { ran.set_value(Ran::failure); });
+        manager.fetchRemoteConfig(
+            [&] { ran.set_value(Ran::completion); }, [&] { ran.set_value(Ran::failure); });
         if (outcome.wait_for(10s) != std::future_status::ready)
             throw std::runtime_error("neither closure ran");
         return outcome.get();
@@ -104,7 +105,7 @@ protected:
 
     testing::TemporaryHome home;
     ConfigServer server;
-    std::atomic<long long> now{1'800'000'000};
+    std::atomic<long long> now { 1'800'000'000 };
     std::optional<RemoteConfig> client;
     MemoryStore store;
     const RemoteConfigData defaultRecord = RemoteConfigData::builtInDefault("backend:1", "token");
@@ -112,13 +113,13 @@ protected:
     mutable std::mutex consoleMutex;
     std::condition_variable consoleChanged;
     std::vector<std::string> console;
-    Console::ScopedSink sink{[this](const std::string& line) {
+    Console::ScopedSink sink { [this](const std::string& line) {
         {
             std::lock_guard lock(consoleMutex);
             console.push_back(line);
         }
         consoleChanged.notify_all();
-    }};
+    } };
 };
 
 TEST_F(RemoteConfigManagerTest, FirstLaunchWithoutNetworkStoresTheDefaultAndReportsTheFailure)
@@ -137,23 +138,25 @@ TEST_F(RemoteConfigManagerTest, FirstLaunchWithoutNetworkStoresTheDefaultAndRepo
     EXPECT_EQ(store.get(), defaultRecord);
     const auto written = waitForLines(1);
     ASSERT_EQ(written.size(), 1u);
-    const std::string prefix = "\"Remote Config verileri alınamadı. Hata: The remote configuration could not be fetched: ";
+    const std::string prefix
+        = "\"Remote Config verileri alınamadı. Hata: The remote configuration could not be fetched: ";
     EXPECT_EQ(written[0].rfind(prefix, 0), 0u) << written[0];
     EXPECT_EQ(written[0].back(), '"');
 }
 
 TEST_F(RemoteConfigManagerTest, AServiceErrorRunsFailureWithTheExactConsoleLineAndKeepsTheRecord)
 {
-    const auto previous = RemoteConfigData{std::vector<ApiEndpointsModel>{}, std::nullopt};
+    const auto previous = RemoteConfigData { std::vector<ApiEndpointsModel> {}, std::nullopt };
     store.set(previous);
     server.answer(500, document(apiInfo, colors));
 
     EXPECT_EQ(fetch(), Ran::failure);
     EXPECT_EQ(store.get(), previous);
-    EXPECT_EQ(store.writes(), 1);  // the existing record is not replaced by the default
-    EXPECT_EQ(waitForLines(1), std::vector<std::string>{
-                           "\"Remote Config verileri alınamadı. Hata: The remote configuration service answered "
-                           "with HTTP status 500.\""});
+    EXPECT_EQ(store.writes(), 1); // the existing record is not replaced by the default
+    EXPECT_EQ(waitForLines(1),
+        std::vector<std::string> {
+            "\"Remote Config verileri alınamadı. Hata: The remote configuration service answered "
+            "with HTTP status 500.\"" });
 }
 
 TEST_F(RemoteConfigManagerTest, AFullRecordIsStoredAndCompletionRuns)
@@ -180,7 +183,8 @@ TEST_F(RemoteConfigManagerTest, AnEmptyEndpointTableIsPresentAndStored)
 
 TEST_F(RemoteConfigManagerTest, ColoursThatDoNotDecodeAreDroppedAndReplaceThePreviousColours)
 {
-    store.set(RemoteConfigData{std::vector<ApiEndpointsModel>{}, decodeJson<KeyboardColorsResponseModel>(std::string_view(colors)).value()});
+    store.set(RemoteConfigData { std::vector<ApiEndpointsModel> {},
+        decodeJson<KeyboardColorsResponseModel>(std::string_view(colors)).value() });
     server.answer(200, document(apiInfo, R"({"light":{"keyboardBackgroundPrimary":"111111"}})"));
 
     EXPECT_EQ(fetch(), Ran::completion);
@@ -188,12 +192,14 @@ TEST_F(RemoteConfigManagerTest, ColoursThatDoNotDecodeAreDroppedAndReplaceThePre
     ASSERT_TRUE(stored && stored->apiInfo);
     EXPECT_EQ(stored->apiInfo->size(), 1u);
     EXPECT_FALSE(stored->keyboardColors);
-    EXPECT_EQ(lines(), std::vector<std::string>{"JSON decode hatası: No value associated with key \"dark\"."});
+    EXPECT_EQ(
+        lines(), std::vector<std::string> { "JSON decode hatası: No value associated with key \"dark\"." });
 }
 
 TEST_F(RemoteConfigManagerTest, AnEndpointTableWithoutColoursRemovesThePreviousColours)
 {
-    store.set(RemoteConfigData{std::vector<ApiEndpointsModel>{}, decodeJson<KeyboardColorsResponseModel>(std::string_view(colors)).value()});
+    store.set(RemoteConfigData { std::vector<ApiEndpointsModel> {},
+        decodeJson<KeyboardColorsResponseModel>(std::string_view(colors)).value() });
     server.answer(200, document(apiInfo, std::nullopt));
     EXPECT_EQ(fetch(), Ran::completion);
     ASSERT_TRUE(store.get());
@@ -210,9 +216,9 @@ TEST_F(RemoteConfigManagerTest, AnEndpointTableThatDoesNotDecodeStoresNothing)
         std::vector<std::string> console;
     };
     const Case cases[] = {
-        {"raw key", R"([{"key":"lustrel"}])", {"JSON decode hatası: Invalid value: lustrel"}},
-        {"not json", "[{", {"JSON decode hatası: The given data was not valid JSON."}},
-        {"missing", std::nullopt, {}},
+        { "raw key", R"([{"key":"lustrel"}])", { "JSON decode hatası: Invalid value: lustrel" } },
+        { "not json", "[{", { "JSON decode hatası: The given data was not valid JSON." } },
+        { "missing", std::nullopt, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +229,8 @@ TEST_F(RemoteConfigManagerTest, AnEndpointTableThatDoesNotDecodeStoresNothing)
             console.clear();
         }
         server.answer(200, document(c.apiInfo, colors));
-        client->setConfigSettings({Seconds(0)});
-        now += 86400;  // past the manager's interval
+        client->setConfigSettings({ Seconds(0) });
+        now += 86400; // past the manager's interval
         EXPECT_EQ(fetch(), Ran::completion);
         EXPECT_EQ(store.get(), previous);
         EXPECT_EQ(lines(), c.console);
@@ -234,7 +240,8 @@ TEST_F(RemoteConfigManagerTest, AnEndpointTableThatDoesNotDecodeStoresNothing)
 TEST_F(RemoteConfigManagerTest, AnActivationErrorRunsCompletionAndStoresNothing)
 {
     // A non-empty folder where the active set goes: activation cannot save it.
-    std::filesystem::create_directories(home.path() / "RemoteConfig" / "app.lumetta" / "active.json" / "blocker");
+    std::filesystem::create_directories(
+        home.path() / "RemoteConfig" / "app.lumetta" / "active.json" / "blocker");
     server.answer(200, document(apiInfo, colors));
     EXPECT_EQ(fetch(), Ran::completion);
     EXPECT_EQ(store.get(), defaultRecord);
@@ -265,11 +272,12 @@ TEST(RemoteConfigRecordTest, ParametersBecomeTheRecord)
 {
     std::vector<std::string> console;
     Console::ScopedSink sink([&](const std::string& line) { console.push_back(line); });
-    const auto record = remoteConfigData(std::optional<std::string>(apiInfo), std::optional<std::string>(colors));
+    const auto record
+        = remoteConfigData(std::optional<std::string>(apiInfo), std::optional<std::string>(colors));
     ASSERT_TRUE(record.apiInfo && record.keyboardColors);
     EXPECT_EQ((*record.apiInfo)[0].url, "https://h/category");
     EXPECT_EQ(record.keyboardColors->light.keyboardBackgroundPrimary, "111111");
-    EXPECT_EQ(remoteConfigData(std::nullopt, std::nullopt), RemoteConfigData{});
+    EXPECT_EQ(remoteConfigData(std::nullopt, std::nullopt), RemoteConfigData {});
     EXPECT_TRUE(console.empty());
 }
 
@@ -287,5 +295,5 @@ TEST(ConsoleTest, LinesGoToStandardOutputWithoutASink)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\"Hata: \\\"x\\\"\"\nplain\n");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

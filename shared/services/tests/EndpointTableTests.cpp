@@ -7,8 +7,8 @@ namespace {
 
 TEST(EndPointsTest, CodedFormsRoundTripAndLustrelIsWrittenAsTextLustrel)
 {
-    for (EndPoints key : {EndPoints::category, EndPoints::lustrel, EndPoints::userCreation,
-                          EndPoints::suggestedApps, EndPoints::noneOf}) {
+    for (EndPoints key : { EndPoints::category, EndPoints::lustrel, EndPoints::userCreation,
+             EndPoints::suggestedApps, EndPoints::noneOf }) {
         const Json json = encodeJson(key);
         auto back = decodeJson<EndPoints>(json);
         ASSERT_TRUE(back) << rawValue(key);
@@ -25,9 +25,9 @@ TEST(EndPointsTest, TextThatIsNotACodedFormFailsWithInvalidValue)
         const char* description;
     };
     const Case cases[] = {
-        {R"("lustrel")", "Invalid value: lustrel"},
-        {R"("Category")", "Invalid value: Category"},
-        {R"("")", "Invalid value: "},
+        { R"("lustrel")", "Invalid value: lustrel" },
+        { R"("Category")", "Invalid value: Category" },
+        { R"("")", "Invalid value: " },
     };
     for (const auto& c : cases) {
         auto key = decodeJson<EndPoints>(std::string_view(c.json));
@@ -65,10 +65,10 @@ TEST(ApiEndpointsModelTest, DefaultTableHasFourRowsOnTheBackendHostInOrder)
     const auto table = defaultEndpointTable("backend.test:8443", "Qz4!pR7#kW2%xN8vB");
     ASSERT_EQ(table.size(), 4u);
     const std::pair<EndPoints, const char*> expected[] = {
-        {EndPoints::lustrel, "https://backend.test:8443/lustrel_result_v2"},
-        {EndPoints::category, "https://backend.test:8443/category"},
-        {EndPoints::userCreation, "https://backend.test:8443/user_creation"},
-        {EndPoints::suggestedApps, "https://backend.test:8443/suggested_apps"},
+        { EndPoints::lustrel, "https://backend.test:8443/lustrel_result_v2" },
+        { EndPoints::category, "https://backend.test:8443/category" },
+        { EndPoints::userCreation, "https://backend.test:8443/user_creation" },
+        { EndPoints::suggestedApps, "https://backend.test:8443/suggested_apps" },
     };
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].key, expected[i].first);
@@ -77,8 +77,8 @@ TEST(ApiEndpointsModelTest, DefaultTableHasFourRowsOnTheBackendHostInOrder)
         EXPECT_EQ(table[i].token, "Qz4!pR7#kW2%xN8vB");
     }
     EXPECT_EQ(dumpJson(table[0].encode()),
-              R"({"key":"textLustrel","token":"Qz4!pR7#kW2%xN8vB","tokenKey":"access-token","url":"https://backend.test:8443/lustrel_result_v2"})");
+        R"({"key":"textLustrel","token":"Qz4!pR7#kW2%xN8vB","tokenKey":"access-token","url":"https://backend.test:8443/lustrel_result_v2"})");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -3,7 +3,6 @@
 #include "shared/services/SuggestionItemResponseModel.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace lumetta {
@@ -31,7 +30,8 @@ TEST(BaseResponseModelTest, FullEnvelopesDecode)
     EXPECT_EQ((*categories->data)[0].feature, "grammar");
     EXPECT_FALSE((*categories->data)[1].iconURL);
 
-    auto created = decodeJson<BaseResponseModel<std::string>>(std::string_view(R"({"result":false,"data":"ID"})"));
+    auto created
+        = decodeJson<BaseResponseModel<std::string>>(std::string_view(R"({"result":false,"data":"ID"})"));
     ASSERT_TRUE(created);
     EXPECT_EQ(created->result, false);
     EXPECT_EQ(created->data, "ID");
@@ -42,7 +42,7 @@ TEST(BaseResponseModelTest, WrongTypedMembersFail)
     const char* bad[] = {
         R"({"result":"true"})",
         R"({"responseMessage":1})",
-        R"({"data":{"response":"x"}})",  // an object where a list belongs
+        R"({"data":{"response":"x"}})", // an object where a list belongs
         R"({"data":[{"response":1}]})",
     };
     for (const char* text : bad)
@@ -51,10 +51,11 @@ TEST(BaseResponseModelTest, WrongTypedMembersFail)
 
 TEST(BaseResponseModelTest, EncodingLeavesAbsentMembersOut)
 {
-    Suggestions envelope{true, std::nullopt, std::vector<SuggestionItemResponseModel>{{"Hello.", "H"}}};
+    Suggestions envelope { true, std::nullopt,
+        std::vector<SuggestionItemResponseModel> { { "Hello.", "H" } } };
     EXPECT_EQ(dumpJson(envelope.encode()), R"({"data":[{"match":"H","response":"Hello."}],"result":true})");
     EXPECT_EQ(decodeJson<Suggestions>(envelope.encode()).value(), envelope);
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,7 +1,7 @@
 // The service operations against a real loopback server, a settings store and a keychain of
 // the test's own, on virtual time.
-#include "platform/runtime/Console.h"
 #include "platform/config/DeviceHome.h"
+#include "platform/runtime/Console.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "shared/keychain/KeychainManager.h"
 #include "shared/services/KeyboardApiService.h"

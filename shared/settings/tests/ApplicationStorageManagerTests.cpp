@@ -1,9 +1,7 @@
 #include "shared/settings/ApplicationStorageManager.h"
-
 #include "testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 
@@ -22,21 +20,22 @@ TEST(ApplicationStorageManagerTest, FlagsAreReadFromNativeBooleansAtCreation)
 {
     using enum ApplicationStorageKey;
     const FlagsCase cases[] = {
-        {"nothing stored", {}, true, true, false},
-        {"onboarding shown", {{showOnboarding, StoredValue::boolean(true)}}, false, true, false},
-        {"onboarding not shown", {{showOnboarding, StoredValue::boolean(false)}}, true, true, false},
-        {"settings shown", {{showKeyboardSettings, StoredValue::boolean(true)}}, true, false, false},
-        {"already shown", {{keyboardSettingsAlreadyShown, StoredValue::boolean(true)}}, true, true, true},
-        {"all set",
-         {{showOnboarding, StoredValue::boolean(true)},
-          {showKeyboardSettings, StoredValue::boolean(true)},
-          {keyboardSettingsAlreadyShown, StoredValue::boolean(true)}},
-         false, false, true},
-        {"wrong kinds ignored",
-         {{showOnboarding, StoredValue::data("true")},
-          {showKeyboardSettings, StoredValue::string("true")},
-          {keyboardSettingsAlreadyShown, StoredValue::number(1)}},
-         true, true, false},
+        { "nothing stored", {}, true, true, false },
+        { "onboarding shown", { { showOnboarding, StoredValue::boolean(true) } }, false, true, false },
+        { "onboarding not shown", { { showOnboarding, StoredValue::boolean(false) } }, true, true, false },
+        { "settings shown", { { showKeyboardSettings, StoredValue::boolean(true) } }, true, false, false },
+        { "already shown", { { keyboardSettingsAlreadyShown, StoredValue::boolean(true) } }, true, true,
+            true },
+        { "all set",
+            { { showOnboarding, StoredValue::boolean(true) },
+                { showKeyboardSettings, StoredValue::boolean(true) },
+                { keyboardSettingsAlreadyShown, StoredValue::boolean(true) } },
+            false, false, true },
+        { "wrong kinds ignored",
+            { { showOnboarding, StoredValue::data("true") },
+                { showKeyboardSettings, StoredValue::string("true") },
+                { keyboardSettingsAlreadyShown, StoredValue::number(1) } },
+            true, true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,5 +67,5 @@ TEST(ApplicationStorageKeyTest, RawValues)
     EXPECT_EQ(rawValue(ApplicationStorageKey::keyboardSettingsAlreadyShown), "keyboardSettingsAlreadyShown");
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,7 +1,6 @@
 #include "shared/settings/LanguageType.h"
 
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 namespace lumetta {
@@ -17,11 +16,12 @@ struct LanguageRow {
 TEST(LanguageTypeTest, CasesInOrderWithTheirFormsAndIdentifiers)
 {
     const LanguageRow rows[] = {
-        {LanguageType::portuguese, R"({"portuguese":{}})", "pt_PT", "KeyboardLanguages.Language.portuguese"},
-        {LanguageType::english, R"({"english":{}})", "en", "KeyboardLanguages.Language.english"},
-        {LanguageType::franch, R"({"franch":{}})", "fr", "KeyboardLanguages.Language.french"},
-        {LanguageType::spanish, R"({"spanish":{}})", "es", "KeyboardLanguages.Language.spanish"},
-        {LanguageType::deutsch, R"({"deutsch":{}})", "de", "KeyboardLanguages.Language.deutsch"},
+        { LanguageType::portuguese, R"({"portuguese":{}})", "pt_PT",
+            "KeyboardLanguages.Language.portuguese" },
+        { LanguageType::english, R"({"english":{}})", "en", "KeyboardLanguages.Language.english" },
+        { LanguageType::franch, R"({"franch":{}})", "fr", "KeyboardLanguages.Language.french" },
+        { LanguageType::spanish, R"({"spanish":{}})", "es", "KeyboardLanguages.Language.spanish" },
+        { LanguageType::deutsch, R"({"deutsch":{}})", "de", "KeyboardLanguages.Language.deutsch" },
     };
     const auto all = LanguageType::allCases();
     ASSERT_EQ(all.size(), std::size(rows));
@@ -43,15 +43,15 @@ TEST(LanguageTypeTest, DecodingNeedsExactlyOneCaseMemberHoldingAnObject)
         std::optional<LanguageType> expected;
     };
     const Case cases[] = {
-        {R"({"english":{"ignored":1}})", LanguageType::english},
-        {R"({"unknown":1,"spanish":{}})", LanguageType::spanish},
-        {R"({})", std::nullopt},
-        {R"({"french":{}})", std::nullopt},
-        {R"({"english":null})", std::nullopt},
-        {R"({"english":[]})", std::nullopt},
-        {R"({"english":{},"franch":{}})", std::nullopt},
-        {R"("english")", std::nullopt},
-        {R"([{"english":{}}])", std::nullopt},
+        { R"({"english":{"ignored":1}})", LanguageType::english },
+        { R"({"unknown":1,"spanish":{}})", LanguageType::spanish },
+        { R"({})", std::nullopt },
+        { R"({"french":{}})", std::nullopt },
+        { R"({"english":null})", std::nullopt },
+        { R"({"english":[]})", std::nullopt },
+        { R"({"english":{},"franch":{}})", std::nullopt },
+        { R"("english")", std::nullopt },
+        { R"([{"english":{}}])", std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -65,16 +65,20 @@ TEST(LanguageTypeTest, DecodingNeedsExactlyOneCaseMemberHoldingAnObject)
 
 TEST(LanguageTypeTest, EquatableHashableAndUsableInSwitch)
 {
-    std::unordered_set<LanguageType> set{LanguageType::english, LanguageType::english, LanguageType::deutsch};
+    std::unordered_set<LanguageType> set { LanguageType::english, LanguageType::english,
+        LanguageType::deutsch };
     EXPECT_EQ(set.size(), 2u);
     EXPECT_TRUE(set.contains(LanguageType::deutsch));
     LanguageType language = LanguageType::franch;
     EXPECT_NE(language, LanguageType::english);
     switch (language) {
-    case LanguageType::franch: SUCCEED(); break;
-    default: ADD_FAILURE() << "switch took the wrong case";
+    case LanguageType::franch:
+        SUCCEED();
+        break;
+    default:
+        ADD_FAILURE() << "switch took the wrong case";
     }
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta

@@ -1,13 +1,11 @@
-#include "shared/settings/UserDefaultsUtility.h"
-
 #include "platform/config/DeviceHome.h"
 #include "shared/settings/ApplicationStorageManager.h"
 #include "shared/settings/SharedSuiteReset.h"
+#include "shared/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace lumetta {
@@ -20,20 +18,20 @@ protected:
     testing::TemporaryHome home;
     fs::path sharedPath = home.path() / "AppGroups" / "group.test" / "suite.db";
     fs::path standardPath = home.path() / "Apps" / "app.test" / "defaults.db";
-    UserDefaultsUtility settings{sharedPath, standardPath};
+    UserDefaultsUtility settings { sharedPath, standardPath };
     // The suite as the other program, or a tool, sees it.
-    KeyValueSuite raw{sharedPath};
+    KeyValueSuite raw { sharedPath };
 
     std::optional<StoredValue> stored(std::string_view key) const { return raw.value(key).value(); }
 };
 
 TEST_F(UserDefaultsUtilityTest, FreshInstallationReadsTheDefaults)
 {
-    EXPECT_EQ(settings.languageTypes(), std::vector<LanguageType>{LanguageType::english});
+    EXPECT_EQ(settings.languageTypes(), std::vector<LanguageType> { LanguageType::english });
     EXPECT_EQ(settings.remoteConfigData(), std::nullopt);
     EXPECT_EQ(settings.persistedLocaleId(), std::nullopt);
-    for (bool value : {settings.predictive(), settings.autoCorrection(), settings.tapVoice(), settings.tapHaptic(),
-                       settings.onboardingKeyboardSetupReached(), settings.attCompleted()})
+    for (bool value : { settings.predictive(), settings.autoCorrection(), settings.tapVoice(),
+             settings.tapHaptic(), settings.onboardingKeyboardSetupReached(), settings.attCompleted() })
         EXPECT_FALSE(value);
     EXPECT_TRUE(raw.keys().value().empty()) << "reading must not store anything";
 }
@@ -51,31 +49,36 @@ struct WriteCase {
 TEST_F(UserDefaultsUtilityTest, WritesStoreJsonDataThatTheOtherProgramReads)
 {
     const WriteCase cases[] = {
-        {"languages", [](auto& s) { s.setLanguageTypes({LanguageType::deutsch, LanguageType::franch}); },
-         "selectedLanguages", R"([{"deutsch":{}},{"franch":{}}])",
-         [](auto& s) {
-             EXPECT_EQ(s.languageTypes(), (std::vector<LanguageType>{LanguageType::deutsch, LanguageType::franch}));
-         }},
-        {"tapHaptic", [](auto& s) { s.setTapHaptic(true); }, "tapHaptic", "true",
-         [](auto& s) { EXPECT_TRUE(s.tapHaptic()); }},
-        {"tapVoice", [](auto& s) { s.setTapVoice(true); }, "tapVoice", "true",
-         [](auto& s) { EXPECT_TRUE(s.tapVoice()); }},
-        {"predictive", [](auto& s) { s.setPredictive(true); }, "predictive", "true",
-         [](auto& s) { EXPECT_TRUE(s.predictive()); }},
-        {"autoCorrection", [](auto& s) { s.setAutoCorrection(true); }, "autoCorrection", "true",
-         [](auto& s) { EXPECT_TRUE(s.autoCorrection()); }},
-        {"onboarding", [](auto& s) { s.setOnboardingKeyboardSetupReached(true); }, "OnboardingKeyboardSetupReached",
-         "true", [](auto& s) { EXPECT_TRUE(s.onboardingKeyboardSetupReached()); }},
-        {"att", [](auto& s) { s.setAttCompleted(true); }, "AttCompleted", "true",
-         [](auto& s) { EXPECT_TRUE(s.attCompleted()); }},
-        {"attBackToFalse", [](auto& s) { s.setAttCompleted(false); }, "AttCompleted", "false",
-         [](auto& s) { EXPECT_FALSE(s.attCompleted()); }},
-        {"locale", [](auto& s) { s.setPersistedLocaleId("pt_PT"); }, "persistedLocaleId", R"("pt_PT")",
-         [](auto& s) { EXPECT_EQ(s.persistedLocaleId(), "pt_PT"); }},
-        {"localeAbsent", [](auto& s) { s.setPersistedLocaleId(std::nullopt); }, "persistedLocaleId", "null",
-         [](auto& s) { EXPECT_EQ(s.persistedLocaleId(), std::nullopt); }},
-        {"remoteConfigAbsent", [](auto& s) { s.setRemoteConfigData(std::nullopt); }, "remoteConfigData", "null",
-         [](auto& s) { EXPECT_EQ(s.remoteConfigData(), std::nullopt); }},
+        { "languages",
+            [](auto& s) {
+                s.setLanguageTypes({ LanguageType::deutsch, LanguageType::franch });
+            },
+            "selectedLanguages", R"([{"deutsch":{}},{"franch":{}}])",
+            [](auto& s) {
+                EXPECT_EQ(s.languageTypes(),
+                    (std::vector<LanguageType> { LanguageType::deutsch, LanguageType::franch }));
+            } },
+        { "tapHaptic", [](auto& s) { s.setTapHaptic(true); }, "tapHaptic", "true",
+            [](auto& s) { EXPECT_TRUE(s.tapHaptic()); } },
+        { "tapVoice", [](auto& s) { s.setTapVoice(true); }, "tapVoice", "true",
+            [](auto& s) { EXPECT_TRUE(s.tapVoice()); } },
+        { "predictive", [](auto& s) { s.setPredictive(true); }, "predictive", "true",
+            [](auto& s) { EXPECT_TRUE(s.predictive()); } },
+        { "autoCorrection", [](auto& s) { s.setAutoCorrection(true); }, "autoCorrection", "true",
+            [](auto& s) { EXPECT_TRUE(s.autoCorrection()); } },
+        { "onboarding", [](auto& s) { s.setOnboardingKeyboardSetupReached(true); },
+            "OnboardingKeyboardSetupReached", "true",
+            [](auto& s) { EXPECT_TRUE(s.onboardingKeyboardSetupReached()); } },
+        { "att", [](auto& s) { s.setAttCompleted(true); }, "AttCompleted", "true",
+            [](auto& s) { EXPECT_TRUE(s.attCompleted()); } },
+        { "attBackToFalse", [](auto& s) { s.setAttCompleted(false); }, "AttCompleted", "false",
+            [](auto& s) { EXPECT_FALSE(s.attCompleted()); } },
+        { "locale", [](auto& s) { s.setPersistedLocaleId("pt_PT"); }, "persistedLocaleId", R"("pt_PT")",
+            [](auto& s) { EXPECT_EQ(s.persistedLocaleId(), "pt_PT"); } },
+        { "localeAbsent", [](auto& s) { s.setPersistedLocaleId(std::nullopt); }, "persistedLocaleId", "null",
+            [](auto& s) { EXPECT_EQ(s.persistedLocaleId(), std::nullopt); } },
+        { "remoteConfigAbsent", [](auto& s) { s.setRemoteConfigData(std::nullopt); }, "remoteConfigData",
+            "null", [](auto& s) { EXPECT_EQ(s.remoteConfigData(), std::nullopt); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,26 +109,26 @@ struct UnreadableCase {
 TEST_F(UserDefaultsUtilityTest, UnreadableValuesReadAsTheDefault)
 {
     const UnreadableCase cases[] = {
-        {"tapHaptic", StoredValue::boolean(true)},
-        {"tapHaptic", StoredValue::string("true")},
-        {"tapHaptic", StoredValue::number(1)},
-        {"tapHaptic", StoredValue::data("1")},
-        {"tapHaptic", StoredValue::data("tru")},
-        {"selectedLanguages", StoredValue::data("{}")},
-        {"selectedLanguages", StoredValue::data("[{}]")},
-        {"selectedLanguages", StoredValue::data(R"([{"deutsch":{}},{"klingon":{}}])")},
-        {"selectedLanguages", StoredValue::data("")},
-        {"persistedLocaleId", StoredValue::data("5")},
-        {"persistedLocaleId", StoredValue::string("de")},
-        {"remoteConfigData", StoredValue::data(R"({"apiInfo":5})")},
-        {"remoteConfigData", StoredValue::data("\xff\xfe")},
+        { "tapHaptic", StoredValue::boolean(true) },
+        { "tapHaptic", StoredValue::string("true") },
+        { "tapHaptic", StoredValue::number(1) },
+        { "tapHaptic", StoredValue::data("1") },
+        { "tapHaptic", StoredValue::data("tru") },
+        { "selectedLanguages", StoredValue::data("{}") },
+        { "selectedLanguages", StoredValue::data("[{}]") },
+        { "selectedLanguages", StoredValue::data(R"([{"deutsch":{}},{"klingon":{}}])") },
+        { "selectedLanguages", StoredValue::data("") },
+        { "persistedLocaleId", StoredValue::data("5") },
+        { "persistedLocaleId", StoredValue::string("de") },
+        { "remoteConfigData", StoredValue::data(R"({"apiInfo":5})") },
+        { "remoteConfigData", StoredValue::data("\xff\xfe") },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " <- " + std::string(c.value.dataBytes().value_or(
-                                                      StoredValue::kindName(c.value.kind()))));
+        SCOPED_TRACE(std::string(c.key) + " <- "
+            + std::string(c.value.dataBytes().value_or(StoredValue::kindName(c.value.kind()))));
         ASSERT_TRUE(raw.set(c.key, c.value));
         EXPECT_FALSE(settings.tapHaptic());
-        EXPECT_EQ(settings.languageTypes(), std::vector<LanguageType>{LanguageType::english});
+        EXPECT_EQ(settings.languageTypes(), std::vector<LanguageType> { LanguageType::english });
         EXPECT_EQ(settings.persistedLocaleId(), std::nullopt);
         EXPECT_EQ(settings.remoteConfigData(), std::nullopt);
         EXPECT_EQ(stored(c.key), c.value) << "a read must leave the value in place";
@@ -143,13 +146,13 @@ TEST_F(UserDefaultsUtilityTest, ValueThatCannotBeEncodedRemovesTheKey)
 
 TEST_F(UserDefaultsUtilityTest, WrapperUsesItsKeyAndDefault)
 {
-    GenericLocalStorageWrapper<std::vector<LanguageType>> wrapper(settings.sharedSuite, "customLanguages",
-                                                                  {LanguageType::spanish});
+    GenericLocalStorageWrapper<std::vector<LanguageType>> wrapper(
+        settings.sharedSuite, "customLanguages", { LanguageType::spanish });
     EXPECT_EQ(wrapper.key, "customLanguages");
-    EXPECT_EQ(wrapper.wrappedValue(), std::vector<LanguageType>{LanguageType::spanish});
+    EXPECT_EQ(wrapper.wrappedValue(), std::vector<LanguageType> { LanguageType::spanish });
     ASSERT_TRUE(wrapper.setWrappedValue({}));
     EXPECT_EQ(stored("customLanguages"), StoredValue::data("[]"));
-    EXPECT_EQ(wrapper.wrappedValue(), std::vector<LanguageType>{});
+    EXPECT_EQ(wrapper.wrappedValue(), std::vector<LanguageType> {});
 }
 
 TEST_F(UserDefaultsUtilityTest, ResetAfterUpgradeClearsTheSharedSuiteOnce)
@@ -200,18 +203,20 @@ TEST(SharedInstancesTest, MadeOnceFromTheDeploymentAndTheCurrentBundle)
         EXPECT_EQ(instance, seen.front());
 
     const auto& shared = UserDefaultsUtility::userDefaultsManager();
-    EXPECT_EQ(shared.userDefaults->path(), DeviceHome(home.path()).standardSuite(deployment.keyboardBundleId));
+    EXPECT_EQ(
+        shared.userDefaults->path(), DeviceHome(home.path()).standardSuite(deployment.keyboardBundleId));
     EXPECT_EQ(shared.sharedSuite->path(), DeviceHome(home.path()).sharedSuite(deployment.appGroup));
     EXPECT_FALSE(UserDefaultsUtility::setCurrentBundleId(deployment.appBundleId)) << "too late once made";
     EXPECT_EQ(UserDefaultsUtility::currentBundleId(), deployment.keyboardBundleId);
 
     ASSERT_TRUE(shared.setTapVoice(true));
-    EXPECT_EQ(KeyValueSuite(DeviceHome(home.path()).sharedSuite(deployment.appGroup)).value("tapVoice").value(),
-              StoredValue::data("true"));
+    EXPECT_EQ(
+        KeyValueSuite(DeviceHome(home.path()).sharedSuite(deployment.appGroup)).value("tapVoice").value(),
+        StoredValue::data("true"));
 
     EXPECT_FALSE(ApplicationStorageManager::shared().shouldShowOnboarding);
     EXPECT_EQ(&ApplicationStorageManager::shared(), &ApplicationStorageManager::shared());
 }
 
-}  // namespace
-}  // namespace lumetta
+} // namespace
+} // namespace lumetta
