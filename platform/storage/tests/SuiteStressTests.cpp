@@ -233,19 +233,30 @@ TEST_F(SuiteStressTest, AWriterFollowsTheSuiteReplacedByAnotherProcess)
     KeyValueSuite fresh(file);
     ASSERT_TRUE(fresh.setData("here", "new file"));
 
-    writer.readLines(5); // the last of these was written after the move, by every count
+    // Acknowledgements already in the pipe were written before the move; read on until one is
+    // found in the new file (without the reopen, none ever is), then check that later ones go
+    // there too.
+    const auto lastAcknowledged = [&writer] {
+        const std::string& text = writer.output();
+        const auto end = text.find_last_of('\n');
+        const auto start = text.find_last_of('\n', end - 1);
+        const std::string line = text.substr(start == std::string::npos ? 0 : start + 1);
+        return line.empty() || line.starts_with("E ") ? -1L : std::stol(line);
+    };
+    const auto inFresh = [&fresh](long n) {
+        auto value = fresh.value("w." + std::to_string(n));
+        return value && *value && **value == StoredValue::data(std::to_string(n));
+    };
+    bool found = false;
+    for (int line = 0; line < 100'000 && !found; ++line) {
+        writer.readLines(1);
+        found = inFresh(lastAcknowledged());
+    }
+    ASSERT_TRUE(found) << "the writer never wrote into the new suite";
+    writer.readLines(3);
+    EXPECT_TRUE(inFresh(lastAcknowledged()));
     writer.kill();
     writer.wait();
-    std::istringstream lines(writer.output());
-    long last = -1;
-    for (std::string line; std::getline(lines, line);) {
-        ASSERT_FALSE(line.starts_with("E ")) << line;
-        last = std::stol(line);
-    }
-    ASSERT_GE(last, 7);
-    auto value = fresh.value("w." + std::to_string(last));
-    ASSERT_TRUE(value) << value.error().description;
-    EXPECT_EQ(*value, StoredValue::data(std::to_string(last)));
     EXPECT_EQ(fresh.value("here").value(), StoredValue::data("new file"));
 }
 
