@@ -11,7 +11,7 @@
 
 namespace lumetta::app {
 
-struct SettingsController::RowSpec {
+struct SettingsController::RowEntry {
     Row row;
     const char* accessibleName;
     const char* title; // a localization key, or the title itself when not localized
@@ -19,14 +19,14 @@ struct SettingsController::RowSpec {
     bool isSwitch;
 };
 
-struct SettingsController::SectionSpec {
+struct SettingsController::SectionEntry {
     const char* headerKey;
-    std::vector<RowSpec> rows;
+    std::vector<RowEntry> rows;
 };
 
-const std::vector<SettingsController::SectionSpec>& SettingsController::sections()
+const std::vector<SettingsController::SectionEntry>& SettingsController::sections()
 {
-    static const std::vector<SectionSpec> table {
+    static const std::vector<SectionEntry> table {
         { LUMETTA_LOCALIZATION_KEY("Settings.keyboardSettings"),
             {
                 { Row::languages, "languages",
@@ -49,7 +49,7 @@ const std::vector<SettingsController::SectionSpec>& SettingsController::sections
     return table;
 }
 
-const SettingsController::RowSpec& SettingsController::rowAt(IndexPath indexPath)
+const SettingsController::RowEntry& SettingsController::rowAt(IndexPath indexPath)
 {
     return sections()[std::size_t(indexPath.section)].rows[std::size_t(indexPath.row)];
 }
@@ -102,16 +102,16 @@ int SettingsController::numberOfRows(SectionedTableView&, int section)
 
 std::unique_ptr<QWidget> SettingsController::cellForRow(SectionedTableView& table, IndexPath indexPath)
 {
-    const RowSpec& spec = rowAt(indexPath);
-    const QString title
-        = spec.localizedTitle ? localized(QString::fromLatin1(spec.title)) : QString::fromLatin1(spec.title);
-    if (!spec.isSwitch) {
+    const RowEntry& entry = rowAt(indexPath);
+    const QString title = entry.localizedTitle ? localized(QString::fromLatin1(entry.title))
+                                               : QString::fromLatin1(entry.title);
+    if (!entry.isSwitch) {
         auto cell = table.dequeueReusableCell(SettingsTitleCell::reuseIdentifier);
         if (auto* titleCell = qobject_cast<SettingsTitleCell*>(cell.get());
             titleCell && titleCell->titleLabel())
             titleCell->titleLabel()->setText(title);
         if (cell)
-            cell->setAccessibleName(QString::fromLatin1(spec.accessibleName));
+            cell->setAccessibleName(QString::fromLatin1(entry.accessibleName));
         return cell;
     }
 
@@ -120,14 +120,14 @@ std::unique_ptr<QWidget> SettingsController::cellForRow(SectionedTableView& tabl
     if (switchCell == nullptr)
         return cell;
     // The switch carries the store key it is bound to; its row is named after it.
-    switchCell->setAccessibleName(QString::fromLatin1(spec.accessibleName) + QStringLiteral("Row"));
+    switchCell->setAccessibleName(QString::fromLatin1(entry.accessibleName) + QStringLiteral("Row"));
     if (switchCell->titleLabel() != nullptr)
         switchCell->titleLabel()->setText(title);
     if (SwitchControl* control = switchCell->switchButton()) {
-        control->setAccessibleName(QString::fromLatin1(spec.accessibleName));
-        const auto* property = boundProperty(spec.row);
+        control->setAccessibleName(QString::fromLatin1(entry.accessibleName));
+        const auto* property = boundProperty(entry.row);
         control->setChecked(property != nullptr && property->wrappedValue());
-        switchCell->blockSwitchChange = [this, row = spec.row, control = QPointer<QAbstractButton>(control)](
+        switchCell->blockSwitchChange = [this, row = entry.row, control = QPointer<QAbstractButton>(control)](
                                             bool isOn) { switchChanged(row, isOn, control); };
     }
     return cell;

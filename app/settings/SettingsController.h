@@ -40,10 +40,10 @@ protected:
 
 private:
     enum class Row { languages, autoCorrection, tapVoice, tapHaptic, howToInstall, privacy, terms };
-    struct RowSpec;
-    struct SectionSpec;
-    static const std::vector<SectionSpec>& sections();
-    static const RowSpec& rowAt(IndexPath indexPath);
+    struct RowEntry;
+    struct SectionEntry;
+    static const std::vector<SectionEntry>& sections();
+    static const RowEntry& rowAt(IndexPath indexPath);
 
     int numberOfSections(SectionedTableView& table) override;
     int numberOfRows(SectionedTableView& table, int section) override;
