@@ -73,16 +73,12 @@ void SettingsController::loadView()
 
 void SettingsController::viewDidLoad()
 {
-    tableView_ = view()->findChild<SectionedTableView*>(QStringLiteral("tableView"));
-    backButton_ = view()->findChild<QAbstractButton*>(QStringLiteral("backButton"));
-    titleLabel_ = view()->findChild<QLabel*>(QStringLiteral("titleLabel"));
-    styleScreen(*view(), titleLabel_, backButton_);
-    if (backButton_ != nullptr)
-        connect(backButton_, &QAbstractButton::clicked, this, [this] { dismiss(true); });
+    const TableScreenOutlets outlets = setUpTableScreen(*this, *this);
+    tableView_ = outlets.tableView;
+    backButton_ = outlets.backButton;
+    titleLabel_ = outlets.titleLabel;
     if (tableView_ == nullptr)
         return;
-    tableView_->setBackgroundColor(toQColor(DynamicColor::appBackground));
-    tableView_->setDataSource(this);
     tableView_->registerCell(
         SettingsTitleCell::reuseIdentifier, [] { return std::make_unique<SettingsTitleCell>(); });
     tableView_->registerCell(

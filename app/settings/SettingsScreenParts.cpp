@@ -29,18 +29,31 @@ std::unique_ptr<QWidget> loadScreenView(const QString& className)
     return NibLoader::instantiate(className);
 }
 
-void styleScreen(QWidget& view, QLabel* titleLabel, QAbstractButton* backButton)
+TableScreenOutlets setUpTableScreen(ViewController& screen, TableViewDataSource& source)
 {
+    QWidget& view = *screen.view();
+    TableScreenOutlets outlets {
+        view.findChild<SectionedTableView*>(QStringLiteral("tableView")),
+        view.findChild<QAbstractButton*>(QStringLiteral("backButton")),
+        view.findChild<QLabel*>(QStringLiteral("titleLabel")),
+    };
     setBackgroundColor(view, toQColor(DynamicColor::appBackground));
-    if (titleLabel != nullptr)
-        setTextColor(*titleLabel, toQColor(DynamicColor::appTextPrimary));
-    if (backButton != nullptr) {
+    if (outlets.titleLabel != nullptr)
+        setTextColor(*outlets.titleLabel, toQColor(DynamicColor::appTextPrimary));
+    if (QAbstractButton* back = outlets.backButton) {
         const QColor accent = toQColor(DynamicColor::appAccentTitle);
-        setTitleColor(*backButton, accent);
-        const QString image = backButton->property("imageName").toString();
+        setTitleColor(*back, accent);
+        const QString image = back->property("imageName").toString();
         if (!image.isEmpty())
-            backButton->setIcon(QIcon(appPixmap(image, backButton->iconSize(), accent)));
+            back->setIcon(QIcon(appPixmap(image, back->iconSize(), accent)));
+        QObject::connect(
+            back, &QAbstractButton::clicked, &screen, [screen = &screen] { screen->dismiss(true); });
     }
+    if (outlets.tableView != nullptr) {
+        outlets.tableView->setBackgroundColor(toQColor(DynamicColor::appBackground));
+        outlets.tableView->setDataSource(&source);
+    }
+    return outlets;
 }
 
 } // namespace lumetta::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings/SectionedTableView.h"
 #include "platform/keyboardkit/KeyboardStateContext.h"
 #include "platform/ui/AlertController.h"
 
@@ -24,8 +25,17 @@ std::unique_ptr<AlertController> makeUnavailableAlert();
 // widget classes available to it.
 std::unique_ptr<QWidget> loadScreenView(const QString& className);
 
-// View background appBackground, title appTextPrimary, back button (its chevron and title)
-// appAccentTitle.
-void styleScreen(QWidget& view, QLabel* titleLabel, QAbstractButton* backButton);
+// The parts both table screens take from their interface files.
+struct TableScreenOutlets {
+    SectionedTableView* tableView = nullptr;
+    QAbstractButton* backButton = nullptr;
+    QLabel* titleLabel = nullptr;
+};
+
+// Finds the outlets in `screen`'s view and sets the screen up as both table screens are: view
+// background appBackground, title appTextPrimary, back button (chevron and title) appAccentTitle
+// and dismissing the screen, the table on appBackground showing `source`. The caller registers
+// its cells and loads the table.
+TableScreenOutlets setUpTableScreen(ViewController& screen, TableViewDataSource& source);
 
 } // namespace lumetta::app
