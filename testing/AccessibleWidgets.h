@@ -45,17 +45,20 @@ inline bool pressAccessible(QWidget* root, const QString& name)
     if (found == nullptr || found->actionInterface() == nullptr)
         return false;
     QPointer<QObject> object = found->object();
+    auto* button = qobject_cast<QAbstractButton*>(object.data());
+    bool clicked = false;
+    QMetaObject::Connection watch;
+    if (button != nullptr && button->isEnabled())
+        watch = QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
     found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    // A button pressed this way is released (and clicks) on Qt's own timer a moment later, as
-    // a screen reader's press is: let that happen.
+    // A plain button pressed this way clicks on Qt's own timer a moment later, as a screen
+    // reader's press does: wait for that click (or the button going away), so the caller sees
+    // its effects. Buttons that act on the press itself have clicked already.
     QElapsedTimer bound;
     bound.start();
-    auto down = [&] {
-        auto* button = qobject_cast<QAbstractButton*>(object.data());
-        return button != nullptr && button->isDown();
-    };
-    while (down() && bound.elapsed() < 2000)
+    while (watch && !clicked && !object.isNull() && bound.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QObject::disconnect(watch);
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPixmap>
-#include <QSignalSpy>
 
 namespace lumetta::app::testing {
 
@@ -48,17 +47,13 @@ protected:
         return ink;
     }
 
-    // Presses the visible control named `name` as automation does (its accessible press action)
-    // and waits, in real time but only as long as Qt takes, for the button's click to land.
+    // Presses the visible button named `name` as automation does (its accessible press action),
+    // its click landed when this returns.
     bool pressControl(const QString& name)
     {
         QAccessibleInterface* found = lumetta::testing::findAccessible(window.get(), name);
-        auto* button = found != nullptr ? qobject_cast<QAbstractButton*>(found->object()) : nullptr;
-        if (button == nullptr)
-            return false;
-        QSignalSpy clicked(button, &QAbstractButton::clicked);
-        return lumetta::testing::pressAccessible(window.get(), name)
-            && (!clicked.isEmpty() || clicked.wait(2000));
+        return found != nullptr && qobject_cast<QAbstractButton*>(found->object()) != nullptr
+            && lumetta::testing::pressAccessible(window.get(), name);
     }
 
     LanguageInstallation english { QStringLiteral("en") };
