@@ -1,6 +1,6 @@
 // lumetta-backend as a process, spoken to by a real HTTP(S) client on loopback.
 #include "backend/UserRegistry.h"
-#include "backend/tests/BackendProcess.h"
+#include "testing/backend/BackendProcess.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/json/Json.h"
 #include "testing/TemporaryHome.h"

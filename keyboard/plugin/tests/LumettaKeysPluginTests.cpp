@@ -1,7 +1,7 @@
 // libLumettaKeys.so loaded the way the hosts load it, against a real lumetta-backend process:
 // the plugin's own settings, main queue and request path, nothing shared with this program
 // but Qt.
-#include "backend/tests/BackendProcess.h"
+#include "testing/backend/BackendProcess.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/keyboardkit/KeyboardControllerFactory.h"

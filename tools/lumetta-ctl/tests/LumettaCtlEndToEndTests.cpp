@@ -1,5 +1,5 @@
 // lumetta-ctl against a real lumetta-backend on ephemeral ports, in a temporary device home.
-#include "backend/tests/BackendProcess.h"
+#include "testing/backend/BackendProcess.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/json/Json.h"
 #include "testing/TemporaryHome.h"

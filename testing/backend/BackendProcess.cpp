@@ -1,5 +1,6 @@
-#include "backend/tests/BackendProcess.h"
+#include "testing/backend/BackendProcess.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -7,8 +8,8 @@
 #include <regex>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -86,16 +87,23 @@ std::string readOutput(int fd, std::chrono::milliseconds timeout, bool stopAtLin
     return out;
 }
 
+int exitStatus(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Waits for the child's exit on its process descriptor (no polling), bounded; kills it after.
 int waitFor(pid_t pid, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd exited { pidfd, POLLIN, 0 };
+        while (::poll(&exited, 1, static_cast<int>(timeout.count())) < 0 && errno == EINTR) { }
+        ::close(pidfd);
     }
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+        return exitStatus(status);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return -1;
