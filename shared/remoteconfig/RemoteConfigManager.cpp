@@ -38,10 +38,11 @@ void RemoteConfigManager::fetchRemoteConfig(Closure completion, Closure failure)
         [client = &client_, store = store_, completion = std::move(completion), failure = std::move(failure)](
             RemoteConfigFetchStatus status, std::optional<RemoteConfigError> error) mutable {
             if (status != RemoteConfigFetchStatus::success) {
-                if (failure)
-                    failure();
+                // The line first: a caller's `failure` may end the program and read it.
                 Console::debugPrint("Remote Config verileri alınamadı. Hata: "
                     + (error ? error->localizedDescription : std::string("Bilinmeyen Hata")));
+                if (failure)
+                    failure();
                 return;
             }
             client->activate([client, store = std::move(store), completion = std::move(completion)](

@@ -1,7 +1,7 @@
 // lumetta-ctl api: the three backend operations, sent as the programs send them (stored endpoint
 // table, stored language, keychain user identifier), printing the decoded envelope as JSON.
+#include "platform/runtime/BlockingMainQueue.h"
 #include "platform/runtime/Console.h"
-#include "platform/runtime/VirtualTimeQueue.h"
 #include "shared/keychain/KeychainManager.h"
 #include "shared/services/KeyboardApiService.h"
 #include "shared/services/MainApiService.h"
@@ -21,9 +21,9 @@ constexpr std::chrono::seconds answerWait { 30 };
 // Runs one service call on a main queue of this command's own and prints its outcome.
 template <class T, class Start> int call(const CommandContext& context, Start start)
 {
-    // Work from the HTTP worker is due at once on this queue, and nothing here is delayed, so
-    // pumping it in real time until the completion ran is all the main loop this needs.
-    VirtualTimeQueue queue;
+    // The command's main loop: it blocks until the HTTP worker hands the answer over (or a
+    // delayed step of the request library falls due).
+    BlockingMainQueue queue;
     const MainQueue::Installation installation(queue);
     // The library's own console lines would mix with the JSON on standard output.
     const lumetta::Console::Capture libraryConsole;
@@ -36,10 +36,9 @@ template <class T, class Start> int call(const CommandContext& context, Start st
     start(ServiceEnvironment { settings, keychain, pallo },
         [&outcome](ServiceResult<T> result) { outcome = std::move(result); });
     if (!queue.runUntil([&] { return outcome.has_value(); }, answerWait))
-        return fail(
-            context, exitOperationFailed, "no answer within " + std::to_string(answerWait.count()) + " s");
+        return fail(context, exitFailure, "no answer within " + std::to_string(answerWait.count()) + " s");
     if (!*outcome)
-        return fail(context, exitOperationFailed, outcome->error().description());
+        return fail(context, exitFailure, outcome->error().description());
     context.out << dumpJson((*outcome)->encode()) << '\n' << std::flush;
     return exitSuccess;
 }

@@ -13,9 +13,7 @@ enum ExitCode : int {
     exitSuccess = 0,
     exitAbsent = 1, // the key (or item) asked for is not there
     exitUsage = 2, // bad arguments
-    exitFailure = 3, // the operation could not be done (storage, network, ...)
-    // A fetch or backend call whose failure is its answer (remote-config, api).
-    exitOperationFailed = 1,
+    exitFailure = 3, // the operation could not be done (storage, network, a failed fetch or call)
 };
 
 struct CommandContext {

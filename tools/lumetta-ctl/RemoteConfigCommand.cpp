@@ -20,7 +20,6 @@ namespace {
 
 // Longer than the client's own request time-out, so a hung service ends as the client's failure.
 constexpr std::chrono::seconds fetchWait { 45 };
-constexpr std::chrono::seconds failureLineWait { 2 };
 
 // Filled on the client's thread, read by the command's.
 struct FetchState {
@@ -53,9 +52,7 @@ int fetch(const CommandContext& context, bool force)
     const bool answered
         = state->changed.wait_for(lock, fetchWait, [&] { return state->succeeded.has_value(); });
     const bool succeeded = answered && *state->succeeded;
-    // The manager writes its failure line just after calling `failure`.
-    if (answered && !succeeded)
-        state->changed.wait_for(lock, failureLineWait, [&] { return !state->consoleLines.empty(); });
+    // The manager writes its failure line before calling `failure`, so it is already here.
     std::string consoleText;
     for (const auto& line : state->consoleLines)
         consoleText += (consoleText.empty() ? "" : " ") + line;
@@ -65,10 +62,10 @@ int fetch(const CommandContext& context, bool force)
     const auto record = UserDefaultsUtility::userDefaultsManager().remoteConfigData();
     context.out << (record ? dumpJson(record->encode()) : std::string("null")) << '\n' << std::flush;
     if (!answered)
-        return fail(context, exitOperationFailed,
+        return fail(context, exitFailure,
             "remote configuration fetch did not answer within " + std::to_string(fetchWait.count()) + " s");
     if (!succeeded)
-        return fail(context, exitOperationFailed,
+        return fail(context, exitFailure,
             "remote configuration fetch failed" + (consoleText.empty() ? "" : ": " + consoleText));
     if (!consoleText.empty())
         fail(context, exitSuccess, consoleText);

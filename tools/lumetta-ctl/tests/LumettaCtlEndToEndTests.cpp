@@ -1,8 +1,8 @@
 // lumetta-ctl against a real lumetta-backend on ephemeral ports, in a temporary device home.
-#include "testing/backend/BackendProcess.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/json/Json.h"
 #include "testing/TemporaryHome.h"
+#include "testing/backend/BackendProcess.h"
 #include "tools/lumetta-ctl/tests/CtlProcess.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ TEST_F(LumettaCtlEndToEndTest, ASecondFetchWithinTheIntervalIsThrottledUnlessFor
     ASSERT_EQ(ctl({ "defaults", "write", "remoteConfigData", table("http://127.0.0.1:9") }).exitCode, 0);
 
     auto throttled = ctl({ "remote-config", "fetch" });
-    EXPECT_EQ(throttled.exitCode, 1);
+    EXPECT_EQ(throttled.exitCode, 3);
     EXPECT_NE(throttled.err.find("throttled"), std::string::npos) << throttled.err;
     EXPECT_NE(throttled.out.find("http://127.0.0.1:9/category"), std::string::npos) << throttled.out;
 
@@ -125,7 +125,7 @@ TEST_F(LumettaCtlEndToEndTest, HttpsWorksWithTheDeploymentsCertificateAuthority)
     {
         // Peer verification is on: without the local authority nothing is trusted.
         auto untrusted = ctl({ "remote-config", "fetch" });
-        EXPECT_EQ(untrusted.exitCode, 1);
+        EXPECT_EQ(untrusted.exitCode, 3);
         ctltest::expectOneLineMessage(untrusted);
     }
     const testing::ScopedEnvironment caFile { "LUMETTA_CA_FILE", backend->certificate().string() };
@@ -145,7 +145,7 @@ TEST_F(LumettaCtlEndToEndTest, StoredTableAndKeychainIdentifierReachTheBackend)
 
     // The backend checks the user identifier it is sent: proof that the keychain's value went out.
     auto rejected = ctl({ "api", "suggestions", "grammar", "i has a apple" });
-    EXPECT_EQ(rejected.exitCode, 1);
+    EXPECT_EQ(rejected.exitCode, 3);
     EXPECT_EQ(rejected.out, "");
     ctltest::expectOneLineMessage(rejected);
     EXPECT_NE(rejected.err.find("Response status code was unacceptable: 400."), std::string::npos)
@@ -165,7 +165,7 @@ TEST_F(LumettaCtlEndToEndTest, ServerDownFailsWithTheErrorDescription)
     for (const auto& arguments : std::vector<std::vector<std::string>> { { "api", "categories" },
              { "api", "suggestions", "grammar", "text" }, { "api", "create-user", userId } }) {
         auto down = ctl(arguments);
-        EXPECT_EQ(down.exitCode, 1) << arguments[1];
+        EXPECT_EQ(down.exitCode, 3) << arguments[1];
         EXPECT_EQ(down.out, "");
         ctltest::expectOneLineMessage(down);
         EXPECT_NE(down.err.find("onnect"), std::string::npos) << down.err;
@@ -174,7 +174,7 @@ TEST_F(LumettaCtlEndToEndTest, ServerDownFailsWithTheErrorDescription)
     // The fetch fails too; the record the programs keep using is still printed.
     const testing::ScopedEnvironment configUrl { "LUMETTA_REMOTE_CONFIG_URL", base + "/remote_config" };
     auto fetched = ctl({ "remote-config", "fetch" });
-    EXPECT_EQ(fetched.exitCode, 1);
+    EXPECT_EQ(fetched.exitCode, 3);
     ctltest::expectOneLineMessage(fetched);
     EXPECT_NE(fetched.err.find("remote configuration fetch failed"), std::string::npos) << fetched.err;
     EXPECT_NE(fetched.out.find(base + "/category"), std::string::npos) << fetched.out;
@@ -183,7 +183,7 @@ TEST_F(LumettaCtlEndToEndTest, ServerDownFailsWithTheErrorDescription)
 TEST_F(LumettaCtlEndToEndTest, NoStoredTableFailsAsAnInvalidUrl)
 {
     auto failed = ctl({ "api", "categories" });
-    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.exitCode, 3);
     ctltest::expectOneLineMessage(failed);
     EXPECT_NE(failed.err.find("URL is not valid"), std::string::npos) << failed.err;
 }
