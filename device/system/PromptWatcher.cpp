@@ -1,0 +1,90 @@
+#include "device/system/PromptWatcher.h"
+
+#include "device/system/DeviceRecords.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/config/DeviceHome.h"
+#include "platform/config/PrivateFiles.h"
+
+#include <fstream>
+
+namespace lumetta::device {
+
+PromptWatcher::PromptWatcher(std::filesystem::path home, std::vector<std::string> bundleIds, QObject* parent)
+    : QObject(parent)
+{
+    const DeviceHome deviceHome(std::move(home));
+    for (std::string& id : bundleIds) {
+        Source source { id, deviceHome.analyticsFile(id) };
+        std::error_code error;
+        const auto size = std::filesystem::file_size(source.file, error);
+        source.offset = error ? 0 : size; // what is there already is not new
+        sources_.push_back(std::move(source));
+    }
+    if (!sources_.empty())
+        folder_ = sources_.front().file.parent_path();
+    (void)createPrivateDirectories(folder_);
+    watcher_.addPath(QString::fromStdString(folder_.string()));
+    watchFiles();
+    // An append changes the file, not the folder; a new file changes the folder.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { check(); });
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { check(); });
+}
+
+PromptWatcher::PromptWatcher(QObject* parent)
+    : PromptWatcher(DeploymentSettings::current().deviceHome,
+        { DeploymentSettings::current().appBundleId, DeploymentSettings::current().keyboardBundleId }, parent)
+{
+}
+
+void PromptWatcher::watchFiles()
+{
+    const QStringList watched = watcher_.files();
+    for (const Source& source : sources_) {
+        const QString file = QString::fromStdString(source.file.string());
+        if (!watched.contains(file) && std::filesystem::exists(source.file))
+            watcher_.addPath(file);
+    }
+}
+
+void PromptWatcher::check()
+{
+    watchFiles();
+    for (Source& source : sources_)
+        readNew(source);
+}
+
+void PromptWatcher::readNew(Source& source)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(source.file, error);
+    if (error)
+        return;
+    if (size < source.offset)
+        source.offset = 0; // a new file in its place
+    if (size == source.offset)
+        return;
+    std::ifstream in(source.file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(source.offset));
+    std::string chunk(static_cast<std::size_t>(size - source.offset), '\0');
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    chunk.resize(static_cast<std::size_t>(in.gcount()));
+    const auto lastEnd = chunk.rfind('\n');
+    if (lastEnd == std::string::npos)
+        return; // the line is not finished yet
+    source.offset += lastEnd + 1;
+    std::size_t start = 0;
+    std::vector<nlohmann::json> prompts;
+    while (start <= lastEnd) {
+        const auto end = chunk.find('\n', start);
+        auto line
+            = nlohmann::json::parse(chunk.substr(start, end - start), nullptr, /*allow_exceptions=*/false);
+        start = end + 1;
+        nlohmann::json record = DeviceRecords::recordOf(line, "prompt", source.bundleId);
+        if (!record.is_null())
+            prompts.push_back(std::move(record));
+    }
+    for (const auto& prompt : prompts)
+        Q_EMIT promptRecorded(prompt);
+}
+
+} // namespace lumetta::device
