@@ -6,8 +6,27 @@
 #include "platform/config/PrivateFiles.h"
 
 #include <fstream>
+#include <optional>
+#include <sys/stat.h>
 
 namespace lumetta::device {
+namespace {
+
+struct FileState {
+    std::uintmax_t size = 0;
+    std::uintmax_t inode = 0;
+};
+
+std::optional<FileState> fileState(const std::filesystem::path& file)
+{
+    struct stat status { };
+    if (::stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileState { static_cast<std::uintmax_t>(status.st_size),
+        static_cast<std::uintmax_t>(status.st_ino) };
+}
+
+} // namespace
 
 PromptWatcher::PromptWatcher(std::filesystem::path home, std::vector<std::string> bundleIds, QObject* parent)
     : QObject(parent)
@@ -15,9 +34,10 @@ PromptWatcher::PromptWatcher(std::filesystem::path home, std::vector<std::string
     const DeviceHome deviceHome(std::move(home));
     for (std::string& id : bundleIds) {
         Source source { id, deviceHome.analyticsFile(id) };
-        std::error_code error;
-        const auto size = std::filesystem::file_size(source.file, error);
-        source.offset = error ? 0 : size; // what is there already is not new
+        if (auto state = fileState(source.file)) { // what is there already is not new
+            source.offset = state->size;
+            source.inode = state->inode;
+        }
         sources_.push_back(std::move(source));
     }
     if (!sources_.empty())
@@ -55,12 +75,14 @@ void PromptWatcher::check()
 
 void PromptWatcher::readNew(Source& source)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(source.file, error);
-    if (error)
+    const auto state = fileState(source.file);
+    if (!state)
         return;
-    if (size < source.offset)
-        source.offset = 0; // a new file in its place
+    const std::uintmax_t size = state->size;
+    if (state->inode != source.inode || size < source.offset) {
+        source.offset = 0; // a new file in its place, or the old one cut short
+        source.inode = state->inode;
+    }
     if (size == source.offset)
         return;
     std::ifstream in(source.file, std::ios::binary);

@@ -17,8 +17,8 @@ namespace lumetta::device {
 // device dialog.
 //
 // Lines already in the files when the watcher is made are not reported. It remembers how far it
-// has read each file; a line still being written is read once it ends; a file that shrank (replaced
-// or truncated) is read again from its start. The Analytics folder is created (0700) if missing and
+// has read each file; a line still being written is read once it ends; a file that was replaced or
+// truncated is read again from its start. The Analytics folder is created (0700) if missing and
 // watched, with each file in it. Main thread (the watcher's).
 class PromptWatcher : public QObject {
     Q_OBJECT
@@ -38,6 +38,7 @@ private:
         std::string bundleId;
         std::filesystem::path file;
         std::uintmax_t offset = 0;
+        std::uintmax_t inode = 0; // the file the offset belongs to
     };
     void readNew(Source& source);
     void watchFiles();
