@@ -198,9 +198,11 @@ std::expected<void, std::string> DeviceState::setRecordFeedback(bool record)
 
 void DeviceState::recheck()
 {
+    // A renamed-in file is a new one: watch whatever the name holds now, then read it.
     const QString file = QString::fromStdString(state_.file().string());
-    if (!watcher_.files().contains(file) && std::filesystem::exists(state_.file()))
-        watcher_.addPath(file); // the renamed-in file is a new one
+    watcher_.removePath(file);
+    if (std::filesystem::exists(state_.file()))
+        watcher_.addPath(file);
     const SystemSnapshot now = read();
     if (now == last_)
         return;

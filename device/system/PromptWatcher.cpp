@@ -58,10 +58,11 @@ PromptWatcher::PromptWatcher(QObject* parent)
 
 void PromptWatcher::watchFiles()
 {
-    const QStringList watched = watcher_.files();
+    // Re-armed before each read: a file replaced under the same name is watched too.
     for (const Source& source : sources_) {
         const QString file = QString::fromStdString(source.file.string());
-        if (!watched.contains(file) && std::filesystem::exists(source.file))
+        watcher_.removePath(file);
+        if (std::filesystem::exists(source.file))
             watcher_.addPath(file);
     }
 }

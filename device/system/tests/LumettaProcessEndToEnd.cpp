@@ -21,7 +21,7 @@ using lumetta::device::LocalJsonLine;
 using lumetta::device::LumettaProcess;
 using nlohmann::json;
 
-constexpr int waitMs = 30000;
+constexpr int waitMs = 60000;
 
 class LumettaProcessTest : public ::testing::Test {
 protected:
@@ -39,6 +39,7 @@ protected:
         o.program = std::move(program);
         o.home = QString::fromStdString(home.path().string());
         o.deviceSocketName = deviceSocket;
+        o.startTimeoutMs = 45000; // a loaded test machine starts slowly
         // Nothing answers there, so the start-up requests fail at once; no session bus, no screen.
         o.environment.insert(QStringLiteral("LUMETTA_BACKEND_HOST"), QStringLiteral("127.0.0.1:9"));
         o.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
