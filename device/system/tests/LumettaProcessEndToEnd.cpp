@@ -78,9 +78,10 @@ protected:
     lumetta::testing::TemporaryHome home;
     QString deviceSocket;
     QList<QByteArray> output;
-    QStringList opened; // what the device was asked to open, "from url"
+    QStringList opened; // the URLs the device was asked to open
     DeviceUrlServer device { [this](QString url, QString from, std::function<void(bool)> done) {
-        opened.push_back(from + QLatin1Char(' ') + url);
+        (void)from; // Lumetta's router names no sender
+        opened.push_back(url);
         done(true);
     } };
 };
@@ -107,7 +108,7 @@ TEST_F(LumettaProcessTest, LaunchOpenPushAndStopTheRealApplication)
         run([&](auto done) { lumetta.open(QStringLiteral("zylDeepLink://open=phoneSettings"), done); }), true)
         << lumetta.lastError();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, waitMs));
-    EXPECT_EQ(opened.first(), QStringLiteral("app.lumetta app-settings:"));
+    EXPECT_EQ(opened.first(), QStringLiteral("app-settings:"));
 
     // The application adds a top-level "badge" of a remote notification to the icon's badge; the
     // "aps" dictionary is not its to read. The answer comes once the application has handled it.
@@ -139,7 +140,7 @@ TEST_F(LumettaProcessTest, ALinkStartsTheApplicationWithItAndAnotherDevicesAppli
         << lumetta->lastError();
     EXPECT_TRUE(lumetta->running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, waitMs));
-    EXPECT_EQ(opened.first(), QStringLiteral("app.lumetta app-settings:"));
+    EXPECT_EQ(opened.first(), QStringLiteral("app-settings:"));
 
     // A second device on other sockets starts an application of its own.
     auto otherOptions = options();
