@@ -36,14 +36,21 @@ public:
 private:
     void read()
     {
-        while (socket_->canReadLine())
-            lines_.push_back(socket_->readLine());
-        if (socket_->bytesAvailable() > AutomationServer::maxLineBytes) {
-            socket_->write(answerLine(errorAnswer(
-                "line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes")));
-            socket_->disconnectFromServer();
-            lines_.clear();
+        if (refused_ || closing_) {
+            socket_->readAll();
             return;
+        }
+        bool overlong = false;
+        while (!overlong && socket_->canReadLine()) {
+            lines_.push_back(socket_->readLine());
+            overlong = lines_.back().size() > AutomationServer::maxLineBytes + 1;
+        }
+        if (overlong || socket_->bytesAvailable() > AutomationServer::maxLineBytes) {
+            // Lines before the long one are answered first, then the connection ends.
+            if (overlong)
+                lines_.pop_back();
+            refused_ = true;
+            socket_->readAll();
         }
         pump();
     }
@@ -68,6 +75,13 @@ private:
             });
         }
         pumping_ = false;
+        if (refused_ && !busy_ && lines_.empty()) {
+            refused_ = false;
+            closing_ = true;
+            socket_->write(answerLine(errorAnswer(
+                "line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes")));
+            socket_->disconnectFromServer();
+        }
     }
 
     void answered(const json& answer)
@@ -82,6 +96,8 @@ private:
     std::deque<QByteArray> lines_;
     bool busy_ = false;
     bool pumping_ = false;
+    bool refused_ = false; // an overlong line came: answer what came before it, then close
+    bool closing_ = false;
 };
 
 // One request of AutomationClient::send: the socket, the time-out and the callback.

@@ -101,7 +101,10 @@ TEST_F(AutomationServerTest, AWaitOnOneConnectionDoesNotHoldUpAnother)
 TEST_F(AutomationServerTest, AnOverlongLineIsRefusedAndTheConnectionClosed)
 {
     Client client(name);
-    client.socket.write(QByteArray(AutomationServer::maxLineBytes + 10, 'x'));
+    client.send(R"({"cmd":"text","name":"Status"})");
+    client.socket.write(QByteArray(AutomationServer::maxLineBytes + 10, 'x') + "\n{\"cmd\":\"tree\"}\n");
+    EXPECT_EQ(client.answer(), json({ { "ok", true }, { "text", "Before" } }))
+        << "what came before is answered";
     EXPECT_EQ(client.answer(),
         failure("line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes"));
     EXPECT_TRUE(
