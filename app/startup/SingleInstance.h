@@ -23,6 +23,9 @@ namespace lumetta::app {
 // starts at once cannot both become the running instance, and a socket left by a crashed instance is
 // replaced.
 //
+// Automation commands do not travel here: a primary instance started with
+// LUMETTA_AUTOMATION_SOCKET listens for them on that socket of its own (see main.cpp).
+//
 // Main thread. start() blocks for at most `timeoutMs` while it talks to a running instance.
 class SingleInstance : public QObject {
     Q_OBJECT

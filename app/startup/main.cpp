@@ -1,5 +1,9 @@
 // Lumetta, the companion application: one instance per user; a later start hands its deep links
 // ("zylDeepLink://open=settings") to the running one and exits.
+//
+// When LUMETTA_AUTOMATION_SOCKET is set, the running instance also listens on that socket for
+// automation commands (JSON lines: tap, waitFor, tree, text, type, screenshot, ...) over its own
+// windows; the device and the end-to-end tests drive it there. Unset, there is no such socket.
 #include "app/common/AppServices.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppWiring.h"
@@ -8,10 +12,13 @@
 #include "app/startup/SceneDelegate.h"
 #include "app/startup/SingleInstance.h"
 #include "platform/analytics/AnalyticsServiceSettings.h"
+#include "platform/automation/AutomationServer.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/ui/QtMainQueue.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -60,6 +67,18 @@ int main(int argc, char** argv)
             window->activateWindow();
         }
     };
+    std::unique_ptr<automation::AutomationCommands> automationCommands;
+    std::unique_ptr<automation::AutomationServer> automationServer;
+    if (const QString socket = qEnvironmentVariable("LUMETTA_AUTOMATION_SOCKET"); !socket.isEmpty()) {
+        automationCommands = std::make_unique<automation::AutomationCommands>();
+        automationServer = std::make_unique<automation::AutomationServer>(
+            [commands = automationCommands.get()](const nlohmann::json& command, automation::Answer answer) {
+                commands->run(command, std::move(answer));
+            });
+        if (auto listening = automationServer->listen(socket); !listening)
+            std::fprintf(stderr, "Lumetta: %s\n", listening.error().c_str());
+    }
+
     // A link that started the program is answered like one that arrives while it runs.
     if (!links.isEmpty())
         scene.openUrlContexts(links);

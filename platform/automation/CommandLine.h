@@ -1,0 +1,25 @@
+#pragma once
+
+// One line of the automation protocol: a JSON object per line in, a JSON object per line out.
+// Thread-safe: no shared state.
+
+#include <QByteArray>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace lumetta::automation {
+
+// The JSON value of one line (trailing CR/LF and surrounding space allowed), read with the
+// project's depth-limited reader. Errors: "bad JSON: <what the parser saw>" and "bad JSON: nested
+// more than 512 levels deep". Any JSON value is returned; checking that it is a command object is
+// the runner's job.
+std::expected<nlohmann::json, std::string> parseCommandLine(const QByteArray& line);
+
+// `answer` as one line: compact JSON and "\n" (invalid UTF-8 in strings is replaced).
+QByteArray answerLine(const nlohmann::json& answer);
+
+// {"ok": false, "error": message}
+nlohmann::json errorAnswer(std::string message);
+
+} // namespace lumetta::automation
