@@ -17,6 +17,7 @@ PhoneAlert::PhoneAlert(QWidget* phone, const QString& accessibleName, std::vecto
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("alertBox"));
     box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Base); // set off from the dimmed phone in light and dark alike
     box->setFixedWidth(270);
     title_->setObjectName(QStringLiteral("alertTitle"));
     title_->setAccessibleName(title_->objectName());

@@ -2,6 +2,7 @@
 
 #include "device/phone/PhoneAlert.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -113,7 +114,8 @@ QPushButton* SettingsApp::addRow(QWidget* page, const QString& name, const QStri
     row->setObjectName(name);
     row->setAccessibleName(name);
     row->setFlat(true);
-    row->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));
+    rows_.push_back(row);
+    styleRow(row);
     page->layout()->addWidget(row);
     return row;
 }
@@ -126,6 +128,22 @@ QCheckBox* SettingsApp::addSwitch(QWidget* page, const QString& name, const QStr
     box->setLayoutDirection(Qt::RightToLeft); // the switch at the row's end
     page->layout()->addWidget(box);
     return box;
+}
+
+void SettingsApp::styleRow(QPushButton* row) const
+{
+    // A style sheet keeps the colours it was given: set again whenever the palette changes.
+    row->setStyleSheet(QStringLiteral("text-align: left; padding: 10px; color: %1;")
+                           .arg(palette().color(QPalette::WindowText).name()));
+}
+
+void SettingsApp::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        for (QPushButton* row : rows_)
+            styleRow(row);
+    }
+    QWidget::changeEvent(event);
 }
 
 void SettingsApp::setState(bool keyboardAdded, bool fullAccess)

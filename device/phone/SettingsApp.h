@@ -47,7 +47,11 @@ Q_SIGNALS:
     void keyboardAddedRequested(bool added);
     void fullAccessRequested(bool on);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void styleRow(QPushButton* row) const;
     QWidget* makePage(const QString& name, const QString& title, bool back);
     QPushButton* addRow(QWidget* page, const QString& name, const QString& text);
     QCheckBox* addSwitch(QWidget* page, const QString& name, const QString& text);
@@ -57,6 +61,7 @@ private:
     void fullAccessToggled(bool on);
 
     QStackedWidget* stack_;
+    std::vector<QPushButton*> rows_;
     std::vector<QWidget*> path_; // the navigation stack, root first
     QWidget* root_;
     QWidget* general_;
