@@ -56,6 +56,12 @@ void PhoneAlert::present(const QString& title, const QString& message)
     title_->setText(title);
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
+    // Over the whole phone, not only the app that asks (its window is the phone once laid out).
+    if (QWidget* phone = parentWidget()->window(); phone != parentWidget()) {
+        parentWidget()->removeEventFilter(this);
+        setParent(phone);
+        phone->installEventFilter(this);
+    }
     setGeometry(parentWidget()->rect());
     show();
     raise();

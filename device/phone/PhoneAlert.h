@@ -7,7 +7,7 @@
 
 namespace lumetta::device {
 
-// The phone's alert: a dimmed layer over its parent (the phone) with a centred box holding a
+// The phone's alert: a dimmed layer over the phone with a centred box holding a
 // title, a message and one or more buttons. Not a separate window, so it shows (and can be
 // screenshotted) on any platform, offscreen included. The caller connects the buttons and hides
 // or deletes the alert. Accessible names: the alert's own (given), "alertTitle", "alertMessage",
@@ -22,7 +22,8 @@ public:
 
     PhoneAlert(QWidget* phone, const QString& accessibleName, std::vector<Button> buttons);
 
-    // Shows the alert over the whole phone, on top of everything.
+    // Shows the alert over the whole phone (the top-level window of the widget it was made for),
+    // on top of everything.
     void present(const QString& title, const QString& message);
 
     QPushButton* button(const QString& accessibleName) const;

@@ -163,7 +163,7 @@ void SettingsApp::refresh()
     const QSignalBlocker quietFull(fullAccessSwitch_);
     lumettaKeyboardSwitch_->setChecked(added_);
     // While the warning asks, the switch stays on.
-    fullAccessSwitch_->setChecked(fullAccess_ || alert_->isVisibleTo(this));
+    fullAccessSwitch_->setChecked(fullAccess_ || !alert_->isHidden());
 }
 
 void SettingsApp::fullAccessToggled(bool on)

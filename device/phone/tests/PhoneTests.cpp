@@ -97,6 +97,7 @@ TEST_F(PhoneTest, SettingsNavigatesToAddTheKeyboardAndWarnsBeforeFullAccess)
     // On asks first; Don't Allow turns the switch back off without asking for anything.
     press("fullAccessSwitch");
     ASSERT_TRUE(shows("fullAccessAlert"));
+    EXPECT_EQ(settings.fullAccessAlert()->geometry(), phone->rect()) << "the warning covers the whole phone";
     EXPECT_EQ(settings.fullAccessAlert()->title(), "Allow Full Access for “Lumetta” Keyboards?");
     EXPECT_TRUE(settings.fullAccessAlert()->message().contains("transmit anything you type"));
     EXPECT_TRUE(visibleSwitch("fullAccessSwitch")->isChecked());
