@@ -18,13 +18,20 @@ KeyboardLoader::KeyboardLoader()
         loaded_ = true;
         return;
     }
-    std::fprintf(stderr, "lumetta-im: %s is not a keyboard plugin (%s); using the built-in keyboard\n",
-        qPrintable(file), qPrintable(loader_.errorString()));
+    // Said in the host's name: the input method runs inside any application, the device is its own.
+    std::fprintf(stderr, "%s: %s is not a keyboard plugin (%s); using the built-in keyboard\n",
+        qPrintable(hostName()), qPrintable(file), qPrintable(loader_.errorString()));
     loader_.unload();
 }
 
 // The plugin stays loaded for the process: controllers it made may still be deleted later.
 KeyboardLoader::~KeyboardLoader() = default;
+
+QString KeyboardLoader::hostName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("lumetta-im") : name;
+}
 
 QString KeyboardLoader::findPlugin()
 {

@@ -11,7 +11,8 @@ namespace lumetta {
 // Makes the keyboard's controller for each appearance. When the keyboard plugin is present
 // (LUMETTA_KEYS_PLUGIN, else lumetta/libLumettaKeys.so under one of Qt's plugin folders) its
 // factory makes it; otherwise the toolkit's own typing keyboard with the standard toolbar.
-// A plugin that fails to load or exports no factory is reported once on stderr and skipped.
+// A plugin that fails to load or exports no factory is reported once on stderr, under the
+// application's name, and skipped. Both the input-method plugin and the device link it.
 class KeyboardLoader {
 public:
     KeyboardLoader();
@@ -25,6 +26,7 @@ public:
 
 private:
     static QString findPlugin();
+    static QString hostName();
 
     QPluginLoader loader_;
     bool loaded_ = false;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace lumetta::device {
+
+// The host app with text fields to type in: a one-line field and a multi-line note (a
+// QPlainTextEdit: the text-document proxy reads its surrounding text and selection and commits
+// with replacement, like any input-method client).
+// Accessible names: "NotesApp", "notesLine", "notes". Main thread only.
+class NotesApp final : public QWidget {
+    Q_OBJECT
+public:
+    explicit NotesApp(QWidget* parent = nullptr);
+
+    QLineEdit* line() const { return line_; }
+    QPlainTextEdit* notes() const { return notes_; }
+
+private:
+    QLineEdit* line_;
+    QPlainTextEdit* notes_;
+};
+
+} // namespace lumetta::device
