@@ -37,6 +37,15 @@ std::string plainApostrophes(const std::string& typed, std::string candidate)
 }
 } // namespace
 
+std::filesystem::path SpellChecker::defaultWordData()
+{
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return program.parent_path().parent_path() / "share" / "lumetta" / "backend";
+}
+
 SpellChecker::SpellChecker(std::filesystem::path dictionaryFolder, std::filesystem::path wordData)
     : folder_(std::move(dictionaryFolder))
     , wordData_(std::move(wordData))

@@ -25,10 +25,13 @@ namespace lumetta {
 
 class SpellChecker {
 public:
+    // The frequency lists shipped with the program: share/lumetta/backend beside its bin/ (the
+    // build tree copies them to the same place). Empty when the program's path is unknown.
+    static std::filesystem::path defaultWordData();
     // `dictionaryFolder` holds <name>.aff and <name>.dic (see dictionaryName()); `wordData`
     // the frequency lists.
     explicit SpellChecker(std::filesystem::path dictionaryFolder = "/usr/share/hunspell",
-        std::filesystem::path wordData = LUMETTA_BACKEND_WORD_DATA);
+        std::filesystem::path wordData = defaultWordData());
     ~SpellChecker();
     SpellChecker(const SpellChecker&) = delete;
     SpellChecker& operator=(const SpellChecker&) = delete;

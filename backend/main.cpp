@@ -84,6 +84,14 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr, "lumetta-backend: no link-grammar dictionary for English; grammar keeps to rules\n");
     preload.join();
+    // Both are package dependencies; without them the service still answers, less well.
+    if (!speller.isAvailable(WritingLanguage::english))
+        std::fprintf(
+            stderr, "lumetta-backend: no hunspell dictionary for English; spelling accepts every word\n");
+    else if (speller.frequency(WritingLanguage::english, "the") == 0)
+        std::fprintf(stderr,
+            "lumetta-backend: no English word list in %s; spelling ranks by typing cost alone\n",
+            SpellChecker::defaultWordData().c_str());
     WritingAssistant assistant(speller, llm ? &*llm : nullptr, parser.get());
     RequestLog log(STDERR_FILENO);
 

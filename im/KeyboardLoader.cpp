@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 
 namespace lumetta {
@@ -38,10 +39,18 @@ QString KeyboardLoader::findPlugin()
     const QString overridden = qEnvironmentVariable("LUMETTA_KEYS_PLUGIN");
     if (!overridden.isEmpty())
         return QFileInfo::exists(overridden) ? overridden : QString();
-    for (const QString& folder : QCoreApplication::libraryPaths()) {
+    QStringList folders = QCoreApplication::libraryPaths();
+    // Beside the host program: the build tree's plugins/, or the plugin folder of an install
+    // prefix that is not Qt's own (a relocated or test install).
+    const QString programs = QCoreApplication::applicationDirPath();
+    folders << programs + QStringLiteral("/../plugins");
+#ifdef LUMETTA_PLUGINS_FROM_BIN
+    folders << programs + QStringLiteral("/" LUMETTA_PLUGINS_FROM_BIN);
+#endif
+    for (const QString& folder : folders) {
         const QString candidate = folder + QStringLiteral("/lumetta/libLumettaKeys.so");
         if (QFileInfo::exists(candidate))
-            return candidate;
+            return QFileInfo(candidate).canonicalFilePath();
     }
     return {};
 }
