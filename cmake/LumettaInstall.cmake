@@ -1,10 +1,10 @@
 # The installed layout and the Debian package. Included after every folder, so the targets exist.
 #
-#   bin/                                  Lumetta, lumetta-backend, lumetta-ctl (lumetta-device)
+#   bin/                                  Lumetta, lumetta-device, lumetta-backend, lumetta-ctl
 #   <qt plugins>/lumetta/                 libLumettaKeys.so, the keyboard (found by KeyboardLoader)
 #   <qt plugins>/platforminputcontexts/   liblumetta-im.so, the input-method key "lumetta"
 #   share/lumetta/backend/                the backend's word-frequency lists and their licence
-#   share/applications/                   lumetta.desktop (handler of zylDeepLink: links)
+#   share/applications/                   lumetta.desktop (handler of zylDeepLink: links), lumetta-device.desktop
 #   share/doc/lumetta/                    licences of the bundled data
 #
 # <qt plugins> is LUMETTA_INSTALL_QT_PLUGINDIR (lib/<multiarch>/qt6/plugins): under /usr it is the
@@ -15,16 +15,15 @@
 
 set(lumetta_programs lumetta-backend lumetta-ctl)
 if(LUMETTA_BUILD_QT)
-  list(APPEND lumetta_programs Lumetta)
+  list(APPEND lumetta_programs Lumetta lumetta-device)
 endif()
-# lumetta-device: the integrator adds it to lumetta_programs here, and installs its desktop entry
-# (device/lumetta-device.desktop) beside lumetta.desktop below.
 install(TARGETS ${lumetta_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(LUMETTA_BUILD_QT)
   install(TARGETS LumettaKeys LIBRARY DESTINATION ${LUMETTA_INSTALL_QT_PLUGINDIR}/lumetta)
   install(TARGETS lumetta-im LIBRARY DESTINATION ${LUMETTA_INSTALL_QT_PLUGINDIR}/platforminputcontexts)
-  install(FILES app/startup/lumetta.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES app/startup/lumetta.desktop device/startup/lumetta-device.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 
 install(FILES backend/data/en-frequencies.txt backend/data/en-frequencies.LICENSE
