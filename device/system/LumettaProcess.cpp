@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 
 namespace lumetta::device {
 namespace {
@@ -165,6 +167,8 @@ void LumettaProcess::start(const QStringList& arguments)
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+    // The application is the device's: it ends with the device, even one killed outright.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     connect(process, &QProcess::readyReadStandardOutput, this, [this] { forward(QProcess::StandardOutput); });
     connect(process, &QProcess::readyReadStandardError, this, [this] { forward(QProcess::StandardError); });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
