@@ -56,13 +56,14 @@ step "cmake --install into $prefix"
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log"
 
 step "layout"
-for file in bin/Lumetta bin/lumetta-backend bin/lumetta-ctl \
+for file in bin/Lumetta bin/lumetta-device bin/lumetta-backend bin/lumetta-ctl \
   "$plugindir/lumetta/libLumettaKeys.so" "$plugindir/platforminputcontexts/liblumetta-im.so" \
   share/lumetta/backend/en-frequencies.txt share/lumetta/backend/en-frequencies.LICENSE \
-  share/doc/lumetta/en-frequencies.LICENSE share/applications/lumetta.desktop; do
+  share/doc/lumetta/en-frequencies.LICENSE share/applications/lumetta.desktop \
+  share/applications/lumetta-device.desktop; do
   [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
-for program in Lumetta lumetta-backend lumetta-ctl; do
+for program in Lumetta lumetta-device lumetta-backend lumetta-ctl; do
   [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
 done
 grep -qx 'MimeType=x-scheme-handler/zyldeeplink;' "$prefix/share/applications/lumetta.desktop" ||
@@ -125,6 +126,21 @@ fi
 grep -q '^first-paint rss-kib=[0-9]* peak-kib=[0-9]*$' "$work/lumetta.out" ||
   fail "Lumetta reported no first paint: $(cat "$work/lumetta.out" "$work/lumetta.err")"
 
+step "lumetta-device from the prefix: Lumetta's keyboard, and Lumetta beside it"
+# The globe key's keyboard has the assistant's button only when the device loaded the installed
+# LumettaKeys plugin; the launch finds Lumetta in the device's own bin/.
+printf '%s\n' '{"cmd":"system","set":{"keyboardAdded":true,"fullAccess":true,"activeKeyboard":"lumetta"}}' \
+  '{"cmd":"focus","field":"notes"}' '{"cmd":"waitFor","name":"assistantButton","timeoutMs":20000}' \
+  '{"cmd":"type","text":"hi"}' '{"cmd":"launch","app":"Lumetta"}' \
+  '{"cmd":"waitFor","app":"Lumetta","name":"TutorialController","timeoutMs":30000}' '{"cmd":"quit"}' |
+  LUMETTA_DEVICE_SOCKET=$work/run/device.sock LUMETTA_BACKEND_HOST=127.0.0.1:9 \
+    run_hidden timeout 120 "$prefix/bin/lumetta-device" --headless >"$work/device.out" 2>"$work/device.err" ||
+  fail "lumetta-device failed: $(cat "$work/device.out" "$work/device.err")"
+answers=$(grep -c '"ok":true' "$work/device.out" || true)
+[[ $answers == 7 ]] ||
+  fail "lumetta-device answered $answers of 7 commands: $(cat "$work/device.out"; tail -20 "$work/device.err")"
+grep -qF '"text":"hi"' "$work/device.out" || fail "typing on the installed keyboard: $(cat "$work/device.out")"
+
 step "the keyboard plugin found from the installed layout"
 # The probe stands in for a host program installed beside the others (bin/ of the prefix).
 cp "$probe" "$prefix/bin/install_keyboard_probe"
@@ -150,7 +166,7 @@ else
     fail "cpack made no lumetta_*.deb: $(ls "$work/deb")"
   else
     dpkg-deb -c "${debs[0]}" | awk '{print $NF}' >"$work/deb.list"
-    for file in ./usr/bin/Lumetta ./usr/bin/lumetta-backend ./usr/bin/lumetta-ctl \
+    for file in ./usr/bin/Lumetta ./usr/bin/lumetta-device ./usr/bin/lumetta-backend ./usr/bin/lumetta-ctl \
       "./usr/$plugindir/lumetta/libLumettaKeys.so" "./usr/$plugindir/platforminputcontexts/liblumetta-im.so" \
       ./usr/share/applications/lumetta.desktop ./usr/share/lumetta/backend/en-frequencies.txt; do
       grep -qxF "$file" "$work/deb.list" || fail "the package does not hold $file"

@@ -210,7 +210,9 @@ void LumettaProcess::poll()
         return;
     probing_ = true;
     QPointer<LumettaProcess> self(this);
-    LocalJsonLine::accepts(appSocketName(), probeTimeoutMs, [self](bool accepted) {
+    // The automation socket is the last one the program opens (after its single-instance
+    // socket), so a program that accepts there is ready for links, pushes and commands alike.
+    LocalJsonLine::accepts(automationSocketName(), probeTimeoutMs, [self](bool accepted) {
         if (!self)
             return;
         self->probing_ = false;

@@ -27,9 +27,9 @@ namespace lumetta::device {
 //
 // Every operation completes exactly once, on the main thread, never inside the call. When the app
 // socket answers, the running application is used (whoever started it); else the program is
-// started and the operation completes once its socket accepts, polled in real time up to
-// startTimeoutMs. A failure completes with false and keeps its reason in lastError().
-// Main thread. The destructor stops the process it started.
+// started and the operation completes once its automation socket (the last it opens) accepts, polled in real
+// time up to startTimeoutMs. A failure completes with false and keeps its reason in lastError(). Main thread.
+// The destructor stops the process it started.
 class LumettaProcess : public QObject {
     Q_OBJECT
 public:
