@@ -100,6 +100,7 @@ void PhoneWindow::setState(const PhoneState& state)
 {
     state_ = state;
     statusBar_->setAirplane(state.airplane);
+    home_->setBadge(state.badge);
     settings_->setState(state.keyboardAdded, state.fullAccess);
     keyboard_->setChoice({ state.keyboardAdded, state.lumettaActive });
     setDark(state.dark);

@@ -204,6 +204,19 @@ TEST_F(PhoneTest, TheHomeScreenOpensAppsTheGalleryPresentsASheetAndTheKeyboardDo
     EXPECT_EQ(launches, 1);
     EXPECT_EQ(phone->currentApp(), "Home");
 
+    // The application's badge on its icon, gone at 0.
+    auto* badge = phone->findChild<QLabel*>("lumettaBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    PhoneState withBadge = phone->state();
+    withBadge.badge = 5;
+    phone->setState(withBadge);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "5");
+    withBadge.badge = 0;
+    phone->setState(withBadge);
+    EXPECT_FALSE(badge->isVisible());
+
     press("galleryAppIcon");
     EXPECT_EQ(phone->currentApp(), "Gallery");
     press(SheetGalleryController::twoHeightsButtonName);
