@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
@@ -21,11 +22,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// How far a worker has been asked to stop; a request only ever makes it stronger.
+enum class Stop {
+    no,
+    cancelTasks, // finish every task with `cancelled`, then end
+    halt, // end at once, touching no task: the process is exiting
+};
 
 // A private folder for one upload's encoded file parts; removed with the object.
 class TemporaryDirectory {
@@ -324,25 +326,62 @@ void configureMethodAndBody(Transfer& transfer, bool onlyBody)
 } // namespace
 
 struct HttpSession::Worker {
+    // A worker with its thread running, known to stopEvery(); once the process's workers are
+    // stopped, one without a thread that refuses every task.
+    static std::shared_ptr<Worker> make(HttpSessionConfiguration config)
+    {
+        initialiseCurl();
+        auto worker = std::make_shared<Worker>(std::move(config));
+        Registry& all = registry();
+        std::lock_guard lock(all.mutex);
+        std::erase_if(all.workers, [](const std::weak_ptr<Worker>& known) { return known.expired(); });
+        if (all.stopped) {
+            worker->stopping = Stop::cancelTasks;
+            return worker;
+        }
+        worker->thread = std::thread([raw = worker.get()] { raw->run(); });
+        ::pthread_setname_np(worker->thread.native_handle(), "lumetta-http");
+        all.workers.push_back(worker);
+        return worker;
+    }
+
+    // Stops every worker of the process for good and joins their threads.
+    static void stopEvery(Stop how)
+    {
+        std::vector<std::shared_ptr<Worker>> workers;
+        {
+            Registry& all = registry();
+            std::lock_guard lock(all.mutex);
+            all.stopped = true;
+            for (const auto& known : all.workers) {
+                if (auto worker = known.lock())
+                    workers.push_back(std::move(worker));
+            }
+            all.workers.clear();
+        }
+        // All asked first, so they wind down side by side. Joined outside the registry's lock:
+        // a completion may make or destroy a session meanwhile.
+        for (const auto& worker : workers)
+            worker->requestStop(how);
+        for (const auto& worker : workers)
+            worker->join();
+    }
+
     explicit Worker(HttpSessionConfiguration config)
         : configuration(std::move(config))
     {
-        initialiseCurlOnce();
         std::error_code ignored;
         hasSystemCaFolder = std::filesystem::is_directory("/etc/ssl/certs", ignored);
         multi = curl_multi_init();
         wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        thread = std::thread([this] { run(); });
     }
 
     ~Worker()
     {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake();
-        thread.join();
+        requestStop(Stop::cancelTasks);
+        join();
+        // Left by a halt: their handles go before the multi handle.
+        active.clear();
         for (const PooledHandle& handle : idleHandles) {
             curl_easy_cleanup(handle.easy);
             curl_slist_free_all(handle.headerList);
@@ -350,6 +389,24 @@ struct HttpSession::Worker {
         curl_multi_cleanup(multi);
         if (wakeFd >= 0)
             ::close(wakeFd);
+    }
+
+    void requestStop(Stop how)
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = std::max(stopping, how);
+        }
+        wake();
+    }
+
+    // Waits for the worker's thread to end; from any thread but the worker's, any number of times.
+    void join()
+    {
+        std::call_once(joined, [this] {
+            if (thread.joinable())
+                thread.join();
+        });
     }
 
     // Wakes the worker from waitForActivity(), or makes its next wait return at once. An eventfd costs
@@ -396,11 +453,19 @@ struct HttpSession::Worker {
         {
             std::lock_guard lock(mutex);
             id = nextId++;
-            transfer->id = id;
-            incoming.push_back(std::move(transfer));
-            // A worker that is not waiting looks at the queue before it waits; one that is gets
-            // one wake-up, so a burst of requests costs one.
-            needsWake = std::exchange(waiting, false);
+            if (stopping == Stop::no) {
+                transfer->id = id;
+                incoming.push_back(std::move(transfer));
+                // A worker that is not waiting looks at the queue before it waits; one that is
+                // gets one wake-up, so a burst of requests costs one.
+                needsWake = std::exchange(waiting, false);
+            }
+        }
+        if (transfer) {
+            // Stopped: nothing will ever send it.
+            HttpOutcome outcome;
+            outcome.error = HttpError::cancelled();
+            transfer->completion(std::move(outcome));
         }
         if (needsWake)
             wake();
@@ -451,11 +516,13 @@ struct HttpSession::Worker {
         bool stop = false;
         {
             std::lock_guard lock(mutex);
+            if (stopping == Stop::halt)
+                return false;
             fresh.swap(incoming);
             waiting = false;
             cancels.swap(cancelled);
             through = std::exchange(cancelThrough, 0);
-            stop = stopping;
+            stop = stopping != Stop::no;
         }
         for (auto& transfer : fresh)
             start(std::move(transfer));
@@ -551,6 +618,11 @@ struct HttpSession::Worker {
     void configureSessionOptions(CURL* easy) const
     {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // Cancelling a task (and stopping a session) must not wait for a name lookup that hangs:
+        // its resolver thread is left to end on its own.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -665,7 +737,10 @@ struct HttpSession::Worker {
         handle.shape.reset();
     }
 
-    void finishWithError(HttpTaskId id, HttpError error) { finish(id, CURLE_OK, std::move(error)); }
+    void finishWithError(HttpTaskId id, HttpError error)
+    {
+        finish(id, CURLE_OK, std::move(error));
+    }
 
     void expireIdleTransfers()
     {
@@ -700,6 +775,30 @@ struct HttpSession::Worker {
         return wait;
     }
 
+    // Every worker with a thread, for stopEvery(). Never destroyed: used at exit.
+    struct Registry {
+        std::mutex mutex;
+        std::vector<std::weak_ptr<Worker>> workers;
+        bool stopped = false;
+    };
+    static Registry& registry()
+    {
+        static auto* all = new Registry;
+        return *all;
+    }
+
+    static void initialiseCurl()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            registry();
+            // Registered after the TLS library's own clean-up (curl_global_init sets it up), so
+            // it runs first: no worker is inside a handshake while that library is torn down.
+            std::atexit([] { stopEvery(Stop::halt); });
+        });
+    }
+
     const HttpSessionConfiguration configuration;
     CURLM* multi = nullptr;
     int wakeFd = -1; // without one (out of descriptors), curl_multi_wakeup does the job
@@ -710,7 +809,7 @@ struct HttpSession::Worker {
     std::vector<HttpTaskId> cancelled;
     HttpTaskId cancelThrough = 0;
     HttpTaskId nextId = 1;
-    bool stopping = false;
+    Stop stopping = Stop::no;
     bool waiting = false; // between mayWait() and the next look at the queue
 
     bool hasSystemCaFolder = false;
@@ -721,16 +820,23 @@ struct HttpSession::Worker {
     std::vector<std::unique_ptr<Transfer>> taken; // emptied after every turn of the loop
     std::vector<PooledHandle> idleHandles;
     std::string lastAcceptedUrl;
+
     std::thread thread;
+    std::once_flag joined;
 };
 
 HttpSession::HttpSession(HttpSessionConfiguration configuration)
     : configuration_(std::move(configuration))
-    , worker_(std::make_unique<Worker>(configuration_))
+    , worker_(Worker::make(configuration_))
 {
 }
 
-HttpSession::~HttpSession() = default;
+HttpSession::~HttpSession()
+{
+    // Here rather than in the worker's destructor: stopAll() may hold the worker a little longer.
+    worker_->requestStop(Stop::cancelTasks);
+    worker_->join();
+}
 
 HttpTaskId HttpSession::send(HttpRequest request, Completion completion)
 {
@@ -766,13 +872,18 @@ void HttpSession::cancelAll()
 
 HttpSession& HttpSession::shared()
 {
-    // Never destroyed: tasks may still be running when the process exits.
+    // Never destroyed: its worker stops with the others, before the process is torn down.
     static HttpSession* session = [] {
         HttpSessionConfiguration configuration;
         configuration.caFile = DeploymentSettings::current().caFile;
         return new HttpSession(std::move(configuration));
     }();
     return *session;
+}
+
+void HttpSession::stopAll()
+{
+    Worker::stopEvery(Stop::cancelTasks);
 }
 
 } // namespace lumetta
