@@ -10,6 +10,9 @@
 #include <optional>
 
 namespace lumetta {
+namespace detail {
+class HttpWorker;
+}
 
 struct HttpSessionConfiguration {
     // Longest silence allowed on a transfer (connecting, waiting for the response, between two
@@ -81,9 +84,8 @@ public:
     static void stopAll();
 
 private:
-    struct Worker;
     HttpSessionConfiguration configuration_;
-    std::shared_ptr<Worker> worker_; // shared with stopAll() while it joins
+    std::shared_ptr<detail::HttpWorker> worker_; // shared with stopAll() while it joins
 };
 
 } // namespace lumetta
