@@ -14,6 +14,7 @@
 #include "platform/analytics/AnalyticsServiceSettings.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/http/HttpSession.h"
 #include "platform/ui/QtMainQueue.h"
 
 #include <QApplication>
@@ -83,5 +84,9 @@ int main(int argc, char** argv)
     if (!links.isEmpty())
         scene.openUrlContexts(links);
 
-    return application.exec();
+    const int status = application.exec();
+    // Requests still in flight end here, while the main queue and everything their completions
+    // reach are alive: a worker must not run on through the teardown below.
+    HttpSession::stopAll();
+    return status;
 }

@@ -10,6 +10,9 @@
 #include <optional>
 
 namespace lumetta {
+namespace detail {
+class HttpWorker;
+}
 
 struct HttpSessionConfiguration {
     // Longest silence allowed on a transfer (connecting, waiting for the response, between two
@@ -41,6 +44,8 @@ using HttpTaskId = std::uint64_t;
 //    sent) for an empty or malformed URL, or with `cancelled`;
 //  - destroying the session cancels its tasks and runs their completions before it returns, so
 //    it must not be destroyed from one of its own completions;
+//  - once the process's sessions are stopped (stopAll(), or exit()), a new task completes with
+//    `cancelled` inside the call that starts it;
 //  - only http and https are spoken, redirects to them are followed.
 class HttpSession {
 public:
@@ -65,13 +70,22 @@ public:
     const HttpSessionConfiguration& configuration() const { return configuration_; }
 
     // The process-wide session for plain data tasks (images and the like), made on first use
-    // with the deployment's CA file and kept until the process ends.
+    // with the deployment's CA file and never destroyed; its worker stops with the others.
     static HttpSession& shared();
 
+    // Stops every session of the process for good, for a program about to end: cancels their
+    // tasks (completions run with `cancelled`, on the workers) and joins their worker threads
+    // before it returns. Call it on the main thread once the event loop is over, while the main
+    // queue and whatever completions reach still exist. Bounded: it waits for no network, only
+    // for the work in hand, so completions must not wait for the calling thread.
+    // A program that never calls it gets the same at exit(), minus the completions (nothing
+    // they reach is safe to use then): no worker runs while static objects and the TLS library
+    // are torn down.
+    static void stopAll();
+
 private:
-    struct Worker;
     HttpSessionConfiguration configuration_;
-    std::unique_ptr<Worker> worker_;
+    std::shared_ptr<detail::HttpWorker> worker_; // shared with stopAll() while it joins
 };
 
 } // namespace lumetta
