@@ -116,10 +116,9 @@ else
 fi
 
 step "Lumetta paints its first screen from the prefix"
-# Nothing answers on port 9, so its start-up requests fail at once: it quits on its first paint
-# with no request in flight (the first screen is the same either way).
+# Against the live backend (the table fetched above): it quits on its first paint with its
+# start-up requests still in flight, and must exit cleanly.
 if ! LUMETTA_REPORT_FIRST_PAINT=1 LUMETTA_APP_SOCKET=$work/run/app.sock \
-  LUMETTA_BACKEND_HOST=127.0.0.1:9 \
   run_hidden timeout 120 "$prefix/bin/Lumetta" >"$work/lumetta.out" 2>"$work/lumetta.err"; then
   fail "Lumetta failed: $(cat "$work/lumetta.out" "$work/lumetta.err")"
 fi
