@@ -11,6 +11,7 @@
 // 3x apart) with whether the threads meet on a busy or an idle CPU; the process CPU per request
 // beside them, or an instruction count under callgrind, compares the two sides more steadily.
 #include "PalloApi/Pallo.h"
+#include "bench/HttpPathBench.h"
 #include "bench/RepeatedRuns.h"
 #include "platform/http/HttpSession.h"
 #include "platform/runtime/Console.h"
@@ -247,6 +248,8 @@ int main(int argc, char** argv)
     }
     if (const auto handOff = reporter.median("handoff_us", "BM_CompletionHandOff/real_time"))
         std::printf("hand-off, transfer complete -> main queue: %.1f us (median)\n", *handOff);
+    lumetta::bench::printRequestPathFigures(
+        [&](const std::string& counter, const std::string& name) { return reporter.median(counter, name); });
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("load average %.2f %.2f %.2f on %u cores\n", load[0], load[1], load[2],
