@@ -74,8 +74,9 @@ private:
     // Removes a transfer and runs its completion with what it got.
     void finish(HttpTaskId id, CURLcode result, std::optional<HttpError> error = std::nullopt);
     void release(std::unique_ptr<Transfer> transfer);
-    // Whether `url` may be sent. Parsing costs about as much as the rest of a request's set-up,
-    // and requests mostly repeat the URL before them, so the last accepted one is remembered.
+    // Whether `url` may be sent. Requests mostly repeat the URL before them, so the last accepted
+    // one is remembered: parsing costs ~350 ns, six times the set-up of a handle kept by shape
+    // (bench_http, bench/README.md).
     bool acceptable(const std::string& url);
     void finishWithError(HttpTaskId id, HttpError error);
     void expireIdleTransfers();
