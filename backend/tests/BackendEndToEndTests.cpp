@@ -1,9 +1,9 @@
 // lumetta-backend as a process, spoken to by a real HTTP(S) client on loopback.
 #include "backend/UserRegistry.h"
-#include "testing/backend/BackendProcess.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/json/Json.h"
 #include "testing/TemporaryHome.h"
+#include "testing/backend/BackendProcess.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,6 @@
 // lumetta-backend as a process, read by the clients' own code: every answer decodes with the client
 // records, and the remote configuration travels over HTTPS into a real settings store.
 #include "backend/WireFormat.h"
-#include "testing/backend/BackendProcess.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfigDocument.h"
@@ -12,6 +11,7 @@
 #include "shared/services/SuggestionItemResponseModel.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
+#include "testing/backend/BackendProcess.h"
 
 #include <condition_variable>
 #include <fstream>

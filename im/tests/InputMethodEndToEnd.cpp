@@ -3,9 +3,9 @@
 // This program links nothing of the keyboard: it meets it only through Qt, as any host would.
 // The assistant's round trip runs against a real lumetta-backend process, whose remote
 // configuration lumetta-ctl fetches into the device home, as scripts/run does.
-#include "testing/backend/BackendProcess.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/DefaultRoute.h"
+#include "testing/backend/BackendProcess.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

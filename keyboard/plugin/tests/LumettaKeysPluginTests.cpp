@@ -1,7 +1,6 @@
 // libLumettaKeys.so loaded the way the hosts load it, against a real lumetta-backend process:
 // the plugin's own settings, main queue and request path, nothing shared with this program
 // but Qt.
-#include "testing/backend/BackendProcess.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/keyboardkit/KeyboardControllerFactory.h"
@@ -12,6 +11,7 @@
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/DefaultRoute.h"
+#include "testing/backend/BackendProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
