@@ -150,7 +150,7 @@ TEST_F(AssistEndToEnd, AirplaneModeShowsTheConnectionPanelAndItsCheckReturnsToTh
     EXPECT_FALSE(findNode(noKeys, "space").has_value());
 
     DEVICE_OK(online, *phone, { { "cmd", "system" }, { "set", { { "airplane", false } } } });
-    DEVICE_OK(check, *phone, tap("refreshButton"));
+    DEVICE_OK(check, *phone, tap("checkButton"));
     DEVICE_OK(keys, *phone, waitFor("space"));
     DEVICE_OK(gone, *phone, tree);
     EXPECT_FALSE(findNode(gone, "connectionView").has_value());
@@ -168,7 +168,8 @@ TEST_F(AssistEndToEnd, TheUserLumettaRegistersIsTheOneTheKeyboardSends)
     ASSERT_NE(phone, nullptr);
 
     // First launch: Lumetta makes an identifier and registers it.
-    DEVICE_OK(launched, *phone, { { "cmd", "launch" }, { "app", "Lumetta" } });
+    auto launched = launchLumetta(*phone);
+    ASSERT_TRUE(launched.has_value()) << launched.error();
     std::string userId;
     auto registered = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
         const auto requests = backend->proxy->requestsTo("/user_creation");

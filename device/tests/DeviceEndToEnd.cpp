@@ -161,6 +161,18 @@ std::expected<nlohmann::json, std::string> pollUntil(DeviceProcess& device, cons
         + "; last answer: " + last.dump().substr(0, 4000));
 }
 
+std::expected<void, std::string> launchLumetta(DeviceProcess& device)
+{
+    if (auto launched = device.ok({ { "cmd", "launch" }, { "app", "Lumetta" } }); !launched)
+        return std::unexpected(launched.error());
+    auto up = pollUntil(
+        device, { { "cmd", "wait" }, { "app", "Lumetta" }, { "ms", 0 } },
+        [](const nlohmann::json&) { return true; }, 20000);
+    if (!up)
+        return std::unexpected(up.error() + "\n" + device.standardError());
+    return {};
+}
+
 std::string readFile(const std::filesystem::path& file)
 {
     std::ifstream in(file);

@@ -63,6 +63,8 @@ std::vector<nlohmann::json> nodesWhere(
 // Polls `command` (a tree or text query) until `done` holds for its answer, at most `timeoutMs`.
 std::expected<nlohmann::json, std::string> pollUntil(DeviceProcess& device, const nlohmann::json& command,
     const std::function<bool(const nlohmann::json& answer)>& done, int timeoutMs = 15000);
+// Launches Lumetta and waits until its automation socket answers (it opens after the app socket).
+std::expected<void, std::string> launchLumetta(DeviceProcess& device);
 // The file's whole text ("" when it cannot be read).
 std::string readFile(const std::filesystem::path& file);
 

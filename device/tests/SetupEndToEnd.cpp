@@ -68,7 +68,8 @@ TEST_F(SetupEndToEnd, SettingsAddsTheKeyboardWithFullAccessAndLumettaShowsItRead
     EXPECT_EQ(file.value("fullAccess", json::array()), json::array({ "app.lumetta.keys" })) << file.dump();
 
     // Lumetta's set-up step shows every step done and leads on to its home, which says ready.
-    DEVICE_OK(launched, phone, { { "cmd", "launch" }, { "app", "Lumetta" } });
+    auto launched = launchLumetta(phone);
+    ASSERT_TRUE(launched.has_value()) << launched.error();
     DEVICE_OK(onSetup, phone, inLumetta(waitFor("KeyboardSetupController")));
     DEVICE_OK(button, phone, inLumetta({ { "cmd", "text" }, { "name", "openButton" } }));
     EXPECT_EQ(button["text"], "Continue");
@@ -148,10 +149,12 @@ TEST_F(SetupEndToEnd, LanguagesChosenInLumettaReachTheKeyboardAndItsLastLocaleIs
     DEVICE_OK(english, phone, { { "cmd", "tree" } });
     EXPECT_FALSE(hasKey(english, "nextLocale"));
     EXPECT_FALSE(hasKey(english, "ü"));
+    EXPECT_EQ(findNode(english, "space").value_or(json::object()).value("text", ""), "English");
     DEVICE_OK(home1, phone, tap("homeButton"));
 
     // Deutsch added in Lumetta's settings.
-    DEVICE_OK(launched, phone, { { "cmd", "launch" }, { "app", "Lumetta" } });
+    auto launched = launchLumetta(phone);
+    ASSERT_TRUE(launched.has_value()) << launched.error();
     DEVICE_OK(onHome, phone, inLumetta(waitFor("HomeController")));
     DEVICE_OK(toSettings, phone, inLumetta(tap("settingsButton")));
     DEVICE_OK(onSettings, phone, inLumetta(waitFor("languages")));
@@ -184,6 +187,8 @@ TEST_F(SetupEndToEnd, LanguagesChosenInLumettaReachTheKeyboardAndItsLastLocaleIs
     DEVICE_OK(keys3, phone, waitFor("space"));
     DEVICE_OK(reopened, phone, { { "cmd", "tree" } });
     EXPECT_TRUE(hasKey(reopened, "ü")) << "the keyboard did not open in the locale it closed with";
+    // The space bar names the language in use.
+    EXPECT_EQ(findNode(reopened, "space").value_or(json::object()).value("text", ""), "Deutsch");
 }
 
 } // namespace
