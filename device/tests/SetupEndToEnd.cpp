@@ -161,9 +161,9 @@ TEST_F(SetupEndToEnd, LanguagesChosenInLumettaReachTheKeyboardAndItsLastLocaleIs
     DEVICE_OK(toLanguages, phone, inLumetta(tap("languages")));
     DEVICE_OK(rows, phone, inLumetta(waitFor("deutsch")));
     DEVICE_OK(chosen, phone, inLumetta(tap("deutsch")));
-    auto checked = pollUntil(phone, inLumetta({ { "cmd", "tree" } }), [](const json& tree) {
-        auto row = findNode(tree, "deutsch");
-        return row && row->dump().find("\"checked\":true") != std::string::npos;
+    // The rows show no checked state to automation; the store is what the keyboard reads.
+    auto checked = pollUntil(phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
+        return ctl({ "defaults", "read", "selectedLanguages" }).output.find("deutsch") != std::string::npos;
     });
     ASSERT_TRUE(checked.has_value()) << checked.error();
     const CtlResult languages = ctl({ "defaults", "read", "selectedLanguages" });
