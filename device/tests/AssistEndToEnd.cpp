@@ -1,0 +1,246 @@
+// The assistant across processes: the device's notes app, the keyboard it hosts, the real backend
+// behind a recording proxy (what the keyboard sent is read there), and Lumetta's user identifier.
+#include "device/tests/DeviceEndToEnd.h"
+#include "testing/DefaultRoute.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+namespace lumetta::testing {
+namespace {
+
+using nlohmann::json;
+
+json tap(const std::string& name)
+{
+    return { { "cmd", "tap" }, { "name", name } };
+}
+
+json waitFor(const std::string& name, int timeoutMs = 10000)
+{
+    return { { "cmd", "waitFor" }, { "name", name }, { "timeoutMs", timeoutMs } };
+}
+
+const json tree = { { "cmd", "tree" } };
+const json notesText = { { "cmd", "text" }, { "field", "notes" } };
+
+const json addedWithFullAccess = { { "cmd", "system" },
+    { "set", { { "keyboardAdded", true }, { "fullAccess", true }, { "activeKeyboard", "lumetta" } } } };
+
+// The suggestion rows on screen: named by the whole text they offer, so they mention `word`.
+std::vector<std::string> suggestionsMentioning(
+    const json& answer, const std::string& word, const std::string& original)
+{
+    std::vector<std::string> names;
+    for (const json& node : nodesWhere(answer, [&](const json& n) {
+             const std::string name = n.value("name", "");
+             return name != original && name.find(word) != std::string::npos;
+         }))
+        names.push_back(node["name"]);
+    return names;
+}
+
+class AssistEndToEnd : public DeviceEndToEnd {
+protected:
+    void SetUp() override
+    {
+        if (!machineHasDefaultRoute())
+            GTEST_SKIP() << "no default route: the keyboard rightly shows its no-connection panel";
+    }
+
+    // A device with the keyboard added, full access and the notes field focused.
+    std::unique_ptr<DeviceProcess> typingDevice(const RunningBackend* backend)
+    {
+        auto device = startDevice(backend);
+        EXPECT_TRUE(device.has_value()) << device.error();
+        if (!device)
+            return nullptr;
+        auto set = (*device)->ok(addedWithFullAccess);
+        auto focused = (*device)->ok({ { "cmd", "focus" }, { "field", "notes" } });
+        auto toolbar = (*device)->ok(waitFor("assistantButton"));
+        EXPECT_TRUE(set && focused && toolbar) << (!set ? set.error()
+                : !focused                              ? focused.error()
+                                                        : toolbar.error());
+        return set && focused && toolbar ? std::move(*device) : nullptr;
+    }
+};
+
+TEST_F(AssistEndToEnd, SuggestionsFromTheBackendApplyToTheNotesAndTapAgainRestores)
+{
+    std::string error;
+    RunningBackend* backend = sharedBackend(error);
+    ASSERT_NE(backend, nullptr) << error;
+    auto phone = typingDevice(backend);
+    ASSERT_NE(phone, nullptr);
+    const std::string original = "I recieve the package tomorow";
+    DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", original } });
+    ASSERT_EQ(typed["text"], original);
+
+    DEVICE_OK(assist, *phone, tap("assistantButton"));
+    DEVICE_OK(chips, *phone, waitFor("spelling", 20000));
+    DEVICE_OK(grammar, *phone, tree);
+    EXPECT_TRUE(findNode(grammar, "grammar").has_value()) << "the backend's features are not all shown";
+    auto shown = pollUntil(
+        *phone, tree, [&](const json& a) { return !suggestionsMentioning(a, "package", original).empty(); },
+        30000);
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+    const auto suggestions = suggestionsMentioning(*shown, "package", original);
+    const std::string chosen = suggestions.front();
+    EXPECT_NE(chosen.find("receive"), std::string::npos) << chosen;
+
+    DEVICE_OK(applied, *phone, tap(chosen));
+    auto replaced = pollUntil(
+        *phone, notesText, [&](const json& a) { return a["text"] == chosen; }, 5000);
+    EXPECT_TRUE(replaced.has_value()) << replaced.error();
+    DEVICE_OK(undone, *phone, tap(chosen));
+    auto restored = pollUntil(
+        *phone, notesText, [&](const json& a) { return a["text"] == original; }, 5000);
+    EXPECT_TRUE(restored.has_value()) << restored.error();
+}
+
+TEST_F(AssistEndToEnd, ASelectionSendsOnlyItselfAndOnlyItIsRewritten)
+{
+    std::string error;
+    RunningBackend* backend = sharedBackend(error);
+    ASSERT_NE(backend, nullptr) << error;
+    auto phone = typingDevice(backend);
+    ASSERT_NE(phone, nullptr);
+    const std::string selected = "I recieve the package tomorow";
+    const std::string rest = ". Keep this part as it is";
+    DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", selected + rest } });
+    ASSERT_EQ(typed["text"], selected + rest);
+    DEVICE_OK(selection, *phone,
+        { { "cmd", "select" }, { "field", "notes" }, { "start", 0 }, { "length", selected.size() } });
+    ASSERT_EQ(selection["selected"], selected);
+
+    const std::size_t before = backend->proxy->requestsTo("/lustrel_result_v2").size();
+    DEVICE_OK(assist, *phone, tap("assistantButton"));
+    auto shown = pollUntil(
+        *phone, tree, [&](const json& a) { return !suggestionsMentioning(a, "package", selected).empty(); },
+        30000);
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+
+    const auto sent = backend->proxy->requestsTo("/lustrel_result_v2");
+    ASSERT_GT(sent.size(), before);
+    for (std::size_t i = before; i < sent.size(); ++i) {
+        const json body = json::parse(sent[i].body, nullptr, false);
+        EXPECT_EQ(body.value("text", ""), selected) << sent[i].body;
+    }
+
+    const std::string chosen = suggestionsMentioning(*shown, "package", selected).front();
+    EXPECT_EQ(chosen.find("Keep this part"), std::string::npos) << chosen;
+    DEVICE_OK(applied, *phone, tap(chosen));
+    auto replaced = pollUntil(
+        *phone, notesText, [&](const json& a) { return a["text"] == chosen + rest; }, 5000);
+    EXPECT_TRUE(replaced.has_value()) << replaced.error();
+}
+
+TEST_F(AssistEndToEnd, AirplaneModeShowsTheConnectionPanelAndItsCheckReturnsToTheKeys)
+{
+    std::string error;
+    RunningBackend* backend = sharedBackend(error);
+    ASSERT_NE(backend, nullptr) << error;
+    auto phone = typingDevice(backend);
+    ASSERT_NE(phone, nullptr);
+    DEVICE_OK(airplane, *phone, { { "cmd", "system" }, { "set", { { "airplane", true } } } });
+    DEVICE_OK(assist, *phone, tap("assistantButton"));
+    DEVICE_OK(panel, *phone, waitFor("connectionView"));
+    DEVICE_OK(noKeys, *phone, tree);
+    EXPECT_FALSE(findNode(noKeys, "space").has_value());
+
+    DEVICE_OK(online, *phone, { { "cmd", "system" }, { "set", { { "airplane", false } } } });
+    DEVICE_OK(check, *phone, tap("checkButton"));
+    DEVICE_OK(keys, *phone, waitFor("space"));
+    DEVICE_OK(gone, *phone, tree);
+    EXPECT_FALSE(findNode(gone, "connectionView").has_value());
+    DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", "ok" } });
+    EXPECT_EQ(typed["text"], "ok");
+}
+
+TEST_F(AssistEndToEnd, TheUserLumettaRegistersIsTheOneTheKeyboardSends)
+{
+    std::string error;
+    RunningBackend* backend = sharedBackend(error);
+    ASSERT_NE(backend, nullptr) << error;
+    const std::size_t registrations = backend->proxy->requestsTo("/user_creation").size();
+    auto phone = typingDevice(backend);
+    ASSERT_NE(phone, nullptr);
+
+    // First launch: Lumetta makes an identifier and registers it.
+    auto launched = launchLumetta(*phone);
+    ASSERT_TRUE(launched.has_value()) << launched.error();
+    std::string userId;
+    auto registered = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
+        const auto requests = backend->proxy->requestsTo("/user_creation");
+        if (requests.size() <= registrations)
+            return false;
+        for (const auto& [name, value] : requests.back().queryItems()) {
+            if (name == "user_id")
+                userId = value;
+        }
+        return true;
+    });
+    ASSERT_TRUE(registered.has_value()) << registered.error();
+    ASSERT_EQ(userId.size(), 36u) << userId;
+    // The backend knows it now.
+    httplib::Client direct("127.0.0.1", backend->process->httpPort());
+    const auto again = direct.Post("/user_creation?user_id=" + userId,
+        { { "access-token", "device-e2e-token-81c4" } }, "", "application/json");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->body.find("already registered"), std::string::npos) << again->body;
+    // Lumetta keeps it once registered; the keyboard reads it from there.
+    auto kept = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home() / "Keychain")) {
+            if (entry.is_regular_file() && readFile(entry.path()).find(userId) != std::string::npos)
+                return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(kept.has_value()) << kept.error();
+
+    const std::size_t before = backend->proxy->requestsTo("/lustrel_result_v2").size();
+    DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", "we was happy" } });
+    DEVICE_OK(assist, *phone, tap("assistantButton"));
+    DEVICE_OK(chips, *phone, waitFor("spelling", 20000));
+    auto sent = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } },
+        [&](const json&) { return backend->proxy->requestsTo("/lustrel_result_v2").size() > before; });
+    ASSERT_TRUE(sent.has_value()) << sent.error();
+    const auto requests = backend->proxy->requestsTo("/lustrel_result_v2");
+    for (std::size_t i = before; i < requests.size(); ++i) {
+        const json body = json::parse(requests[i].body, nullptr, false);
+        EXPECT_EQ(body.value("user_id", ""), userId) << requests[i].body;
+    }
+}
+
+TEST_F(AssistEndToEnd, TheBackendGoneMidSessionShowsTheFailurePanelAndTypingGoesOn)
+{
+    QTemporaryDir folder;
+    auto own = RunningBackend::start(folder.path().toStdString());
+    ASSERT_TRUE(own.has_value()) << own.error();
+    auto phone = typingDevice(own->get());
+    ASSERT_NE(phone, nullptr);
+    const std::string original = "I recieve the package tomorow";
+    DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", original } });
+    DEVICE_OK(assist, *phone, tap("assistantButton"));
+    auto shown = pollUntil(
+        *phone, tree, [&](const json& a) { return !suggestionsMentioning(a, "package", original).empty(); },
+        30000);
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+
+    // Backend and proxy stop: the port refuses from now on.
+    own->reset();
+    DEVICE_OK(back, *phone, tap("keyboardButton"));
+    DEVICE_OK(keys, *phone, waitFor("space"));
+    DEVICE_OK(more, *phone, { { "cmd", "type" }, { "text", " today" } });
+    DEVICE_OK(again, *phone, tap("assistantButton"));
+    DEVICE_OK(sorry, *phone, waitFor("sorryView", 30000));
+
+    DEVICE_OK(toKeys, *phone, tap("keyboardButton"));
+    DEVICE_OK(keysAgain, *phone, waitFor("space"));
+    DEVICE_OK(still, *phone, { { "cmd", "type" }, { "text", " ok" } });
+    EXPECT_EQ(still["text"], original + " today ok");
+}
+
+} // namespace
+} // namespace lumetta::testing
