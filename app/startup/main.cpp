@@ -16,8 +16,10 @@
 #include "platform/config/DeploymentSettings.h"
 #include "platform/http/HttpSession.h"
 #include "platform/ui/QtMainQueue.h"
+#include "shared/localization/Localizable.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumetta"));
+    // The texts in the device's language (English when it is not one of ours).
+    const LanguageInstallation language(preferredLanguage(QLocale::system().uiLanguages()));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumetta"));
 
     const QStringList links = deepLinkArguments(QApplication::arguments().mid(1));

@@ -50,9 +50,10 @@ protected:
     }
 
     // A device with the keyboard added, full access and the notes field focused.
-    std::unique_ptr<DeviceProcess> typingDevice(const RunningBackend* backend)
+    std::unique_ptr<DeviceProcess> typingDevice(
+        const RunningBackend* backend, Configuration configuration = Configuration::fetchedFirst)
     {
-        auto device = startDevice(backend);
+        auto device = startDevice(backend, configuration);
         EXPECT_TRUE(device.has_value()) << device.error();
         if (!device)
             return nullptr;
@@ -146,14 +147,19 @@ TEST_F(AssistEndToEnd, AirplaneModeShowsTheConnectionPanelAndItsCheckReturnsToTh
     DEVICE_OK(airplane, *phone, { { "cmd", "system" }, { "set", { { "airplane", true } } } });
     DEVICE_OK(assist, *phone, tap("assistantButton"));
     DEVICE_OK(panel, *phone, waitFor("connectionView"));
-    DEVICE_OK(noKeys, *phone, tree);
-    EXPECT_FALSE(findNode(noKeys, "space").has_value());
+    // Offline, the check keeps the panel.
+    DEVICE_OK(stillOffline, *phone, tap("checkButton"));
+    DEVICE_OK(settle, *phone, { { "cmd", "wait" }, { "ms", 600 } });
+    DEVICE_OK(kept, *phone, tree);
+    EXPECT_TRUE(findNode(kept, "connectionView").has_value()) << "the check hid the panel while offline";
 
     DEVICE_OK(online, *phone, { { "cmd", "system" }, { "set", { { "airplane", false } } } });
     DEVICE_OK(check, *phone, tap("checkButton"));
-    DEVICE_OK(keys, *phone, waitFor("space"));
-    DEVICE_OK(gone, *phone, tree);
-    EXPECT_FALSE(findNode(gone, "connectionView").has_value());
+    // The panel (laid over the keys) goes once its animation ends.
+    auto gone = pollUntil(
+        *phone, tree, [](const json& a) { return !findNode(a, "connectionView").has_value(); }, 5000);
+    ASSERT_TRUE(gone.has_value()) << gone.error();
+    EXPECT_TRUE(findNode(*gone, "space").has_value());
     DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", "ok" } });
     EXPECT_EQ(typed["text"], "ok");
 }
@@ -164,7 +170,9 @@ TEST_F(AssistEndToEnd, TheUserLumettaRegistersIsTheOneTheKeyboardSends)
     RunningBackend* backend = sharedBackend(error);
     ASSERT_NE(backend, nullptr) << error;
     const std::size_t registrations = backend->proxy->requestsTo("/user_creation").size();
-    auto phone = typingDevice(backend);
+    // A phone's very first launch: nothing fetched before Lumetta runs (its first launch empties the
+    // shared suite and fetches the configuration itself).
+    auto phone = typingDevice(backend, Configuration::leftToThePrograms);
     ASSERT_NE(phone, nullptr);
 
     // First launch: Lumetta makes an identifier and registers it.

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 #include <fstream>
 #include <sstream>
 
@@ -99,11 +98,11 @@ CtlResult DeviceEndToEnd::ctl(const QStringList& arguments, const RunningBackend
 }
 
 std::expected<std::unique_ptr<DeviceProcess>, std::string> DeviceEndToEnd::startDevice(
-    const RunningBackend* backend)
+    const RunningBackend* backend, Configuration configuration)
 {
     if (!home_.isValid())
         return std::unexpected("no temporary device home");
-    if (backend != nullptr) {
+    if (backend != nullptr && configuration == Configuration::fetchedFirst) {
         const CtlResult fetched = ctl({ "remote-config", "fetch", "--force" }, backend);
         if (fetched.status != 0)
             return std::unexpected("lumetta-ctl remote-config fetch failed: " + fetched.errors);
@@ -154,8 +153,8 @@ std::expected<nlohmann::json, std::string> pollUntil(DeviceProcess& device, cons
             return last;
         if (deadline.hasExpired())
             break;
-        // The device works on its own; this only paces the questions.
-        QThread::msleep(100);
+        // The device paces the questions: it answers this after 100 ms of its own time.
+        device.send({ { "cmd", "wait" }, { "ms", 100 } });
     }
     return std::unexpected("timed out after " + std::to_string(timeoutMs) + " ms polling " + command.dump()
         + "; last answer: " + last.dump().substr(0, 4000));

@@ -46,9 +46,12 @@ protected:
 
     // lumetta-ctl over this test's home, talking to `backend`.
     CtlResult ctl(const QStringList& arguments, const RunningBackend* backend = nullptr) const;
-    // Fetches the remote configuration from `backend` into the shared suite, then starts the device.
-    // Without a backend the programs are pointed at a closed port.
-    std::expected<std::unique_ptr<DeviceProcess>, std::string> startDevice(const RunningBackend* backend);
+    // Whether lumetta-ctl fills the shared suite before the device starts (as scripts/run does), or
+    // the programs are left to fetch the configuration themselves (a phone's very first launch).
+    enum class Configuration { fetchedFirst, leftToThePrograms };
+    // Starts the device, its programs pointed at `backend` (without one, at a closed port).
+    std::expected<std::unique_ptr<DeviceProcess>, std::string> startDevice(
+        const RunningBackend* backend, Configuration configuration = Configuration::fetchedFirst);
 
     std::filesystem::path home() const { return std::filesystem::path(home_.path().toStdString()); }
 

@@ -32,7 +32,10 @@ using SetupEndToEnd = DeviceEndToEnd;
 
 TEST_F(SetupEndToEnd, SettingsAddsTheKeyboardWithFullAccessAndLumettaShowsItReady)
 {
-    // Lumetta comes back to its keyboard set-up step, as after a first run left there.
+    // Lumetta has run before (its first launch's reset of the shared suite is behind it) and comes
+    // back to its keyboard set-up step, where that run left it.
+    const CtlResult ran = ctl({ "defaults", "write-bool", "--suite", "app.lumetta", "v2Migration", "true" });
+    ASSERT_EQ(ran.status, 0) << ran.errors;
     const CtlResult reached
         = ctl({ "defaults", "write-bool", "--suite", "shared", "OnboardingKeyboardSetupReached", "true" });
     ASSERT_EQ(reached.status, 0) << reached.errors;
@@ -160,6 +163,11 @@ TEST_F(SetupEndToEnd, LanguagesChosenInLumettaReachTheKeyboardAndItsLastLocaleIs
     DEVICE_OK(onSettings, phone, inLumetta(waitFor("languages")));
     DEVICE_OK(toLanguages, phone, inLumetta(tap("languages")));
     DEVICE_OK(rows, phone, inLumetta(waitFor("deutsch")));
+    // In words, not the keys of the texts.
+    DEVICE_OK(screen, phone, inLumetta({ { "cmd", "tree" } }));
+    const auto untranslated = nodesWhere(
+        screen, [](const json& node) { return node.value("text", "").starts_with("KeyboardLanguages."); });
+    EXPECT_TRUE(untranslated.empty()) << untranslated.front().dump();
     DEVICE_OK(chosen, phone, inLumetta(tap("deutsch")));
     // The rows show no checked state to automation; the store is what the keyboard reads.
     auto checked = pollUntil(phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
