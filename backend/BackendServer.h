@@ -2,20 +2,19 @@
 
 // The HTTP side of lumetta-backend: the API routes (every operation a POST with a JSON body and
 // an envelope answer), the remote-configuration document, icons and the two web pages, served
-// over HTTPS and plain HTTP on loopback, each with its own thread pool and keep-alive.
+// over HTTPS and plain HTTP on loopback, each with its own thread pool and keep-alive. The server
+// checks the access token, reads bodies and logs requests; the routes themselves live in
+// backend/routes/ (ApiRoutes.h, StaticPages.h).
 //
 // Lifetime: start() binds both listeners and serves on background threads until stop() or
 // destruction. The assistant, registry and log must outlive the server.
 
+#include "backend/RequestLog.h"
 #include "backend/TlsMaterial.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <expected>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 
 namespace httplib {
@@ -26,30 +25,6 @@ namespace lumetta {
 
 class UserRegistry;
 class WritingAssistant;
-
-// One line per request: method, path (never the query or the body), status and duration.
-// Request threads only append to a buffer under a short lock; a writer thread of its own writes
-// the buffer out every few milliseconds, so no request waits for the disk. Lines beyond 8 MiB
-// of backlog (a stalled disk) are dropped. Destruction writes what is left.
-class RequestLog {
-public:
-    explicit RequestLog(int fd);
-    ~RequestLog();
-    RequestLog(const RequestLog&) = delete;
-    RequestLog& operator=(const RequestLog&) = delete;
-
-    void record(
-        std::string_view method, std::string_view path, int status, std::chrono::microseconds duration);
-
-private:
-    void writeOut(std::string& lines);
-
-    int fd_;
-    std::mutex lock_; // guards pending_
-    std::condition_variable_any wake_;
-    std::string pending_;
-    std::jthread writer_; // last: stops and joins before the members above go
-};
 
 struct BackendServerOptions {
     std::string bindAddress = "127.0.0.1";

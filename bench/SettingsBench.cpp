@@ -2,6 +2,7 @@
 // decode), each against a bare prepared SQLite statement on the same file as the baseline. The
 // run ends with the ratios; the read target is at most 2x the bare statement.
 #include "shared/settings/UserDefaultsUtility.h"
+#include "testing/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -17,15 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path benchFolder()
+// Made before the settings instance below, so removed after it closed its files.
+const fs::path& benchFolder()
 {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "lumetta-settings-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const lumetta::testing::TemporaryDirectory folder("lumetta-settings-bench");
+    return folder.path();
 }
 
 fs::path sharedPath()

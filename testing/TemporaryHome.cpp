@@ -1,7 +1,6 @@
 #include "testing/TemporaryHome.h"
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -22,20 +21,15 @@ void setEnv(const std::string& name, const std::optional<std::string>& value)
 } // namespace
 
 TemporaryHome::TemporaryHome()
+    : folder_("lumetta-home")
+    , previous_(getEnv("LUMETTA_HOME"))
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-home-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    previous_ = getEnv("LUMETTA_HOME");
-    setEnv("LUMETTA_HOME", path_.string());
+    setEnv("LUMETTA_HOME", folder_.path().string());
 }
 
 TemporaryHome::~TemporaryHome()
 {
     setEnv("LUMETTA_HOME", previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/TemporaryDirectory.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,10 +17,10 @@ public:
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    std::filesystem::path path_;
+    TemporaryDirectory folder_; // removed after the destructor restored LUMETTA_HOME
     std::optional<std::string> previous_;
 };
 

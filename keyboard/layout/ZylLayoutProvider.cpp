@@ -16,10 +16,7 @@ KeyboardLayout ZylLayoutProvider::keyboardLayout(const KeyboardContext& context)
 
 std::shared_ptr<const KeyboardLayoutProvider> ZylLayoutProvider::standardBaseProvider()
 {
-    return std::make_shared<InputSetBasedKeyboardLayoutProvider>(InputSet::qwerty(),
-        InputSet::standardNumeric(QStringLiteral("$")),
-        InputSet::standardSymbolic(
-            { QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥") }));
+    return std::make_shared<StandardBaseKeyboardLayoutProvider>();
 }
 
 } // namespace lumetta

@@ -15,8 +15,8 @@ public:
 
     KeyboardLayout keyboardLayout(const KeyboardContext& context) const override;
 
-    // The base provider the keyboard gives it: QWERTY letters, numbers with "$", symbols with
-    // "€", "£", "¥".
+    // The base provider the keyboard gives it: the toolkit's standard base (QWERTY letters,
+    // numbers with "$", symbols with "€", "£", "¥").
     static std::shared_ptr<const KeyboardLayoutProvider> standardBaseProvider();
 };
 

@@ -3,7 +3,7 @@
 #include "platform/keyboardkit/KeyIcons.h"
 #include "platform/keyboardkit/KeyboardActionHandler.h"
 #include "platform/keyboardkit/KeyboardInputViewController.h"
-#include "platform/keyboardkit/SystemKeyboardView.h"
+#include "platform/keyboardkit/KeyboardKey.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -29,11 +29,7 @@ KeyboardInputViewController::KeyboardInputViewController(Environment environment
     , proxy_(std::make_shared<NullTextDocumentProxy>())
 {
     services_.layoutProvider = std::make_shared<StandardKeyboardLayoutProvider>(
-        std::make_shared<InputSetBasedKeyboardLayoutProvider>(InputSet::qwerty(),
-            InputSet::standardNumeric(QStringLiteral("$")),
-            InputSet::standardSymbolic(
-                { QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥") })),
-        standardLocalizedKeyboardLayoutProviders());
+        std::make_shared<StandardBaseKeyboardLayoutProvider>(), standardLocalizedKeyboardLayoutProviders());
     services_.autocompleteProvider = environment_.autocompleteProvider
         ? environment_.autocompleteProvider
         : std::make_shared<HunspellAutocompleteProvider>();

@@ -63,13 +63,6 @@ KeyboardLayout InputSetBasedKeyboardLayoutProvider::keyboardLayout(const Keyboar
     return layout;
 }
 
-LocalizedKeyboardLayoutProvider::LocalizedKeyboardLayoutProvider(
-    std::string localeKey, InputSet alphabetic, InputSet numeric, InputSet symbolic)
-    : InputSetBasedKeyboardLayoutProvider(std::move(alphabetic), std::move(numeric), std::move(symbolic))
-    , localeKey_(std::move(localeKey))
-{
-}
-
 namespace {
 const QString euro = QString::fromUtf8("€");
 const QString dollar = QStringLiteral("$");
@@ -77,9 +70,28 @@ const QString pound = QString::fromUtf8("£");
 const QString yen = QString::fromUtf8("¥");
 } // namespace
 
-EnglishKeyboardLayoutProvider::EnglishKeyboardLayoutProvider()
-    : LocalizedKeyboardLayoutProvider("en", InputSet::qwerty(), InputSet::standardNumeric(dollar),
+StandardBaseKeyboardLayoutProvider::StandardBaseKeyboardLayoutProvider()
+    : InputSetBasedKeyboardLayoutProvider(InputSet::qwerty(), InputSet::standardNumeric(dollar),
         InputSet::standardSymbolic({ euro, pound, yen }))
+{
+}
+
+LocalizedKeyboardLayoutProvider::LocalizedKeyboardLayoutProvider(
+    std::string localeKey, InputSet alphabetic, InputSet numeric, InputSet symbolic)
+    : InputSetBasedKeyboardLayoutProvider(std::move(alphabetic), std::move(numeric), std::move(symbolic))
+    , localeKey_(std::move(localeKey))
+{
+}
+
+LocalizedKeyboardLayoutProvider::LocalizedKeyboardLayoutProvider(
+    std::string localeKey, const InputSetBasedKeyboardLayoutProvider& layout)
+    : LocalizedKeyboardLayoutProvider(std::move(localeKey), layout.alphabeticInputSet(),
+        layout.numericInputSet(), layout.symbolicInputSet())
+{
+}
+
+EnglishKeyboardLayoutProvider::EnglishKeyboardLayoutProvider()
+    : LocalizedKeyboardLayoutProvider("en", StandardBaseKeyboardLayoutProvider())
 {
 }
 
@@ -118,7 +130,7 @@ LocalizedProviders standardLocalizedKeyboardLayoutProviders()
 StandardKeyboardLayoutProvider::StandardKeyboardLayoutProvider(
     std::shared_ptr<const KeyboardLayoutProvider> baseProvider, LocalizedProviders localizedProviders)
     : baseProvider_(
-        baseProvider ? std::move(baseProvider) : std::make_shared<EnglishKeyboardLayoutProvider>())
+        baseProvider ? std::move(baseProvider) : std::make_shared<StandardBaseKeyboardLayoutProvider>())
     , localizedProviders_(std::move(localizedProviders))
 {
 }

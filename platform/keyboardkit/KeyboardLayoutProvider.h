@@ -36,11 +36,20 @@ private:
     InputSet symbolic_;
 };
 
+// The standard base layout: QWERTY letters, numbers with "$", symbols with "€", "£", "¥". The
+// English provider shows it, and a StandardKeyboardLayoutProvider falls back to it.
+class StandardBaseKeyboardLayoutProvider final : public InputSetBasedKeyboardLayoutProvider {
+public:
+    StandardBaseKeyboardLayoutProvider();
+};
+
 // A layout provider for one language, named by its locale key ("en", "de", "pt_PT", ...).
 class LocalizedKeyboardLayoutProvider : public InputSetBasedKeyboardLayoutProvider {
 public:
     LocalizedKeyboardLayoutProvider(
         std::string localeKey, InputSet alphabetic, InputSet numeric, InputSet symbolic);
+    // The input sets of `layout` under this locale key.
+    LocalizedKeyboardLayoutProvider(std::string localeKey, const InputSetBasedKeyboardLayoutProvider& layout);
     const std::string& localeKey() const { return localeKey_; }
 
 private:
@@ -75,8 +84,8 @@ using LocalizedProviders = std::vector<std::shared_ptr<const LocalizedKeyboardLa
 LocalizedProviders standardLocalizedKeyboardLayoutProviders();
 
 // The standard provider: the localized provider whose locale key is the context's locale
-// identifier, else the base provider. Subclasses adjust the result by overriding keyboardLayout()
-// and calling this class's version first.
+// identifier, else the base provider (a StandardBaseKeyboardLayoutProvider when null). Subclasses adjust the
+// result by overriding keyboardLayout() and calling this class's version first.
 class StandardKeyboardLayoutProvider : public KeyboardLayoutProvider {
 public:
     StandardKeyboardLayoutProvider(

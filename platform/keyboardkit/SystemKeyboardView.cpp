@@ -6,75 +6,14 @@
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace lumetta {
 
 using Kind = KeyboardAction::Kind;
-
-QString accessibleKeyName(const KeyboardAction& action, const QString& typedText)
-{
-    switch (action.kind) {
-    case Kind::character:
-        return typedText;
-    case Kind::backspace:
-        return QStringLiteral("backspace");
-    case Kind::shift:
-        return QStringLiteral("shift");
-    case Kind::space:
-        return QStringLiteral("space");
-    case Kind::primary:
-        return QStringLiteral("return");
-    case Kind::nextKeyboard:
-        return QStringLiteral("nextKeyboard");
-    case Kind::nextLocale:
-        return QStringLiteral("nextLocale");
-    case Kind::keyboardType:
-        switch (action.keyboardType) {
-        case KeyboardType::alphabetic:
-            return QStringLiteral("letters");
-        case KeyboardType::numeric:
-            return QStringLiteral("numbers");
-        case KeyboardType::symbolic:
-            return QStringLiteral("symbols");
-        case KeyboardType::emojis:
-            return QStringLiteral("emojis");
-        }
-    }
-    return {};
-}
-
-std::optional<KeyIcon> keyIconFor(const KeyboardAction& action, KeyboardCase keyboardCase)
-{
-    switch (action.kind) {
-    case Kind::nextKeyboard:
-        return KeyIcon::globe;
-    case Kind::backspace:
-        return KeyIcon::backspace;
-    case Kind::shift:
-        switch (keyboardCase) {
-        case KeyboardCase::lowercased:
-            return KeyIcon::shift;
-        case KeyboardCase::uppercased:
-            return KeyIcon::shiftFilled;
-        case KeyboardCase::capsLocked:
-            return KeyIcon::capsLock;
-        }
-        return KeyIcon::shift;
-    case Kind::keyboardType:
-        if (action.keyboardType == KeyboardType::emojis)
-            return KeyIcon::emoji;
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
 
 namespace {
 
@@ -91,104 +30,7 @@ KeyboardColors colors(UserInterfaceStyle style)
         QColor(0xe5, 0xe7, 0xeb) };
 }
 
-bool isFunctionKey(const KeyboardAction& action)
-{
-    return action.kind != Kind::character && action.kind != Kind::space;
-}
-
 } // namespace
-
-KeyboardKey::KeyboardKey(KeyboardLayoutItem item, QString title, QWidget* parent)
-    : QAbstractButton(parent)
-    , item_(std::move(item))
-{
-    setText(std::move(title));
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
-
-void KeyboardKey::setKeyIcon(std::optional<KeyIcon> icon)
-{
-    keyIcon_ = icon;
-    update();
-}
-
-void KeyboardKey::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette& p = palette();
-    const bool function = isFunctionKey(item_.action);
-    QColor fill = isDown() ? p.color(QPalette::Highlight)
-        : function         ? p.color(QPalette::Mid)
-                           : p.color(QPalette::Button);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), 5, 5);
-    painter.fillPath(path, fill);
-    if (keyIcon_) {
-        const QSize side(iconSize, iconSize);
-        const QPixmap icon
-            = keyIconPixmap(*keyIcon_, side, devicePixelRatioF(), p.color(QPalette::ButtonText));
-        if (!icon.isNull()) {
-            painter.drawPixmap(
-                QRectF(QPointF((width() - side.width()) / 2.0, (height() - side.height()) / 2.0 - 0.5),
-                    QSizeF(side)),
-                icon, QRectF(icon.rect()));
-            return;
-        }
-    }
-    painter.setPen(p.color(QPalette::ButtonText));
-    QFont f = font();
-    f.setPixelSize(item_.action.kind == Kind::character ? 22 : 15);
-    painter.setFont(f);
-    painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-AutocompleteToolbar::AutocompleteToolbar(KeyboardInputViewController& controller, QWidget* parent)
-    : QWidget(parent)
-    , controller_(controller)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(this);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFlat(true);
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        connect(button, &QPushButton::clicked, this, [this, button] {
-            const QString suggestion = button->text();
-            if (!suggestion.isEmpty())
-                controller_.actionHandler().applySuggestion(suggestion);
-        });
-        row->addWidget(button, 1);
-        buttons_.push_back(button);
-    }
-    connect(&controller_.autocompleteContext(), &AutocompleteContext::changed, this,
-        &AutocompleteToolbar::refresh);
-    refresh();
-}
-
-std::vector<QPushButton*> AutocompleteToolbar::suggestionButtons() const
-{
-    std::vector<QPushButton*> shown;
-    for (auto* b : buttons_) {
-        if (!b->text().isEmpty())
-            shown.push_back(b);
-    }
-    return shown;
-}
-
-void AutocompleteToolbar::refresh()
-{
-    const auto& suggestions = controller_.autocompleteContext().suggestions();
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        const QString text = i < suggestions.size() ? suggestions[i] : QString();
-        buttons_[i]->setText(text);
-        buttons_[i]->setAccessibleName(text);
-        buttons_[i]->setEnabled(!text.isEmpty());
-    }
-}
 
 SystemKeyboardView::SystemKeyboardView(
     KeyboardInputViewController& controller, ToolbarBuilder toolbar, Options options, QWidget* parent)

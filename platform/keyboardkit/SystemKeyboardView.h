@@ -1,65 +1,19 @@
 #pragma once
 
-#include "platform/keyboardkit/KeyIcons.h"
+#include "platform/keyboardkit/AutocompleteToolbar.h"
+#include "platform/keyboardkit/KeyboardKey.h"
 #include "platform/keyboardkit/KeyboardLayout.h"
 
-#include <QAbstractButton>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <vector>
-class QPushButton;
-class QVBoxLayout;
 
 namespace lumetta {
 
 class KeyboardInputViewController;
-class KeyboardActionHandler;
 class EmojiKeyboard;
-
-// One key. Never takes focus, so the host field keeps it; its accessible name says what it does
-// (the character it types, or shift, backspace, space, return, nextKeyboard, nextLocale, numbers,
-// symbols, letters, emojis). Keys with an icon draw it in their text colour instead of the title.
-class KeyboardKey final : public QAbstractButton {
-    Q_OBJECT
-public:
-    KeyboardKey(KeyboardLayoutItem item, QString title, QWidget* parent);
-    const KeyboardLayoutItem& item() const { return item_; }
-    QSize sizeHint() const override { return { 32, 42 }; }
-
-    std::optional<KeyIcon> keyIcon() const { return keyIcon_; }
-    void setKeyIcon(std::optional<KeyIcon> icon);
-    static constexpr int iconSize = 23;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    KeyboardLayoutItem item_;
-    std::optional<KeyIcon> keyIcon_;
-};
-
-// The icon a key with this action shows in this case (globe, shift in its three states, backspace,
-// the emoji keyboard's smiley); nullopt for keys that show a title.
-std::optional<KeyIcon> keyIconFor(const KeyboardAction& action, KeyboardCase keyboardCase);
-
-// The standard autocomplete toolbar: up to three word suggestions for the word being typed;
-// tapping one replaces the word. Follows the controller's autocomplete context.
-class AutocompleteToolbar final : public QWidget {
-    Q_OBJECT
-public:
-    explicit AutocompleteToolbar(KeyboardInputViewController& controller, QWidget* parent = nullptr);
-    // The suggestion buttons currently shown, in order.
-    std::vector<QPushButton*> suggestionButtons() const;
-
-private:
-    void refresh();
-
-    KeyboardInputViewController& controller_;
-    std::vector<QPushButton*> buttons_;
-};
 
 // How a SystemKeyboardView is built.
 struct SystemKeyboardViewOptions {
@@ -132,8 +86,5 @@ private:
     std::vector<KeyboardKey*> keys_;
     QPointer<QMenu> localeMenu_;
 };
-
-// The accessible name of a key with this action ("a", "shift", "nextLocale", "numbers", ...).
-QString accessibleKeyName(const KeyboardAction& action, const QString& typedText);
 
 } // namespace lumetta

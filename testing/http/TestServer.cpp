@@ -1,5 +1,7 @@
 #include "testing/http/TestServer.h"
 
+#include "testing/TemporaryDirectory.h"
+
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -127,7 +129,7 @@ Reply Reply::empty(int status)
 
 struct TestServer::State {
     Scheme scheme = Scheme::http;
-    std::filesystem::path certificateFolder;
+    std::optional<TemporaryDirectory> certificateFolder; // https only; goes after the thread stopped
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
@@ -152,14 +154,14 @@ struct TestServer::State {
 
     void makeCertificate()
     {
-        char pattern[] = "/tmp/lumetta-tls-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            throw std::runtime_error("TestServer: no temporary folder");
-        certificateFolder = pattern;
+        auto folder = TemporaryDirectory::create("lumetta-tls");
+        if (!folder)
+            throw std::runtime_error("TestServer: " + folder.error());
+        certificateFolder = std::move(*folder);
+        const std::filesystem::path& path = certificateFolder->path();
         runCommand({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-            "-nodes", "-keyout", (certificateFolder / "key.pem").string(), "-out",
-            (certificateFolder / "cert.pem").string(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-            "subjectAltName=IP:127.0.0.1,DNS:localhost" });
+            "-nodes", "-keyout", (path / "key.pem").string(), "-out", (path / "cert.pem").string(), "-days",
+            "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost" });
     }
 
     Reply replyFor(const RecordedRequest& request)
@@ -239,8 +241,8 @@ TestServer::TestServer(Scheme scheme)
     if (scheme == Scheme::https) {
         state_->makeCertificate();
         state_->server
-            = std::make_unique<httplib::SSLServer>((state_->certificateFolder / "cert.pem").c_str(),
-                (state_->certificateFolder / "key.pem").c_str());
+            = std::make_unique<httplib::SSLServer>((state_->certificateFolder->path() / "cert.pem").c_str(),
+                (state_->certificateFolder->path() / "key.pem").c_str());
     } else {
         state_->server = std::make_unique<httplib::Server>();
     }
@@ -317,10 +319,6 @@ TestServer::~TestServer()
     state_->server->stop();
     if (state_->thread.joinable())
         state_->thread.join();
-    if (!state_->certificateFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(state_->certificateFolder, ignored);
-    }
 }
 
 int TestServer::port() const
@@ -341,8 +339,8 @@ std::string TestServer::url(std::string_view path) const
 
 std::filesystem::path TestServer::caFile() const
 {
-    return state_->certificateFolder.empty() ? std::filesystem::path()
-                                             : state_->certificateFolder / "cert.pem";
+    return state_->certificateFolder ? state_->certificateFolder->path() / "cert.pem"
+                                     : std::filesystem::path();
 }
 
 void TestServer::respond(std::string path, Reply reply)

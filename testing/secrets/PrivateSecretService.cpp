@@ -210,11 +210,11 @@ std::vector<std::string> PrivateSecretService::environment() const
             && name != "DISPLAY" && name != "WAYLAND_DISPLAY")
             env.emplace_back(entry);
     }
-    env.push_back("HOME=" + folder_.string());
-    env.push_back("XDG_DATA_HOME=" + (folder_ / "data").string());
-    env.push_back("XDG_CONFIG_HOME=" + (folder_ / "config").string());
-    env.push_back("XDG_CACHE_HOME=" + (folder_ / "cache").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (folder_ / "run").string());
+    env.push_back("HOME=" + folder().string());
+    env.push_back("XDG_DATA_HOME=" + (folder() / "data").string());
+    env.push_back("XDG_CONFIG_HOME=" + (folder() / "config").string());
+    env.push_back("XDG_CACHE_HOME=" + (folder() / "cache").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (folder() / "run").string());
     if (!busAddress_.empty())
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress_);
     return env;
@@ -225,13 +225,13 @@ std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretS
     std::unique_ptr<PrivateSecretService> service(new PrivateSecretService);
     // gnome-keyring daemonizes; as a subreaper this process inherits it and can reap it at the end.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-secrets-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        return std::unexpected(std::string("mkdtemp: ") + std::strerror(errno));
-    service->folder_ = pattern;
+    auto folder = TemporaryDirectory::create("lumetta-secrets");
+    if (!folder)
+        return std::unexpected(folder.error());
+    service->folder_ = std::move(*folder);
     for (const char* sub : { "data", "config", "cache", "run" })
-        ::mkdir((service->folder_ / sub).c_str(), 0700);
-    const auto log = service->folder_ / "daemons.log";
+        ::mkdir((service->folder() / sub).c_str(), 0700);
+    const auto log = service->folder() / "daemons.log";
     auto failed = [&](std::string why) {
         return std::unexpected(why + "\n" + fileText(log)); // the destructor cleans up
     };
@@ -240,7 +240,7 @@ std::expected<std::unique_ptr<PrivateSecretService>, std::string> PrivateSecretS
         Pipe address;
         service->busPid_
             = spawn({ "dbus-daemon", "--session", "--nofork", "--nopidfile",
-                        "--address=unix:dir=" + (service->folder_ / "run").string(), "--print-address=1" },
+                        "--address=unix:dir=" + (service->folder() / "run").string(), "--print-address=1" },
                 service->environment(), -1, address.write, log);
         address.closeWrite();
         auto line = readFrom(address.read, true, startTimeoutMs);
@@ -293,8 +293,6 @@ PrivateSecretService::~PrivateSecretService()
             ::kill(busPid_, SIGKILL);
         ::waitpid(busPid_, nullptr, 0);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/TemporaryDirectory.h"
+
 #include <expected>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -31,14 +33,14 @@ public:
     PrivateSecretService& operator=(const PrivateSecretService&) = delete;
 
     const std::string& busAddress() const { return busAddress_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_->path(); }
     // Environment for child processes that should see this session (e.g. secret-tool).
     std::vector<std::string> environment() const;
 
 private:
     PrivateSecretService() = default;
 
-    std::filesystem::path folder_;
+    std::optional<TemporaryDirectory> folder_; // removed after the daemons stopped
     std::string busAddress_;
     pid_t busPid_ = -1;
 };

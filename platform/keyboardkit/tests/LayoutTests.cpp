@@ -18,10 +18,7 @@ QStringList characters(const KeyboardLayoutItemRow& row)
 
 std::shared_ptr<const KeyboardLayoutProvider> systemBase()
 {
-    return std::make_shared<InputSetBasedKeyboardLayoutProvider>(InputSet::qwerty(),
-        InputSet::standardNumeric("$"),
-        InputSet::standardSymbolic(
-            { QString::fromUtf8("€"), QString::fromUtf8("£"), QString::fromUtf8("¥") }));
+    return std::make_shared<StandardBaseKeyboardLayoutProvider>();
 }
 
 TEST(LayoutTest, NumericAndSymbolicKeyboardsShowTheirCurrencies)
