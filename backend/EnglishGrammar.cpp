@@ -5,6 +5,7 @@
 #include "backend/SpellChecker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 
@@ -15,8 +16,48 @@ namespace {
 // parser's costs are coarse, and a wrong change costs the user more than no change.
 constexpr double costMargin = 0.3;
 constexpr int maximumRounds = 3;
+// Parsing per request stops trying edits after this, so a long text answers in time (the
+// sentences reached by then are corrected, the rest keep the safe fixes).
+constexpr auto parseBudget = std::chrono::milliseconds(20);
 
-// Sentences as [begin, end) token ranges.
+std::size_t wordsIn(const std::vector<Token>& tokens, std::size_t begin, std::size_t end)
+{
+    return static_cast<std::size_t>(std::count_if(tokens.begin() + static_cast<std::ptrdiff_t>(begin),
+        tokens.begin() + static_cast<std::ptrdiff_t>(end),
+        [](const Token& t) { return t.kind == Kind::word; }));
+}
+
+bool isClauseMark(const Token& token)
+{
+    return token.kind == Kind::mark && (token.text == "," || token.text == ";" || token.text == ":");
+}
+
+// A sentence too long for the parser as runs of whole clauses (ending at "," ";" ":"), each as
+// long as fits; a single clause that is still too long stays as it is (and is not parsed).
+void appendClauses(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+    std::vector<std::pair<std::size_t, std::size_t>>& out)
+{
+    const auto limit = static_cast<std::size_t>(LinkParser::maximumWords);
+    if (wordsIn(tokens, begin, end) <= limit) {
+        out.push_back({ begin, end });
+        return;
+    }
+    std::size_t runBegin = begin, runEnd = begin;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!isClauseMark(tokens[i]) && i + 1 != end)
+            continue;
+        const std::size_t clauseEnd = i + 1;
+        if (runEnd > runBegin && wordsIn(tokens, runBegin, clauseEnd) > limit) {
+            out.push_back({ runBegin, runEnd });
+            runBegin = runEnd;
+        }
+        runEnd = clauseEnd;
+    }
+    if (runEnd > runBegin)
+        out.push_back({ runBegin, runEnd });
+}
+
+// Sentences as [begin, end) token ranges; long ones as runs of clauses the parser can take.
 std::vector<std::pair<std::size_t, std::size_t>> sentences(const std::vector<Token>& tokens)
 {
     std::vector<std::pair<std::size_t, std::size_t>> out;
@@ -25,12 +66,12 @@ std::vector<std::pair<std::size_t, std::size_t>> sentences(const std::vector<Tok
         const bool lineBreak
             = tokens[i].kind == Kind::space && tokens[i].text.find('\n') != std::string::npos;
         if (isTerminator(tokens[i]) || lineBreak) {
-            out.push_back({ begin, i + 1 });
+            appendClauses(tokens, begin, i + 1, out);
             begin = i + 1;
         }
     }
     if (begin < tokens.size())
-        out.push_back({ begin, tokens.size() });
+        appendClauses(tokens, begin, tokens.size(), out);
     return out;
 }
 
@@ -63,6 +104,7 @@ struct Context {
     const LinkParser& parser;
     SpellChecker& speller;
     SpellingAlternatives spelling;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 std::vector<Choice> improvements(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
@@ -71,6 +113,8 @@ std::vector<Choice> improvements(const std::vector<Token>& tokens, std::size_t b
     const LinkParser& parser = context.parser;
     std::vector<Choice> out;
     for (const Edit& edit : candidateEdits(tokens, begin, end, current, context.speller, context.spelling)) {
+        if (std::chrono::steady_clock::now() > context.deadline)
+            break;
         auto changed = applied(tokens, edit);
         const std::size_t changedEnd = end + changed.size() - tokens.size();
         const auto parse = parser.score(joined(changed, begin, changedEnd));
@@ -142,7 +186,8 @@ std::vector<std::string> grammarAlternatives(
         out.push_back(text::join(tokens));
         return out;
     }
-    const Context context { *parser, speller, std::move(spelling) };
+    const Context context { *parser, speller, std::move(spelling),
+        std::chrono::steady_clock::now() + parseBudget };
     // The first suggestion corrects every sentence; the others take the second and third best
     // first edit in the first sentence that has any.
     std::vector<Token> best = tokens;
@@ -153,6 +198,8 @@ std::vector<std::string> grammarAlternatives(
     for (const auto& [b, e] : ranges) {
         const std::size_t begin = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b) + shift);
         const std::size_t end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(e) + shift);
+        if (std::chrono::steady_clock::now() > context.deadline)
+            break;
         const auto parse = parser->score(joined(best, begin, end));
         if (!parse)
             continue;
