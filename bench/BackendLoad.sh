@@ -11,7 +11,7 @@ set -euo pipefail
 binary="${1:-$(dirname "$0")/../build/bin/lumetta-backend}"
 seconds="${2:-10}"
 connections="${3:-64}"
-threads=2
+threads=$((connections < 2 ? connections : 2)) # wrk needs a connection per thread
 token="bench-token-7f3a"
 
 command -v wrk >/dev/null || { echo "wrk is missing (apt-get install wrk)" >&2; exit 1; }

@@ -27,8 +27,10 @@ if(LUMETTA_BUILD_QT)
 endif()
 
 install(FILES backend/data/en-frequencies.txt backend/data/en-frequencies.LICENSE
+  backend/data/pt_PT-frequencies.txt backend/data/pt_PT-frequencies.LICENSE
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lumetta/backend)
-install(FILES backend/data/en-frequencies.LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumetta)
+install(FILES backend/data/en-frequencies.LICENSE backend/data/pt_PT-frequencies.LICENSE
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumetta)
 
 # cpack --config build/CPackConfig.cmake [-B OUTPUT]: lumetta_<version>_<arch>.deb for /usr.
 set(CPACK_GENERATOR DEB)

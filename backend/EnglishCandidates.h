@@ -1,0 +1,49 @@
+#pragma once
+
+// English grammar's candidate generation, for EnglishGrammar.cpp which lets the parser choose:
+// the safe fixes that need no parser, and the single-word edits worth parsing for one sentence.
+// Pure functions over tokens; safe from any thread (the spell checker locks itself).
+
+#include "backend/LinkParser.h"
+#include "backend/TextTools.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lumetta {
+
+class SpellChecker;
+
+namespace english {
+
+using text::Token;
+using Kind = text::Token::Kind;
+
+inline constexpr std::size_t maximumCandidatesPerRound = 24;
+
+// A candidate edit: the word token at `token` becomes `replacement` (empty: removed with the
+// space before it).
+struct Edit {
+    std::size_t token;
+    std::string replacement;
+};
+
+std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit);
+
+bool isTerminator(const Token& token);
+
+// Misspelled words as the safe fixes corrected them, with the spell checker's other candidates:
+// the parser chooses among them in context ("wich" → "with", or "which").
+using SpellingAlternatives = std::map<std::string, std::vector<std::string>>;
+
+// The safe fixes: no parser needed to know they are right.
+void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingAlternatives& alternatives);
+
+// The edits worth parsing for the sentence [begin, end) whose parse is `parse`, at most
+// maximumCandidatesPerRound.
+std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+    const ParseScore& parse, SpellChecker& speller, const SpellingAlternatives& spellingAlternatives);
+
+} // namespace english
+} // namespace lumetta
