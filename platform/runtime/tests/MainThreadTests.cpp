@@ -91,7 +91,7 @@ TEST_F(MainThreadTest, SendingToASubjectFromAWorkerAborts)
 {
     CurrentValueSubject<int> subject(0);
     EXPECT_DEATH(onWorker([&] { subject.send(1); }),
-        "CurrentValueSubject<int>::send.* must be called on the main thread");
+        "CurrentValueSubject<T>::send.* must be called on the main thread");
 }
 
 TEST_F(MainThreadTest, MainThreadUseOfTimersAndSubjectsPasses)
