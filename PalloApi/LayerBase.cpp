@@ -1,5 +1,7 @@
 #include "PalloApi/LayerBase.h"
 
+#include "platform/runtime/MainThread.h"
+
 namespace lumetta {
 
 LayerBase::LayerBase(std::shared_ptr<LayerHelper> helper, HttpSessionConfiguration sessionBase)
@@ -11,6 +13,7 @@ LayerBase::LayerBase(std::shared_ptr<LayerHelper> helper, HttpSessionConfigurati
 
 std::shared_ptr<HttpSession> LayerBase::makeSession(int timeOut) const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     const Seconds seconds(timeOut >= 2 ? timeOut : 1);
     HttpSessionConfiguration configuration = sessionBase_;
     configuration.requestTimeout = seconds;
@@ -20,6 +23,7 @@ std::shared_ptr<HttpSession> LayerBase::makeSession(int timeOut) const
 
 std::string LayerBase::joinedUrl(ApiTypes apiType, const std::string& url) const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     switch (apiType) {
     case ApiTypes::primary:
         return primaryApi.value_or("") + url;
@@ -35,6 +39,7 @@ std::string LayerBase::joinedUrl(ApiTypes apiType, const std::string& url) const
 
 HeaderList LayerBase::headersFor(const std::optional<HeaderList>& headers, ApiTypes apiType) const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (headers)
         return *headers;
     return freshHeaders(apiType);
@@ -42,6 +47,7 @@ HeaderList LayerBase::headersFor(const std::optional<HeaderList>& headers, ApiTy
 
 HeaderList LayerBase::freshHeaders(ApiTypes apiType) const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (auto delegate = headerDelegate.lock()) {
         if (auto headers = delegate->httpHeaderCustomization(apiType))
             return *headers;

@@ -49,6 +49,7 @@ void MultipartNetworkLayer::sendMultipartRequest(std::string url, HttpMethod met
     DecodeObject<T>, int attempt, ApiTypes apiType, bool isLastAttempt,
     std::type_identity_t<PalloCompletion<T>> completion)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     HeaderList used = headersFor(headers, apiType);
     HttpRequest request { method, joinedUrl(apiType, url), used, std::nullopt };
     MultipartForm form = makeForm(parameters, datas);

@@ -3,6 +3,7 @@
 #include "PalloApi/LayerBase.h"
 #include "PalloApi/ResponseHandling.h"
 #include "platform/http/ResponseDecoding.h"
+#include "platform/runtime/MainThread.h"
 
 #include <memory>
 #include <optional>
@@ -44,6 +45,7 @@ void NetworkLayer::sendRequest(std::string url, HttpMethod method, std::optional
     std::optional<Parameters> parameters, DecodeObject<T>, int attempt, ApiTypes apiType, bool isLastAttempt,
     std::type_identity_t<PalloCompletion<T>> completion)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     // The caller's list is ours: taken, not copied.
     HeaderList used = headers ? std::move(*headers) : freshHeaders(apiType);
     HttpRequest request = makeRequest(url, method, used, parameters, apiType);

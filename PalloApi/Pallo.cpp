@@ -1,6 +1,7 @@
 #include "PalloApi/Pallo.h"
 
 #include "platform/config/DeploymentSettings.h"
+#include "platform/runtime/MainThread.h"
 
 #include <mutex>
 
@@ -38,12 +39,14 @@ Pallo& Pallo::shared()
 
 std::shared_ptr<Pallo> Pallo::replaceShared(std::shared_ptr<Pallo> pallo)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     shared();
     return std::exchange(sharedSlot(), std::move(pallo));
 }
 
 NetworkLayer& Pallo::networkLayer()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (!networkLayer_)
         networkLayer_ = NetworkLayer::create(layerHelper_, sessionBase_);
     return *networkLayer_;
@@ -51,6 +54,7 @@ NetworkLayer& Pallo::networkLayer()
 
 MultipartNetworkLayer& Pallo::multipartNetworkLayer()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (!multipartNetworkLayer_)
         multipartNetworkLayer_ = MultipartNetworkLayer::create(layerHelper_, sessionBase_);
     return *multipartNetworkLayer_;
@@ -58,16 +62,19 @@ MultipartNetworkLayer& Pallo::multipartNetworkLayer()
 
 void Pallo::showResponseInDebug(bool show)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     layerHelper_->showResponseInConsole = show;
 }
 
 void Pallo::setMaxNumberOfRetry(int count)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     layerHelper_->maxRetryCount = count;
 }
 
 void Pallo::setTimeOut(int seconds)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     networkLayer().sessionManager = networkLayer().makeSession(seconds);
     multipartNetworkLayer().sessionManager = multipartNetworkLayer().makeSession(seconds);
 }
@@ -91,56 +98,67 @@ void Pallo::storeBaseUrl(LayerBase& layer, ApiTypes apiType, std::string apiUrl)
 
 void Pallo::setApiBaseUrlWith(ApiTypes apiType, std::string apiUrl)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     storeBaseUrl(networkLayer(), apiType, std::move(apiUrl));
 }
 
 void Pallo::setHeaderCompletion(std::weak_ptr<HttpCustomizationProtocols> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     networkLayer().headerDelegate = std::move(delegate);
 }
 
 void Pallo::setUnauthorized(std::weak_ptr<UnauthorizedCustomizationProtocol> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     networkLayer().unauthorizedDelegate = std::move(delegate);
 }
 
 void Pallo::setCustomErrorManager(std::weak_ptr<ErrorCustomizationProtocol> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     networkLayer().customErrorDelegate = std::move(delegate);
 }
 
 void Pallo::setStatusCodeHandler(std::weak_ptr<StatusCodeHandlerProtocol> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     networkLayer().statusCodeDelegate = std::move(delegate);
 }
 
 void Pallo::setApiBaseUrlWithForMultipart(ApiTypes apiType, std::string apiUrl)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     storeBaseUrl(multipartNetworkLayer(), apiType, std::move(apiUrl));
 }
 
 void Pallo::setHeaderCompletionForMultipart(std::weak_ptr<HttpCustomizationProtocols> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     multipartNetworkLayer().headerDelegate = std::move(delegate);
 }
 
 void Pallo::setUnauthorizedForMultipart(std::weak_ptr<UnauthorizedCustomizationProtocol> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     multipartNetworkLayer().unauthorizedDelegate = std::move(delegate);
 }
 
 void Pallo::setCustomErrorManagerForMultipart(std::weak_ptr<ErrorCustomizationProtocol> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     multipartNetworkLayer().customErrorDelegate = std::move(delegate);
 }
 
 void Pallo::setStatusCodeHandlerForMultipart(std::weak_ptr<StatusCodeHandlerProtocol> delegate)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     multipartNetworkLayer().statusCodeDelegate = std::move(delegate);
 }
 
 void Pallo::cancelAllRequests()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (networkLayer_)
         networkLayer_->sessionManager->cancelAll();
     if (multipartNetworkLayer_)

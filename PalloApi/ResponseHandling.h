@@ -10,6 +10,7 @@
 #include "platform/http/ResponseDecoding.h"
 #include "platform/runtime/Console.h"
 #include "platform/runtime/MainQueue.h"
+#include "platform/runtime/MainThread.h"
 
 #include <atomic>
 #include <expected>
@@ -58,6 +59,7 @@ template <class T, class Layer>
 void handleResponse(const std::weak_ptr<Layer>& weakLayer, AttemptFacts facts, const HttpOutcome& transfer,
     std::expected<T, HttpError> result, PalloCompletion<T> completion, Resend<Layer, T> resend)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     const auto layer = weakLayer.lock();
     Console::print(
         requestLine(transfer.sentUrl ? std::string_view(*transfer.sentUrl) : std::string_view("-")));

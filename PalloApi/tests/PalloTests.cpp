@@ -164,3 +164,27 @@ TEST_F(PalloTest, HttpsBackendNeedsTheConfiguredCaFile)
 
 } // namespace
 } // namespace lumetta::pallotest
+
+namespace lumetta::pallotest {
+namespace {
+
+// A request started from a worker would race the main thread over the layer's session and
+// delegates: builds with main-thread checks stop it at once, naming the entry point.
+TEST_F(PalloTest, UsingTheFacadeFromAWorkerAborts)
+{
+#ifdef LUMETTA_MAIN_THREAD_CHECKS
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    pallo.setApiBaseUrlWith(ApiTypes::primary, server.baseUrl());
+    EXPECT_DEATH(std::thread([&] {
+        pallo.get("/v1/items", std::nullopt, DecodeObject<Item> {}, ApiTypes::primary, record());
+    }).join(),
+        "Pallo::networkLayer\\(\\) must be called on the main thread");
+    EXPECT_DEATH(std::thread([&] { pallo.setMaxNumberOfRetry(3); }).join(),
+        "Pallo::setMaxNumberOfRetry\\(int\\) must be called on the main thread");
+#else
+    GTEST_SKIP() << "built without LUMETTA_MAIN_THREAD_CHECKS (the debug and asan presets turn it on)";
+#endif
+}
+
+} // namespace
+} // namespace lumetta::pallotest

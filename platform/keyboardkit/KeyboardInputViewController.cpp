@@ -9,6 +9,7 @@
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
 #include "platform/keyboardkit/SystemKeyboardView.h"
 #include "platform/runtime/MainQueue.h"
+#include "platform/runtime/MainThread.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ KeyboardInputViewController::KeyboardInputViewController(Environment environment
     : environment_(std::move(environment))
     , proxy_(std::make_shared<NullTextDocumentProxy>())
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     services_.layoutProvider = std::make_shared<StandardKeyboardLayoutProvider>(
         std::make_shared<StandardBaseKeyboardLayoutProvider>(), standardLocalizedKeyboardLayoutProviders());
     services_.autocompleteProvider = environment_.autocompleteProvider
@@ -51,12 +53,14 @@ KeyboardInputViewController::~KeyboardInputViewController()
 
 QWidget* KeyboardInputViewController::view()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     loadViewIfNeeded();
     return view_;
 }
 
 void KeyboardInputViewController::loadViewIfNeeded()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (view_ != nullptr)
         return;
     view_ = new QWidget();
@@ -72,6 +76,7 @@ void KeyboardInputViewController::loadViewIfNeeded()
 void KeyboardInputViewController::setup(
     const KeyboardViewBuilder& makeView, const std::function<void()>& completion)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     loadViewIfNeeded();
     if (keyboardView_)
         delete keyboardView_.data();
@@ -94,6 +99,7 @@ void KeyboardInputViewController::setup(
 
 void KeyboardInputViewController::present()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (presented_)
         return;
     loadViewIfNeeded();
@@ -116,6 +122,7 @@ void KeyboardInputViewController::present()
 
 void KeyboardInputViewController::dismiss()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (!presented_)
         return;
     actionHandler_->handleCancel();
@@ -127,6 +134,7 @@ void KeyboardInputViewController::dismiss()
 
 void KeyboardInputViewController::setTextDocumentProxy(std::shared_ptr<TextDocumentProxy> proxy)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     proxy_ = proxy ? std::move(proxy) : std::make_shared<NullTextDocumentProxy>();
     actionHandler_->handleCancel();
     textDidChange();
@@ -134,11 +142,13 @@ void KeyboardInputViewController::setTextDocumentProxy(std::shared_ptr<TextDocum
 
 void KeyboardInputViewController::textDidChange()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     actionHandler_->refreshSuggestions();
 }
 
 void KeyboardInputViewController::setLayoutProvider(std::shared_ptr<const KeyboardLayoutProvider> provider)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (!provider)
         return;
     services_.layoutProvider = std::move(provider);
@@ -147,6 +157,7 @@ void KeyboardInputViewController::setLayoutProvider(std::shared_ptr<const Keyboa
 
 void KeyboardInputViewController::addOverlayView(QWidget* overlay)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (overlay == nullptr)
         return;
     loadViewIfNeeded();
@@ -170,17 +181,20 @@ bool KeyboardInputViewController::eventFilter(QObject* watched, QEvent* event)
 
 void KeyboardInputViewController::advanceToNextInputMode()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (nextKeyboard_)
         nextKeyboard_();
 }
 
 UrlRouter& KeyboardInputViewController::urlRouter() const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     return environment_.urlRouter != nullptr ? *environment_.urlRouter : UrlRouter::shared();
 }
 
 UserInterfaceStyle KeyboardInputViewController::userInterfaceStyle() const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     return DeviceSystemState::read(DeviceHome(environment_.deviceHome).systemState()).darkAppearance
         ? UserInterfaceStyle::dark
         : UserInterfaceStyle::light;

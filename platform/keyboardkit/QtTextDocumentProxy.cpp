@@ -1,6 +1,7 @@
 #include "platform/keyboardkit/QtTextDocumentProxy.h"
 
 #include "platform/keyboardkit/DeviceSystemState.h"
+#include "platform/runtime/MainThread.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -92,6 +93,7 @@ std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() co
 
 std::optional<QString> QtTextDocumentProxy::documentContextBeforeInput() const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     auto s = query();
     if (!s || s->before.isEmpty())
         return std::nullopt;
@@ -100,6 +102,7 @@ std::optional<QString> QtTextDocumentProxy::documentContextBeforeInput() const
 
 std::optional<QString> QtTextDocumentProxy::documentContextAfterInput() const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     auto s = query();
     if (!s || s->after.isEmpty())
         return std::nullopt;
@@ -108,6 +111,7 @@ std::optional<QString> QtTextDocumentProxy::documentContextAfterInput() const
 
 std::optional<QString> QtTextDocumentProxy::selectedText() const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     auto s = query();
     if (!s || s->selection.isEmpty())
         return std::nullopt;
@@ -116,6 +120,7 @@ std::optional<QString> QtTextDocumentProxy::selectedText() const
 
 bool QtTextDocumentProxy::hasText() const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     auto s = query();
     return s && !(s->before.isEmpty() && s->after.isEmpty() && s->selection.isEmpty());
 }
@@ -131,6 +136,7 @@ void QtTextDocumentProxy::commit(const QString& text, int replaceFrom, int repla
 
 void QtTextDocumentProxy::deleteBackward()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     auto s = query();
     if (!s)
         return;
@@ -148,6 +154,7 @@ void QtTextDocumentProxy::deleteBackward()
 
 void QtTextDocumentProxy::insertText(const QString& text)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (text.isEmpty() || host_.isNull())
         return;
     if (text == QStringLiteral("\n")) {
@@ -168,6 +175,7 @@ void QtTextDocumentProxy::insertText(const QString& text)
 
 bool QtTextDocumentProxy::replaceText(qsizetype start, qsizetype length, const QString& text)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     auto s = query();
     if (!s || start < 0 || length < 0)
         return false;
@@ -215,6 +223,7 @@ void QtTextDocumentProxy::moveCursor(qsizetype position)
 
 std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     return DeviceSystemState::read(systemStateFile_).darkAppearance ? KeyboardAppearance::dark
                                                                     : KeyboardAppearance::light;
 }

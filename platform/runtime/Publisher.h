@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/MainQueue.h"
+#include "platform/runtime/MainThread.h"
 
 #include <atomic>
 #include <functional>
@@ -103,7 +104,7 @@ private:
 };
 
 // Holds a current value; each subscriber gets it at once on subscription and then every value
-// sent. Used on the main thread.
+// sent. Main thread only: sending and subscribing are checked in builds with main-thread checks.
 template <class T> class CurrentValueSubject {
 public:
     explicit CurrentValueSubject(T value)
@@ -115,6 +116,7 @@ public:
 
     void send(T value)
     {
+        LUMETTA_MAIN_THREAD_ONLY();
         state_->value = std::move(value);
         const T current = state_->value;
         auto subscribers = state_->subscribers; // a subscriber may cancel during delivery
@@ -128,6 +130,7 @@ public:
     {
         std::weak_ptr<State> weak = state_;
         return Publisher<T>([weak](typename Publisher<T>::Receive receive, typename Publisher<T>::Finished) {
+            LUMETTA_MAIN_THREAD_ONLY();
             auto state = weak.lock();
             if (!state)
                 return Cancellable();

@@ -1,5 +1,7 @@
 #include "platform/runtime/Timer.h"
 
+#include "platform/runtime/MainThread.h"
+
 namespace lumetta {
 
 Timer::Timer(Seconds interval, bool repeats, Block block, MainQueue& queue)
@@ -12,6 +14,7 @@ Timer::Timer(Seconds interval, bool repeats, Block block, MainQueue& queue)
 
 std::shared_ptr<Timer> Timer::scheduled(Seconds interval, bool repeats, Block block, MainQueue& queue)
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     auto timer = std::make_shared<Timer>(interval, repeats, std::move(block), queue);
     timer->start_ = queue.now();
     timer->scheduleNext();
@@ -46,6 +49,7 @@ void Timer::tick(std::uint64_t generation)
 
 void Timer::fire()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (!valid_)
         return;
     if (repeats_) {
@@ -61,6 +65,7 @@ void Timer::fire()
 
 void Timer::invalidate()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     if (!valid_)
         return;
     valid_ = false;

@@ -13,6 +13,8 @@ namespace lumetta {
 //
 // Repeating timers fire at start + k * interval (no drift). invalidate() may be called from any
 // main-thread code, the timer's own block included; no tick runs after it returns.
+// Main thread only: scheduled(), fire() and invalidate() abort elsewhere in builds with
+// main-thread checks (MainThread.h).
 class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Block = std::function<void(Timer&)>;

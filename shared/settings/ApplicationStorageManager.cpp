@@ -1,5 +1,6 @@
 #include "shared/settings/ApplicationStorageManager.h"
 
+#include "platform/runtime/MainThread.h"
 #include "shared/settings/UserDefaultsUtility.h"
 
 #include <optional>
@@ -32,6 +33,7 @@ std::string_view rawValue(ApplicationStorageKey key)
 
 ApplicationStorageManager& ApplicationStorageManager::shared()
 {
+    LUMETTA_MAIN_THREAD_ONLY();
     static ApplicationStorageManager instance(*UserDefaultsUtility::userDefaultsManager().userDefaults);
     return instance;
 }

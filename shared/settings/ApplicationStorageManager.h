@@ -20,7 +20,8 @@ std::string_view rawValue(ApplicationStorageKey key);
 // was shown, so it should not show again); "keyboardSettingsAlreadyShown" is copied as it is. A
 // value of another kind under a key is ignored and the field keeps its initial value.
 //
-// Threads: the fields belong to the main thread.
+// Threads: the fields belong to the main thread, and shared() is called there (builds with
+// main-thread checks abort otherwise).
 class ApplicationStorageManager {
 public:
     // The process's instance, made on first use (exactly once) from the standard suite of
