@@ -18,7 +18,7 @@ constexpr double costMargin = 0.3;
 constexpr int maximumRounds = 3;
 // Parsing per request stops trying edits after this, so a long text answers in time (the
 // sentences reached by then are corrected, the rest keep the safe fixes).
-constexpr auto parseBudget = std::chrono::milliseconds(20);
+constexpr auto parseBudget = std::chrono::milliseconds(15);
 
 std::size_t wordsIn(const std::vector<Token>& tokens, std::size_t begin, std::size_t end)
 {

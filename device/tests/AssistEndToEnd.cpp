@@ -3,6 +3,7 @@
 #include "device/tests/DeviceEndToEnd.h"
 #include "testing/DefaultRoute.h"
 
+#include <QByteArray>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -144,6 +145,13 @@ TEST_F(AssistEndToEnd, AirplaneModeShowsTheConnectionPanelAndItsCheckReturnsToTh
     ASSERT_NE(backend, nullptr) << error;
     auto phone = typingDevice(backend);
     ASSERT_NE(phone, nullptr);
+    // The keyboard watches the network from its deferred start on (it reports "isEnable" then);
+    // before that it rightly counts the network as unknown.
+    auto started = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
+        return readFile(home() / "Analytics" / "app.lumetta.keys.jsonl").find("isEnable")
+            != std::string::npos;
+    });
+    ASSERT_TRUE(started.has_value()) << started.error();
     DEVICE_OK(airplane, *phone, { { "cmd", "system" }, { "set", { { "airplane", true } } } });
     DEVICE_OK(assist, *phone, tap("assistantButton"));
     DEVICE_OK(panel, *phone, waitFor("connectionView"));
@@ -169,46 +177,46 @@ TEST_F(AssistEndToEnd, TheUserLumettaRegistersIsTheOneTheKeyboardSends)
     std::string error;
     RunningBackend* backend = sharedBackend(error);
     ASSERT_NE(backend, nullptr) << error;
-    const std::size_t registrations = backend->proxy->requestsTo("/user_creation").size();
-    // A phone's very first launch: nothing fetched before Lumetta runs (its first launch empties the
-    // shared suite and fetches the configuration itself).
+    // A phone's very first launch: nothing fetched before Lumetta runs. Its first launch empties the
+    // shared suite, so it registers through its built-in endpoint table (the backend's HTTPS port),
+    // while its own fetch brings the table the keyboard then uses.
     auto phone = typingDevice(backend, Configuration::leftToThePrograms);
     ASSERT_NE(phone, nullptr);
 
-    // First launch: Lumetta makes an identifier and registers it.
+    // First launch: Lumetta makes an identifier, registers it and keeps it once registered.
     auto launched = launchLumetta(*phone);
     ASSERT_TRUE(launched.has_value()) << launched.error();
+    // The keychain's file store (no session bus here) holds the identifier once it is registered.
     std::string userId;
-    auto registered = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
-        const auto requests = backend->proxy->requestsTo("/user_creation");
-        if (requests.size() <= registrations)
-            return false;
-        for (const auto& [name, value] : requests.back().queryItems()) {
-            if (name == "user_id")
-                userId = value;
-        }
-        return true;
-    });
-    ASSERT_TRUE(registered.has_value()) << registered.error();
+    const std::filesystem::path keychain = home() / "Keychain" / "app.lumetta.shared.json";
+    auto registered = pollUntil(
+        *phone, { { "cmd", "wait" }, { "ms", 0 } },
+        [&](const json&) {
+            const json store = json::parse(readFile(keychain), nullptr, false);
+            if (!store.is_object())
+                return false;
+            for (const json& item : store.value("items", json::array())) {
+                if (item.value("account", "") == "Zyl-ID")
+                    userId = QByteArray::fromBase64(QByteArray::fromStdString(item.value("data", "")))
+                                 .toStdString();
+            }
+            return !userId.empty();
+        },
+        20000);
+    ASSERT_TRUE(registered.has_value()) << registered.error() << "\n" << phone->standardError();
     ASSERT_EQ(userId.size(), 36u) << userId;
     // The backend knows it now.
     httplib::Client direct("127.0.0.1", backend->process->httpPort());
-    const auto again = direct.Post("/user_creation?user_id=" + userId,
-        { { "access-token", "device-e2e-token-81c4" } }, "", "application/json");
+    const auto again = direct.Post(
+        "/user_creation?user_id=" + userId, { { "access-token", backendToken } }, "", "application/json");
     ASSERT_TRUE(again);
     EXPECT_NE(again->body.find("already registered"), std::string::npos) << again->body;
-    // Lumetta keeps it once registered; the keyboard reads it from there.
-    auto kept = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } }, [&](const json&) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(home() / "Keychain")) {
-            if (entry.is_regular_file() && readFile(entry.path()).find(userId) != std::string::npos)
-                return true;
-        }
-        return false;
-    });
-    ASSERT_TRUE(kept.has_value()) << kept.error();
-
+    // Back in the notes app after Lumetta: the keyboard comes up anew over the field.
+    DEVICE_OK(home, *phone, tap("homeButton"));
+    DEVICE_OK(refocused, *phone, { { "cmd", "focus" }, { "field", "notes" } });
+    DEVICE_OK(toolbar, *phone, waitFor("assistantButton"));
     const std::size_t before = backend->proxy->requestsTo("/lustrel_result_v2").size();
-    DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", "we was happy" } });
+    DEVICE_OK(typed, *phone, { { "cmd", "type" }, { "text", "we was happy with the new adress" } });
     DEVICE_OK(assist, *phone, tap("assistantButton"));
     DEVICE_OK(chips, *phone, waitFor("spelling", 20000));
     auto sent = pollUntil(*phone, { { "cmd", "wait" }, { "ms", 0 } },

@@ -29,10 +29,14 @@ QProcessEnvironment programEnvironment(const std::filesystem::path& home, const 
     environment.insert("LUMETTA_HOME", QString::fromStdString(home.string()));
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (backend != nullptr) {
-        const int port = backend->proxy->port();
         environment.insert(
             "LUMETTA_REMOTE_CONFIG_URL", QString::fromStdString(backend->proxy->remoteConfigUrl()));
-        environment.insert("LUMETTA_BACKEND_HOST", QStringLiteral("127.0.0.1:%1").arg(port));
+        // The built-in endpoint table (used until a fetched one is stored) is the backend's HTTPS.
+        environment.insert(
+            "LUMETTA_BACKEND_HOST", QStringLiteral("127.0.0.1:%1").arg(backend->process->httpsPort()));
+        environment.insert(
+            "LUMETTA_CA_FILE", QString::fromStdString(backend->process->certificate().string()));
+        environment.insert("LUMETTA_ACCESS_TOKEN", QString::fromLatin1(backendToken));
     } else {
         environment.insert("LUMETTA_REMOTE_CONFIG_URL", "http://127.0.0.1:9/remote_config");
         environment.insert("LUMETTA_BACKEND_HOST", "127.0.0.1:9");
@@ -48,10 +52,9 @@ std::expected<std::unique_ptr<RunningBackend>, std::string> RunningBackend::star
 {
     auto backend = std::make_unique<RunningBackend>();
     backend->folder = std::move(folder);
-    auto process
-        = BackendProcess::start({ "--http-port", "0", "--https-port", "0", "--data-dir",
-                                    (backend->folder / "data").string(), "--token", "device-e2e-token-81c4" },
-            backend->logFile());
+    auto process = BackendProcess::start({ "--http-port", "0", "--https-port", "0", "--data-dir",
+                                             (backend->folder / "data").string(), "--token", backendToken },
+        backend->logFile());
     if (!process)
         return std::unexpected(process.error());
     backend->process = std::move(*process);

@@ -21,6 +21,9 @@
 
 namespace lumetta::testing {
 
+// The test backends' access token, which the programs' built-in endpoint table carries too.
+inline constexpr const char* backendToken = "device-e2e-token-81c4";
+
 // A backend and the proxy in front of it.
 struct RunningBackend {
     std::filesystem::path folder;

@@ -37,7 +37,7 @@ TEST_F(SetupEndToEnd, SettingsAddsTheKeyboardWithFullAccessAndLumettaShowsItRead
     const CtlResult ran = ctl({ "defaults", "write-bool", "--suite", "app.lumetta", "v2Migration", "true" });
     ASSERT_EQ(ran.status, 0) << ran.errors;
     const CtlResult reached
-        = ctl({ "defaults", "write-bool", "--suite", "shared", "OnboardingKeyboardSetupReached", "true" });
+        = ctl({ "defaults", "write", "--suite", "shared", "OnboardingKeyboardSetupReached", "true" });
     ASSERT_EQ(reached.status, 0) << reached.errors;
     auto device = startDevice(nullptr);
     ASSERT_TRUE(device.has_value()) << device.error();
@@ -105,7 +105,8 @@ TEST_F(SetupEndToEnd, WithoutFullAccessTheAssistantLeadsToLumettasPageInSettings
     DEVICE_OK(page, phone, waitFor("lumettaAppPage"));
     DEVICE_OK(tree, phone, { { "cmd", "tree" } });
     EXPECT_TRUE(findNode(tree, "SettingsApp").has_value());
-    EXPECT_TRUE(findNode(tree, "lumettaKeyboardSwitch").has_value()) << tree.dump();
+    // The application's page leads on to its keyboard's switches.
+    EXPECT_TRUE(findNode(tree, "Keyboards").has_value()) << tree.dump();
 }
 
 TEST_F(SetupEndToEnd, TheToolbarSettingsButtonOpensLumettaOnItsSettings)

@@ -18,9 +18,11 @@ void setNextResponder(QWidget& view, QObject& responder)
 QObject* next(const QObject& object)
 {
     if (const auto* widget = qobject_cast<const QWidget*>(&object)) {
-        if (QWidget* parent = widget->parentWidget())
-            return parent;
-        return widget->property(nextResponderProperty).value<QPointer<QObject>>().data();
+        // A controller's root view answers to its controller, even once a host has docked it
+        // inside its own widgets; other views answer to their parent.
+        if (QObject* declared = widget->property(nextResponderProperty).value<QPointer<QObject>>().data())
+            return declared;
+        return widget->parentWidget();
     }
     return nullptr;
 }

@@ -149,6 +149,23 @@ TEST_F(PanelActionTest, GoToSettingsSendsThePhoneSettingsLinkUpTheResponderChain
     EXPECT_EQ(request.value("open").toString(), "zylDeepLink://open=phoneSettings");
 }
 
+TEST_F(PanelActionTest, GoToSettingsReachesTheControllerWhenAHostHasDockedItsView)
+{
+    FakeDevice device;
+    ASSERT_TRUE(device.listening);
+    UrlResponderSpy controller(device.name);
+    // The device and the input method put the controller's root view inside their own widgets.
+    QWidget host;
+    auto* root = new QWidget(&host);
+    ResponderChain::setNextResponder(*root, controller);
+    auto* panel = new AllowFullAccessView(root);
+
+    panel->settingsButton()->click();
+
+    EXPECT_EQ(controller.opened, QStringList { "zylDeepLink://open=phoneSettings" });
+    ASSERT_TRUE(pumpUntil(queue, [&] { return !device.requests.empty(); }));
+}
+
 TEST_F(PanelActionTest, GoToSettingsWithNoResponderDoesNothing)
 {
     QWidget root;
