@@ -176,6 +176,14 @@ else
     done
     [[ $(dpkg-deb -f "${debs[0]}" Package Version) == $'Package: lumetta\nVersion: '"$version" ]] ||
       fail "package name or version: $(dpkg-deb -f "${debs[0]}" Package Version)"
+    # Unpacked (not installed into this system), its programs run from where the package puts them.
+    dpkg-deb -x "${debs[0]}" "$work/unpacked"
+    run_hidden "$work/unpacked/usr/bin/lumetta-ctl" help >/dev/null 2>&1 ||
+      fail "the packaged lumetta-ctl does not run"
+    run_hidden "$work/unpacked/usr/bin/lumetta-device" --help 2>&1 | grep -q -- '--headless' ||
+      fail "the packaged lumetta-device does not run"
+    run_hidden "$work/unpacked/usr/bin/lumetta-backend" --help >/dev/null 2>&1 ||
+      fail "the packaged lumetta-backend does not run"
   fi
 fi
 
