@@ -4,6 +4,12 @@
 # screenshots, and leave no process of its own behind.
 #   RunTour.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
+# The keyboard counts the network as up only with an IPv4 default route off loopback; without one
+# it rightly shows its no-connection panel and the tour cannot reach the backend's suggestions.
+if ! awk 'NR > 1 && $2 == "00000000" && $1 != "lo" { found = 1 } END { exit !found }' /proc/net/route; then
+  echo "RunTour: skipped: no default route on this machine"
+  exit 77
+fi
 home="$(mktemp -d "${TMPDIR:-/tmp}/lumetta-run-tour.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
 fail() { echo "RunTour: $*" >&2; exit 1; }
