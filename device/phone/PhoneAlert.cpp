@@ -35,10 +35,10 @@ PhoneAlert::PhoneAlert(QWidget* phone, const QString& accessibleName, std::vecto
     column->addWidget(title_);
     column->addWidget(message_);
     auto* row = new QHBoxLayout;
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(spec.title, box);
-        button->setObjectName(spec.accessibleName);
-        button->setAccessibleName(spec.accessibleName);
+    for (const auto& choice : buttons) {
+        auto* button = new QPushButton(choice.title, box);
+        button->setObjectName(choice.accessibleName);
+        button->setAccessibleName(choice.accessibleName);
         row->addWidget(button);
         buttons_.push_back(button);
     }

@@ -1,7 +1,8 @@
 #include "device/system/LumettaProcess.h"
 
 #include "device/system/DeviceUrlServer.h"
-#include "device/system/LocalJsonLine.h"
+#include "device/system/SocketProbe.h"
+#include "platform/automation/AutomationClient.h"
 #include "platform/config/DeploymentSettings.h"
 
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ bool LumettaProcess::running() const
 void LumettaProcess::launch(Done done)
 {
     QPointer<LumettaProcess> self(this);
-    LocalJsonLine::accepts(
+    SocketProbe::accepts(
         appSocketName(), probeTimeoutMs, [self, done = std::move(done)](bool accepted) mutable {
             if (!self)
                 return done(false);
@@ -100,7 +101,7 @@ void LumettaProcess::launch(Done done)
 void LumettaProcess::open(const QString& url, Done done)
 {
     QPointer<LumettaProcess> self(this);
-    LocalJsonLine::accepts(
+    SocketProbe::accepts(
         appSocketName(), probeTimeoutMs, [self, url, done = std::move(done)](bool accepted) mutable {
             if (!self)
                 return done(false);
@@ -125,7 +126,7 @@ void LumettaProcess::push(const nlohmann::json& payload, Done done)
 {
     QPointer<LumettaProcess> self(this);
     nlohmann::json message { { "remoteNotification", payload } };
-    LocalJsonLine::accepts(
+    SocketProbe::accepts(
         appSocketName(), probeTimeoutMs, [self, message, done = std::move(done)](bool accepted) mutable {
             if (!self)
                 return done(false);
@@ -212,7 +213,7 @@ void LumettaProcess::poll()
     QPointer<LumettaProcess> self(this);
     // The automation socket is the last one the program opens (after its single-instance
     // socket), so a program that accepts there is ready for links, pushes and commands alike.
-    LocalJsonLine::accepts(automationSocketName(), probeTimeoutMs, [self](bool accepted) {
+    SocketProbe::accepts(automationSocketName(), probeTimeoutMs, [self](bool accepted) {
         if (!self)
             return;
         self->probing_ = false;
@@ -236,21 +237,17 @@ void LumettaProcess::settle(bool ok, const std::string& error)
 void LumettaProcess::deliver(const nlohmann::json& message, Done done)
 {
     QPointer<LumettaProcess> self(this);
-    LocalJsonLine::send(appSocketName(), message, options_.answerTimeoutMs,
-        [self, done = std::move(done)](LocalJsonLine::Answer answer) {
-            bool opened = false;
-            std::string error;
-            if (!answer) {
-                error = answer.error();
-            } else {
-                auto it = answer->find("opened");
-                opened = it != answer->end() && it->is_boolean() && it->get<bool>();
-                if (!opened)
-                    error = "Lumetta did not take the message (answer " + answer->dump() + ")";
+    automation::AutomationClient::send(appSocketName(), message, options_.answerTimeoutMs,
+        [self, done = std::move(done)](nlohmann::json answer) {
+            const auto opened = answer.find("opened");
+            const bool taken = opened != answer.end() && opened->is_boolean() && opened->get<bool>();
+            if (self && !taken) {
+                // The client's own failures come as {"ok": false, "error": ...}.
+                self->lastError_ = answer.value("ok", true) == false
+                    ? answer.value("error", std::string())
+                    : "Lumetta did not take the message (answer " + answer.dump() + ")";
             }
-            if (self && !opened)
-                self->lastError_ = error;
-            done(opened);
+            done(taken);
         });
 }
 

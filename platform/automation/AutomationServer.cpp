@@ -1,7 +1,6 @@
 #include "platform/automation/AutomationServer.h"
 
 #include "platform/automation/CommandLine.h"
-#include "platform/runtime/MainQueue.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -100,82 +99,6 @@ private:
     bool closing_ = false;
 };
 
-// One request of AutomationClient::send: the socket, the time-out and the callback.
-class Request : public QObject {
-public:
-    Request(QString name, std::move_only_function<void(json)> done)
-        : name_(std::move(name))
-        , done_(std::move(done))
-    {
-        connect(&socket_, &QLocalSocket::connected, this, [this] { socket_.write(line_); });
-        connect(&socket_, &QLocalSocket::readyRead, this, [this] { read(); });
-        connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
-            if (error == QLocalSocket::PeerClosedError || sent())
-                return closed();
-            finish(errorAnswer(
-                "cannot connect to " + inQuotes(name_) + ": " + socket_.errorString().toStdString()));
-        });
-        connect(&socket_, &QLocalSocket::disconnected, this, [this] { closed(); });
-    }
-
-    void start(const json& command, int timeoutMs)
-    {
-        line_ = answerLine(command);
-        QPointer<Request> self(this);
-        MainQueue::main().asyncAfter(Seconds(timeoutMs / 1000.0), [self, timeoutMs] {
-            if (self) {
-                self->finish(errorAnswer("no answer from " + inQuotes(self->name_) + " within "
-                    + std::to_string(timeoutMs) + " ms"));
-            }
-        });
-        // Connecting may fail at once; the caller hears of it only after send() has returned.
-        QMetaObject::invokeMethod(
-            this, [this] { socket_.connectToServer(name_); }, Qt::QueuedConnection);
-    }
-
-private:
-    bool sent() const { return socket_.state() == QLocalSocket::ConnectedState || wasConnected_; }
-
-    void read()
-    {
-        wasConnected_ = true;
-        if (!socket_.canReadLine())
-            return;
-        const QByteArray line = socket_.readLine();
-        auto answer = parseCommandLine(line);
-        if (!answer)
-            return finish(errorAnswer("bad answer from " + inQuotes(name_) + ": " + answer.error()));
-        if (!answer->is_object())
-            return finish(errorAnswer("bad answer from " + inQuotes(name_) + ": not a JSON object"));
-        finish(std::move(*answer));
-    }
-
-    void closed()
-    {
-        if (socket_.canReadLine())
-            return read();
-        finish(errorAnswer(inQuotes(name_) + " closed the connection without answering"));
-    }
-
-    void finish(json answer)
-    {
-        if (!done_)
-            return;
-        auto done = std::move(done_);
-        done_ = nullptr;
-        socket_.disconnect(this);
-        socket_.abort();
-        deleteLater();
-        done(std::move(answer));
-    }
-
-    QString name_;
-    QByteArray line_;
-    QLocalSocket socket_;
-    bool wasConnected_ = false;
-    std::move_only_function<void(json)> done_;
-};
-
 } // namespace
 
 AutomationServer::AutomationServer(CommandHandler handler, QObject* parent)
@@ -219,13 +142,6 @@ void AutomationServer::acceptConnections()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection())
         new Connection(socket, handler_);
-}
-
-void AutomationClient::send(const QString& socketName, const nlohmann::json& command, int timeoutMs,
-    std::move_only_function<void(nlohmann::json answer)> done)
-{
-    auto* request = new Request(socketName, std::move(done));
-    request->start(command, timeoutMs);
 }
 
 } // namespace lumetta::automation

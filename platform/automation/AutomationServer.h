@@ -12,6 +12,7 @@
 // Main thread only. The handler is called on the main thread; answers for a connection that has
 // closed are dropped.
 
+#include "platform/automation/AutomationClient.h"
 #include "platform/automation/AutomationCommands.h"
 
 #include <QObject>
@@ -48,19 +49,6 @@ private:
 
     CommandHandler handler_;
     QLocalServer* server_;
-};
-
-// Sends commands to another program's automation socket.
-class AutomationClient {
-public:
-    // Connects to `socketName`, sends `command` as one line and calls `done` exactly once, never
-    // before send() returns, with the answer line's JSON, or with {"ok":false,"error":...} when
-    // the socket cannot be reached ("cannot connect to \"NAME\": <reason>"), closes before
-    // answering ("\"NAME\" closed the connection without answering"), answers with something that
-    // is not a JSON object ("bad answer from \"NAME\": ..."), or does not answer within `timeoutMs`
-    // ("no answer from \"NAME\" within T ms"; measured on MainQueue::main()). Main thread only.
-    static void send(const QString& socketName, const nlohmann::json& command, int timeoutMs,
-        std::move_only_function<void(nlohmann::json answer)> done);
 };
 
 } // namespace lumetta::automation

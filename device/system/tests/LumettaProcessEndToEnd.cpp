@@ -2,8 +2,8 @@
 // (whose phone-settings page comes back to the device's URL socket), remote notifications and the
 // badge, stop. Each test has its own device home and socket names.
 #include "device/system/DeviceUrlServer.h"
-#include "device/system/LocalJsonLine.h"
 #include "device/system/LumettaProcess.h"
+#include "device/system/SocketProbe.h"
 #include "testing/TemporaryHome.h"
 
 #include <QSignalSpy>
@@ -17,8 +17,8 @@
 namespace {
 
 using lumetta::device::DeviceUrlServer;
-using lumetta::device::LocalJsonLine;
 using lumetta::device::LumettaProcess;
+using lumetta::device::SocketProbe;
 using nlohmann::json;
 
 constexpr int waitMs = 60000;
@@ -125,7 +125,7 @@ TEST_F(LumettaProcessTest, LaunchOpenPushAndStopTheRealApplication)
     EXPECT_FALSE(lumetta.running());
     ASSERT_EQ(exited.count(), 1);
     std::optional<bool> listening;
-    LocalJsonLine::accepts(lumetta.appSocketName(), 1000, [&](bool accepted) { listening = accepted; });
+    SocketProbe::accepts(lumetta.appSocketName(), 1000, [&](bool accepted) { listening = accepted; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return listening.has_value(); }, waitMs));
     EXPECT_FALSE(*listening);
 }
@@ -154,7 +154,7 @@ TEST_F(LumettaProcessTest, ALinkStartsTheApplicationWithItAndAnotherDevicesAppli
     const QString socket = lumetta->appSocketName();
     lumetta.reset();
     std::optional<bool> listening;
-    LocalJsonLine::accepts(socket, 1000, [&](bool accepted) { listening = accepted; });
+    SocketProbe::accepts(socket, 1000, [&](bool accepted) { listening = accepted; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return listening.has_value(); }, waitMs));
     EXPECT_FALSE(*listening);
 }
