@@ -96,7 +96,7 @@ PhoneWindow::~PhoneWindow()
     keyboard_.reset(); // before the dock and the fields it follows
 }
 
-void PhoneWindow::setState(const PhoneState& state)
+void PhoneWindow::setState(const SystemSnapshot& state)
 {
     state_ = state;
     statusBar_->setAirplane(state.airplane);

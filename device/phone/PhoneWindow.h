@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/keyboard/KeyboardHost.h"
-#include "device/phone/PhoneState.h"
+#include "device/system/SystemSnapshot.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -23,8 +23,9 @@ class StatusBar;
 // there when one of its text fields has focus; the app area shrinks by the keyboard's height, and
 // the fields sit at the top of their app, so the focused one stays visible.
 //
-// It knows nothing of system.json or processes: setState() shows the device's state (never
-// emitting), and the signals say what the user asked; the owner records it and calls setState.
+// It knows nothing of system.json or processes: setState() shows the device's state (the plain
+// SystemSnapshot value, never emitting), and the signals say what the user asked; the owner
+// records it and calls setState.
 // Apps: "Home", "Notes", "Settings", "Gallery" (showApp / currentApp). The Lumetta icon only asks
 // (launchRequested). Prompts of the companion application show through showPrompt().
 //
@@ -44,8 +45,8 @@ public:
     static constexpr int width = 390;
     static constexpr int height = 844;
 
-    void setState(const PhoneState& state);
-    PhoneState state() const { return state_; }
+    void setState(const SystemSnapshot& state);
+    SystemSnapshot state() const { return state_; }
     // Light or dark colours for the whole phone; a shown keyboard is presented again to read it.
     void setDark(bool dark);
 
@@ -85,7 +86,7 @@ private:
     QWidget* dock_;
     PromptDialog* prompts_;
     std::unique_ptr<KeyboardHost> keyboard_;
-    PhoneState state_;
+    SystemSnapshot state_;
 };
 
 } // namespace lumetta::device

@@ -10,12 +10,6 @@
 namespace lumetta::device {
 namespace {
 
-PhoneState phoneState(const SystemSnapshot& snapshot)
-{
-    return { snapshot.keyboardAdded, snapshot.fullAccess, snapshot.lumettaActive, snapshot.airplane,
-        snapshot.dark, snapshot.badge };
-}
-
 bool startsWithIgnoringCase(const QString& text, const QString& prefix)
 {
     return text.startsWith(prefix, Qt::CaseInsensitive);
@@ -87,7 +81,7 @@ void Device::report(const std::expected<void, std::string>& written) const
 
 void Device::show(const SystemSnapshot& snapshot)
 {
-    phone_->setState(phoneState(snapshot));
+    phone_->setState(snapshot);
 }
 
 void Device::openUrl(const QString& url, OpenDone done)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/system/SystemSnapshot.h"
 #include "platform/device/SystemStateFile.h"
 
 #include <QFileSystemWatcher>
@@ -10,20 +11,6 @@
 #include <string>
 
 namespace lumetta::device {
-
-// The device's state as its Settings app and status bar show it, for the one keyboard it hosts.
-// Meanings are the keyboard toolkit's (DeviceSystemState, KeyboardStateContext): full access and
-// "active" count only for an added keyboard; a missing or unreadable file reads as nothing added,
-// no full access, the system keyboard, network on, light, badge 0.
-struct SystemSnapshot {
-    bool keyboardAdded = false;
-    bool fullAccess = false;
-    bool lumettaActive = false;
-    bool airplane = false;
-    bool dark = false;
-    int badge = 0;
-    bool operator==(const SystemSnapshot&) const = default;
-};
 
 // Reads and writes the device's system.json through SystemStateFile: every write is one locked
 // read-modify-write that keeps the members it does not touch ("badge", "notifications", ...).

@@ -208,7 +208,7 @@ TEST_F(PhoneTest, TheHomeScreenOpensAppsTheGalleryPresentsASheetAndTheKeyboardDo
     auto* badge = phone->findChild<QLabel*>("lumettaBadge");
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->isVisible());
-    PhoneState withBadge = phone->state();
+    SystemSnapshot withBadge = phone->state();
     withBadge.badge = 5;
     phone->setState(withBadge);
     EXPECT_TRUE(badge->isVisible());
