@@ -6,7 +6,6 @@
 #include "device/startup/Device.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/keyboardkit/UrlRouter.h"
-#include "platform/ui/QtMainQueue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -169,16 +168,3 @@ TEST_F(DeviceCommandsTest, AScreenshotIsTheWholePhone)
 
 } // namespace
 } // namespace lumetta::device
-
-int main(int argc, char** argv)
-{
-    // The home is set before anything reads the deployment settings.
-    QTemporaryDir home;
-    qputenv("LUMETTA_HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    lumetta::QtMainQueue mainQueue;
-    lumetta::MainQueue::Installation installation(mainQueue);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,7 +4,6 @@
 #include "device/keyboard/KeyboardHost.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/keyboardkit/AutocompleteProvider.h"
-#include "platform/ui/QtMainQueue.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/VirtualTimeTest.h"
 
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -208,15 +206,3 @@ TEST_F(KeyboardHostTest, EditsByOtherMeansReachTheKeyboardAndAnAppearanceChangeR
 
 } // namespace
 } // namespace lumetta::device
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir home;
-    qputenv("LUMETTA_HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    lumetta::QtMainQueue mainQueue;
-    lumetta::MainQueue::Installation installation(mainQueue);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,7 +5,6 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/keyboardkit/KeyboardControllerFactory.h"
 #include "platform/keyboardkit/QtTextDocumentProxy.h"
-#include "platform/ui/QtMainQueue.h"
 #include "shared/remoteconfig/RemoteConfigData.h"
 #include "shared/services/ApiEndpointsModel.h"
 #include "shared/settings/UserDefaultsUtility.h"
@@ -18,7 +17,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPluginLoader>
-#include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -114,16 +112,3 @@ TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
 
 } // namespace
 } // namespace lumetta
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir home;
-    qputenv("LUMETTA_HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // This program's own copy of the toolkit (the host side of the controller) runs on it.
-    lumetta::QtMainQueue mainQueue;
-    lumetta::MainQueue::Installation installation(mainQueue);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
