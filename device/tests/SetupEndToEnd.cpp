@@ -28,7 +28,24 @@ json inLumetta(json command)
 const json addedWithFullAccess = { { "cmd", "system" },
     { "set", { { "keyboardAdded", true }, { "fullAccess", true }, { "activeKeyboard", "lumetta" } } } };
 
-using SetupEndToEnd = DeviceEndToEnd;
+class SetupEndToEnd : public DeviceEndToEnd {
+protected:
+    // A phone whose Lumetta has shown its onboarding (it opens on its home), with the keyboard
+    // added and granted full access; null after a failed expectation.
+    std::unique_ptr<DeviceProcess> onboardedDevice()
+    {
+        const CtlResult shown
+            = ctl({ "defaults", "write-bool", "--suite", "app.lumetta", "showOnboarding", "true" });
+        EXPECT_EQ(shown.status, 0) << shown.errors;
+        auto device = startDevice(nullptr);
+        EXPECT_TRUE(device.has_value()) << (device ? std::string() : device.error());
+        if (shown.status != 0 || !device)
+            return nullptr;
+        auto set = (*device)->ok(addedWithFullAccess);
+        EXPECT_TRUE(set.has_value()) << (set ? std::string() : set.error());
+        return set ? std::move(*device) : nullptr;
+    }
+};
 
 TEST_F(SetupEndToEnd, SettingsAddsTheKeyboardWithFullAccessAndLumettaShowsItReady)
 {
@@ -111,13 +128,9 @@ TEST_F(SetupEndToEnd, WithoutFullAccessTheAssistantLeadsToLumettasPageInSettings
 
 TEST_F(SetupEndToEnd, TheToolbarSettingsButtonOpensLumettaOnItsSettings)
 {
-    const CtlResult done
-        = ctl({ "defaults", "write-bool", "--suite", "app.lumetta", "showOnboarding", "true" });
-    ASSERT_EQ(done.status, 0) << done.errors;
-    auto device = startDevice(nullptr);
-    ASSERT_TRUE(device.has_value()) << device.error();
-    DeviceProcess& phone = **device;
-    DEVICE_OK(set, phone, addedWithFullAccess);
+    auto device = onboardedDevice();
+    ASSERT_NE(device, nullptr);
+    DeviceProcess& phone = *device;
     DEVICE_OK(focused, phone, { { "cmd", "focus" }, { "field", "notes" } });
     DEVICE_OK(toolbar, phone, waitFor("settingsToolbarButton"));
     DEVICE_OK(settings, phone, tap("settingsToolbarButton"));
@@ -139,13 +152,9 @@ bool hasKey(const json& tree, const std::string& name)
 
 TEST_F(SetupEndToEnd, LanguagesChosenInLumettaReachTheKeyboardAndItsLastLocaleIsKept)
 {
-    const CtlResult done
-        = ctl({ "defaults", "write-bool", "--suite", "app.lumetta", "showOnboarding", "true" });
-    ASSERT_EQ(done.status, 0) << done.errors;
-    auto device = startDevice(nullptr);
-    ASSERT_TRUE(device.has_value()) << device.error();
-    DeviceProcess& phone = **device;
-    DEVICE_OK(set, phone, addedWithFullAccess);
+    auto device = onboardedDevice();
+    ASSERT_NE(device, nullptr);
+    DeviceProcess& phone = *device;
 
     // English alone: no language key, the English letters.
     DEVICE_OK(focused, phone, { { "cmd", "focus" }, { "field", "notes" } });
