@@ -2,7 +2,8 @@
 
 #include "device/keyboard/KeyTyper.h"
 #include "device/startup/Device.h"
-#include "platform/automation/AutomationServer.h"
+#include "platform/automation/AutomationClient.h"
+#include "platform/automation/CommandLine.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -14,11 +15,6 @@
 
 namespace lumetta::device {
 namespace {
-
-nlohmann::json failure(std::string message)
-{
-    return { { "ok", false }, { "error", std::move(message) } };
-}
 
 nlohmann::json success(nlohmann::json members = nlohmann::json::object())
 {
@@ -110,13 +106,13 @@ void DeviceCommands::run(const nlohmann::json& command, HeadlessSession::Reply r
     if (cmd == "screenshot") {
         const auto path = stringMember(command, "path");
         if (!path) {
-            reply(failure(missing("screenshot", "path", "a file name")));
+            reply(automation::errorAnswer(missing("screenshot", "path", "a file name")));
             return;
         }
         // The whole phone: status bar, app and keyboard.
         const QImage image = device_.phoneWindow()->grab().toImage();
         if (!image.save(QString::fromStdString(*path), "PNG")) {
-            reply(failure("cannot write the screenshot to \"" + *path + "\""));
+            reply(automation::errorAnswer("cannot write the screenshot to \"" + *path + "\""));
             return;
         }
         reply(success({ { "path", *path }, { "width", image.width() }, { "height", image.height() } }));
@@ -132,14 +128,14 @@ void DeviceCommands::run(const nlohmann::json& command, HeadlessSession::Reply r
         screen_.run(command, reply);
         return;
     }
-    reply(failure("unknown command \"" + cmd + "\""));
+    reply(automation::errorAnswer("unknown command \"" + cmd + "\""));
 }
 
 void DeviceCommands::system(const nlohmann::json& command, const HeadlessSession::Reply& reply)
 {
     if (command.contains("set")) {
         if (auto applied = device_.state().apply(command["set"]); !applied) {
-            reply(failure(applied.error()));
+            reply(automation::errorAnswer(applied.error()));
             return;
         }
     }
@@ -150,18 +146,19 @@ void DeviceCommands::focus(const nlohmann::json& command, const HeadlessSession:
 {
     const auto name = stringMember(command, "field");
     if (!name) {
-        reply(failure(missing("focus", "field", "\"notes\" or \"notesLine\"")));
+        reply(automation::errorAnswer(missing("focus", "field", "\"notes\" or \"notesLine\"")));
         return;
     }
     QWidget* field = device_.field(*name);
     if (field == nullptr) {
-        reply(failure("no field \"" + *name + "\" (the notes app has \"notes\" and \"notesLine\")"));
+        reply(automation::errorAnswer(
+            "no field \"" + *name + "\" (the notes app has \"notes\" and \"notesLine\")"));
         return;
     }
     device_.showNotes();
     device_.keyboard().focus(field);
     if (!device_.keyboard().isShown()) {
-        reply(failure("the keyboard did not come up over \"" + *name + "\""));
+        reply(automation::errorAnswer("the keyboard did not come up over \"" + *name + "\""));
         return;
     }
     reply(success({ { "keyboard", device_.state().read().lumettaActive ? "lumetta" : "system" } }));
@@ -171,16 +168,16 @@ void DeviceCommands::type(const nlohmann::json& command, const HeadlessSession::
 {
     const auto text = stringMember(command, "text");
     if (!text) {
-        reply(failure(missing("type", "text", "a string")));
+        reply(automation::errorAnswer(missing("type", "text", "a string")));
         return;
     }
     if (!device_.keyboard().isShown()) {
-        reply(failure("no keyboard on screen: focus a field first"));
+        reply(automation::errorAnswer("no keyboard on screen: focus a field first"));
         return;
     }
     KeyTyper typer(device_.keyboard());
     if (auto typed = typer.type(QString::fromStdString(*text)); !typed) {
-        reply(failure(typed.error()));
+        reply(automation::errorAnswer(typed.error()));
         return;
     }
     QWidget* field = device_.keyboard().field();
@@ -193,17 +190,18 @@ void DeviceCommands::select(const nlohmann::json& command, const HeadlessSession
     const auto start = integerMember(command, "start");
     const auto length = integerMember(command, "length");
     if (!name || !start || !length) {
-        reply(failure(R"(select needs "field", "start" and "length" (a field name and two integers))"));
+        reply(automation::errorAnswer(
+            R"(select needs "field", "start" and "length" (a field name and two integers))"));
         return;
     }
     QWidget* field = device_.field(*name);
     if (field == nullptr) {
-        reply(failure("no field \"" + *name + "\""));
+        reply(automation::errorAnswer("no field \"" + *name + "\""));
         return;
     }
     const long long size = fieldText(field).size();
     if (*start < 0 || *length < 0 || *start + *length > size) {
-        reply(failure("selection " + std::to_string(*start) + "+" + std::to_string(*length)
+        reply(automation::errorAnswer("selection " + std::to_string(*start) + "+" + std::to_string(*length)
             + " is outside the text of \"" + *name + "\" (" + std::to_string(size) + " characters)"));
         return;
     }
@@ -236,7 +234,7 @@ void DeviceCommands::text(const nlohmann::json& command, const HeadlessSession::
     }
     QWidget* field = device_.field(*name);
     if (field == nullptr) {
-        reply(failure("no field \"" + *name + "\""));
+        reply(automation::errorAnswer("no field \"" + *name + "\""));
         return;
     }
     reply(success({ { "text", fieldText(field).toStdString() } }));
@@ -246,11 +244,11 @@ void DeviceCommands::openUrl(const nlohmann::json& command, const HeadlessSessio
 {
     const auto url = stringMember(command, "url");
     if (!url) {
-        reply(failure(missing("openUrl", "url", "a string")));
+        reply(automation::errorAnswer(missing("openUrl", "url", "a string")));
         return;
     }
     device_.openUrl(QString::fromStdString(*url), [reply](bool opened, const std::string& error) {
-        reply(opened ? success({ { "opened", true } }) : failure(error));
+        reply(opened ? success({ { "opened", true } }) : automation::errorAnswer(error));
     });
 }
 
@@ -258,12 +256,13 @@ void DeviceCommands::launch(const nlohmann::json& command, const HeadlessSession
 {
     const auto app = stringMember(command, "app");
     if (!app || *app != "Lumetta") {
-        reply(failure(R"(launch needs "app": "Lumetta" (the one application the device has))"));
+        reply(
+            automation::errorAnswer(R"(launch needs "app": "Lumetta" (the one application the device has))"));
         return;
     }
     auto& lumetta = device_.lumetta();
     lumetta.launch([reply, &lumetta](bool ok) {
-        reply(ok ? success() : failure("Lumetta did not start: " + lumetta.lastError()));
+        reply(ok ? success() : automation::errorAnswer("Lumetta did not start: " + lumetta.lastError()));
     });
 }
 
@@ -271,12 +270,13 @@ void DeviceCommands::push(const nlohmann::json& command, const HeadlessSession::
 {
     const auto payload = command.find("payload");
     if (payload == command.end() || !payload->is_object()) {
-        reply(failure(missing("push", "payload", "an object")));
+        reply(automation::errorAnswer(missing("push", "payload", "an object")));
         return;
     }
     auto& lumetta = device_.lumetta();
     lumetta.push(*payload, [reply, &lumetta](bool ok) {
-        reply(ok ? success() : failure("the notification did not reach Lumetta: " + lumetta.lastError()));
+        reply(ok ? success()
+                 : automation::errorAnswer("the notification did not reach Lumetta: " + lumetta.lastError()));
     });
 }
 
@@ -284,11 +284,11 @@ void DeviceCommands::records(const nlohmann::json& command, const HeadlessSessio
 {
     const auto kind = stringMember(command, "kind");
     if (!kind) {
-        reply(failure(missing("records", "kind", "\"haptics\", \"reviews\" or \"prompts\"")));
+        reply(automation::errorAnswer(missing("records", "kind", "\"haptics\", \"reviews\" or \"prompts\"")));
         return;
     }
     auto found = device_.records().records(*kind);
-    reply(found ? success({ { "records", std::move(*found) } }) : failure(found.error()));
+    reply(found ? success({ { "records", std::move(*found) } }) : automation::errorAnswer(found.error()));
 }
 
 void DeviceCommands::toLumetta(const nlohmann::json& command, const HeadlessSession::Reply& reply)
@@ -296,15 +296,15 @@ void DeviceCommands::toLumetta(const nlohmann::json& command, const HeadlessSess
     const auto app = stringMember(command, "app");
     const std::string cmd = command.value("cmd", "");
     if (!app || *app != "Lumetta") {
-        reply(failure(R"(unknown "app" (the device runs "Lumetta"))"));
+        reply(automation::errorAnswer(R"(unknown "app" (the device runs "Lumetta"))"));
         return;
     }
     if (!lumettaAnswers(cmd)) {
-        reply(failure("Lumetta does not answer \"" + cmd + "\""));
+        reply(automation::errorAnswer("Lumetta does not answer \"" + cmd + "\""));
         return;
     }
     if (!device_.lumetta().running()) {
-        reply(failure(R"(Lumetta is not running: {"cmd":"launch","app":"Lumetta"} first)"));
+        reply(automation::errorAnswer(R"(Lumetta is not running: {"cmd":"launch","app":"Lumetta"} first)"));
         return;
     }
     nlohmann::json forwarded = command;
