@@ -9,13 +9,27 @@ target_compile_options(lumetta_common INTERFACE
 target_compile_definitions(lumetta_common INTERFACE QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
 target_include_directories(lumetta_common INTERFACE "${PROJECT_SOURCE_DIR}")
 
-# lumetta_library(NAME Alias SOURCES ... LIBS ...): a static library of the project with a
-# namespaced alias (Lumetta::Alias). Headers are included as "folder/File.h" from the root.
+# Libraries that only implementation files may include. They go under PRIVATE_LIBS, so their
+# headers and compile flags stay inside the library that wraps them.
+set(LUMETTA_IMPLEMENTATION_LIBRARIES_REGEX "SQLite|CURL|HUNSPELL|LINKGRAMMAR|LIBSECRET|HTTPLIB|OpenSSL|simdjson")
+
+# lumetta_library(NAME Alias SOURCES ... LIBS ... PRIVATE_LIBS ...): a static library of the project
+# with a namespaced alias (Lumetta::Alias). Headers are included as "folder/File.h" from the root.
+# LIBS are what its headers expose (PUBLIC); PRIVATE_LIBS what only its sources use. An
+# implementation library under LIBS fails the configure step.
 function(lumetta_library name alias)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  foreach(lib IN LISTS ARG_LIBS)
+    if(lib MATCHES "${LUMETTA_IMPLEMENTATION_LIBRARIES_REGEX}")
+      message(FATAL_ERROR "${name}: ${lib} is an implementation library; list it under PRIVATE_LIBS")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${ARG_SOURCES})
   add_library(Lumetta::${alias} ALIAS ${name})
   target_link_libraries(${name} PUBLIC lumetta_common ${ARG_LIBS})
+  if(ARG_PRIVATE_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
+  endif()
 endfunction()
 
 # lumetta_test(NAME LABEL SOURCES ... LIBS ...): one GoogleTest binary registered as ONE CTest

@@ -394,10 +394,4 @@ std::size_t TestServer::connectionCount() const
     return connections.size();
 }
 
-void TestServer::clearRequests()
-{
-    std::lock_guard lock(state_->mutex);
-    state_->requests.clear();
-}
-
 } // namespace lumetta::testing

@@ -102,7 +102,6 @@ public:
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;
     // Distinct client connections seen so far.
     std::size_t connectionCount() const;
-    void clearRequests();
 
 private:
     struct State;
