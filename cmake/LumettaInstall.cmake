@@ -3,7 +3,7 @@
 #   bin/                                  Lumetta, lumetta-device, lumetta-backend, lumetta-ctl
 #   <qt plugins>/lumetta/                 libLumettaKeys.so, the keyboard (found by KeyboardLoader)
 #   <qt plugins>/platforminputcontexts/   liblumetta-im.so, the input-method key "lumetta"
-#   share/lumetta/backend/                the backend's word-frequency lists and their licence
+#   share/lumetta/backend/                the backend's word-frequency lists and their licences
 #   share/applications/                   lumetta.desktop (handler of zylDeepLink: links), lumetta-device.desktop
 #   share/doc/lumetta/                    licences of the bundled data
 #
@@ -26,11 +26,11 @@ if(LUMETTA_BUILD_QT)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 
-install(FILES backend/data/en-frequencies.txt backend/data/en-frequencies.LICENSE
-  backend/data/pt_PT-frequencies.txt backend/data/pt_PT-frequencies.LICENSE
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lumetta/backend)
-install(FILES backend/data/en-frequencies.LICENSE backend/data/pt_PT-frequencies.LICENSE
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumetta)
+foreach(code en de es pt_PT)
+  install(FILES backend/data/${code}-frequencies.txt backend/data/${code}-frequencies.LICENSE
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lumetta/backend)
+  install(FILES backend/data/${code}-frequencies.LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumetta)
+endforeach()
 
 # cpack --config build/CPackConfig.cmake [-B OUTPUT]: lumetta_<version>_<arch>.deb for /usr.
 set(CPACK_GENERATOR DEB)

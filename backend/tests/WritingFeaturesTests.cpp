@@ -6,6 +6,7 @@
 #include "backend/WritingRules.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace lumetta {
 namespace {
@@ -64,13 +65,14 @@ INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
                               "I received the letter tomorrow" },
                           "receive the" },
         FeatureCase { english, spelling, "Everything is fine here.", {}, "" },
-        FeatureCase { deutsch, spelling, "Ich habe einen Huntd.", { "Ich habe einen Hund." }, "Hund." },
+        FeatureCase { deutsch, spelling, "Ich habe einen Huntd.",
+            { "Ich habe einen Hund.", "Ich habe einen Hand.", "Ich habe einen Hunde." }, "Hund." },
         FeatureCase { franch, spelling, "Je suis tres content.",
             { "Je suis très content.", "Je suis tees content.", "Je suis tes content." }, "très" },
         FeatureCase { spanish, spelling, "Voy con mis amigso.",
-            { "Voy con mis amigos.", "Voy con mis amigo." }, "amigos." },
+            { "Voy con mis amigos.", "Voy con mis amigo.", "Voy con mis amiga." }, "amigos." },
         FeatureCase { portuguese, spelling, "Vamos com os amigoss.",
-            { "Vamos com os amigos.", "Vamos com os amigo.", "Vamos com os amigaços." }, "amigos." }));
+            { "Vamos com os amigos.", "Vamos com os amigo.", "Vamos com os amigas." }, "amigos." }));
 
 // Slips people make, and the word they meant: the likely edit and the common word win over
 // hunspell's first guess ("relay", "uprise", "dress", "wens day", "mount").
@@ -90,6 +92,36 @@ TEST(SpellingRanking, TheWordMeantComesFirst)
     for (const std::string typed : { "wensday", "happend" })
         for (const auto& candidate : speller().suggestions(WritingLanguage::english, typed))
             EXPECT_EQ(candidate.find(' '), std::string::npos) << typed << " -> " << candidate;
+}
+
+// The same with the word-frequency lists of the other languages: without them hunspell's
+// candidates come first ("missen", "mancho", "engrossado").
+TEST(SpellingRanking, TheCommonWordComesFirstInEveryLanguage)
+{
+    using enum WritingLanguage;
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { deutsch, "fur", "für" },
+        { deutsch, "mussen", "müssen" },
+        { deutsch, "konnen", "können" },
+        { deutsch, "Besuh", "Besuch" },
+        { deutsch, "meher", "mehr" },
+        { deutsch, "werdn", "werden" },
+        { spanish, "jente", "gente" },
+        { spanish, "berdad", "verdad" },
+        { spanish, "grasias", "gracias" },
+        { spanish, "muncho", "mucho" },
+        { spanish, "ciudá", "ciudad" },
+        { spanish, "tmaño", "tamaño" },
+        { portuguese, "engrassado", "engraçado" },
+        { portuguese, "dveria", "deveria" },
+        { portuguese, "avuso", "aviso" },
+        { portuguese, "twmpo", "tempo" },
+    };
+    for (const auto& [language, typed, meant] : cases) {
+        const auto candidates = speller().suggestions(language, typed);
+        ASSERT_FALSE(candidates.empty()) << typed;
+        EXPECT_EQ(candidates.front(), meant) << languageCode(language) << ": " << typed;
+    }
 }
 
 TEST(SpellingRanking, LikelySlipsCostLessThanOtherEdits)
