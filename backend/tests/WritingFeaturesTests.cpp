@@ -6,6 +6,7 @@
 #include "backend/WritingRules.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace lumetta {
 namespace {
@@ -397,6 +398,92 @@ TEST(EnglishRewrites, StartFromTheCorrectedText)
         }
     }
 }
+
+// Sentences longer than the parser takes are parsed a run of clauses (ending at "," ";" ":") at a
+// time. Each typed sentence below is longer than that, so only clause by clause is its error found.
+struct LongSentence {
+    std::string shows;
+    std::string typed;
+    std::string meant;
+};
+
+void PrintTo(const LongSentence& c, std::ostream* out)
+{
+    *out << c.shows;
+}
+
+std::vector<std::string> spaceSeparated(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+// The grammar feature's first answer is `meant` word for word, and `meant` itself gets no
+// suggestion. The parse budget is wall time, so on a busy machine a request can run out of it
+// before a late clause, which then stays as typed: every answer may only take words from `meant`
+// (never a wrong change), and one of a few asks must take all of them. (The clauses before each
+// error are too long to parse or short, so on a quiet machine the first ask does.)
+::testing::AssertionResult correctedClauseByClause(const std::string& typed, const std::string& meant)
+{
+    WritingAssistant assistant(speller(), nullptr, parser());
+    const auto typedWords = spaceSeparated(typed), meantWords = spaceSeparated(meant);
+    if (typedWords.size() != meantWords.size())
+        return ::testing::AssertionFailure() << "the cases change words one for one";
+    if (!assistant.suggest(WritingFeature::grammar, WritingLanguage::english, meant).empty())
+        return ::testing::AssertionFailure() << "a suggestion for the right text";
+    constexpr int asks = 20;
+    for (int ask = 0; ask < asks; ++ask) {
+        const auto suggestions = assistant.suggest(WritingFeature::grammar, WritingLanguage::english, typed);
+        const std::string first = suggestions.empty() ? typed : suggestions.front().response;
+        if (first == meant)
+            return ::testing::AssertionSuccess();
+        const auto words = spaceSeparated(first);
+        bool onlyMeantWords = words.size() == typedWords.size();
+        for (std::size_t i = 0; onlyMeantWords && i < words.size(); ++i)
+            onlyMeantWords = words[i] == typedWords[i] || words[i] == meantWords[i];
+        if (!onlyMeantWords)
+            return ::testing::AssertionFailure() << "a wrong change: " << first;
+    }
+    return ::testing::AssertionFailure() << "not corrected in " << asks << " asks";
+}
+
+class LongEnglishSentences : public ::testing::TestWithParam<LongSentence> { };
+
+TEST_P(LongEnglishSentences, AreCorrectedClauseByClause)
+{
+    ASSERT_NE(parser(), nullptr);
+    EXPECT_TRUE(correctedClauseByClause(GetParam().typed, GetParam().meant));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grammar, LongEnglishSentences,
+    ::testing::Values(
+        LongSentence { "an error in the last clause, after one too long to parse",
+            "The package that I ordered from the online shop last month finally arrived today even though "
+            "the tracking page said it was lost, but the box were empty.",
+            "The package that I ordered from the online shop last month finally arrived today even though "
+            "the tracking page said it was lost, but the box was empty." },
+        LongSentence { "errors in the first and the last clause, with one too long to parse between",
+            "My brother have a new job, and he says the office that his company moved into at the start of "
+            "the year is close to the river and the station, but his boss were rude to him.",
+            "My brother has a new job, and he says the office that his company moved into at the start of "
+            "the year is close to the river and the station, but his boss was rude to him." },
+        // Cut into pieces, this clause would read wrong: on its own, "and still arrived at the airport
+        // with almost two hours to spare" parses better with "stills". It is kept whole, and not parsed.
+        LongSentence { "a clause too long to parse is left as typed",
+            "We left the house early and still arrived at the airport with almost two hours to spare even "
+            "though the traffic on the bridge was terrible, but the flight were late.",
+            "We left the house early and still arrived at the airport with almost two hours to spare even "
+            "though the traffic on the bridge was terrible, but the flight was late." },
+        LongSentence { "each long sentence of a message",
+            "The package that I ordered from the online shop last month finally arrived today even though "
+            "the tracking page said it was lost, but the box were empty. My brother have a new job, and he "
+            "says the office that his company moved into at the start of the year is close to the river.",
+            "The package that I ordered from the online shop last month finally arrived today even though "
+            "the tracking page said it was lost, but the box was empty. My brother has a new job, and he "
+            "says the office that his company moved into at the start of the year is close to the river." }));
 
 } // namespace
 } // namespace lumetta
