@@ -104,7 +104,8 @@ constexpr std::array<std::string_view, 9> personalPronouns { "i", "you", "he", "
 // American dictionary has them: one spelling difference at a time, then all of them.
 std::vector<std::string> americanSpellings(const std::string& word)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> differences { {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> differences { {
+        { "grey", "gray" },
         { "our", "or" },
         { "ise", "ize" },
         { "isi", "izi" },
@@ -121,12 +122,12 @@ std::vector<std::string> americanSpellings(const std::string& word)
     std::string all = word;
     for (const auto& [british, american] : differences) {
         // The last occurrence: the spelling differences sit in the ending or the stem's end.
-        if (const auto at = word.rfind(british); at != std::string::npos && at > 0) {
+        if (const auto at = word.rfind(british); at != std::string::npos) {
             std::string one = word;
             one.replace(at, british.size(), american);
             out.push_back(std::move(one));
         }
-        if (const auto at = all.rfind(british); at != std::string::npos && at > 0)
+        if (const auto at = all.rfind(british); at != std::string::npos)
             all.replace(at, british.size(), american);
     }
     if (all != word)
