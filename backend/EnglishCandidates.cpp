@@ -331,7 +331,7 @@ bool isUnlinkedWord(const std::vector<Token>& tokens, const std::vector<std::siz
 } // namespace
 
 bool nearUnlinked(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
-    const ParseScore& parse, std::size_t token)
+    const ParseScore& parse, std::size_t token, std::optional<std::size_t> ignored)
 {
     const auto unlinked = unlinkedWords(parse);
     const auto words = wordIndexes(tokens, begin, end);
@@ -339,9 +339,10 @@ bool nearUnlinked(const std::vector<Token>& tokens, std::size_t begin, std::size
     if (at == words.end())
         return false;
     const auto k = static_cast<std::size_t>(at - words.begin());
-    return isUnlinkedWord(tokens, words, unlinked, k)
-        || (k > 0 && isUnlinkedWord(tokens, words, unlinked, k - 1))
-        || isUnlinkedWord(tokens, words, unlinked, k + 1);
+    const auto counts = [&](std::size_t w) {
+        return w < words.size() && words[w] != ignored && isUnlinkedWord(tokens, words, unlinked, w);
+    };
+    return counts(k) || (k > 0 && counts(k - 1)) || counts(k + 1);
 }
 
 std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,

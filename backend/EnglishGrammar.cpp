@@ -45,11 +45,12 @@ private:
 // ("driven", "and stills arrived", "and than my colleague"). So in a fragment:
 //   - the clause's leading "and"/"but"/"so"/"or"/"yet" and its closing mark are not parsed;
 //   - its first word is never edited (its context is in another clause), unless the clause opens
-//     the sentence;
+//     the sentence, and its being unlinked is no reason to edit the word after it;
 //   - an edit that leaves fewer words unlinked must touch an unlinked word or its neighbour;
-//   - and any edit must also parse better in a second window, the clause read with the sentence's
-//     first clause (or its neighbour clause, when that does not fit): both must agree.
-// Anything else, and where no second window fits, the clause is left as typed.
+//   - and any edit must also parse better in a second window: both must agree. That is the clause
+//     read with the clause before it (or after it, for the first), when the two fit; else the
+//     clause with its conjunction; else, for the first clause only, the clause with its mark.
+// Anything else is left as typed.
 struct Window {
     Range parsed;
     bool whole = true;
@@ -219,7 +220,8 @@ bool fragmentMayEdit(const Window& window, const Edit& edit)
     return window.opensSentence || edit.token != window.parsed.first;
 }
 
-// The improving single edits of one window, best first.
+// The improving single edits of one window, best first; none when the budget ran out before
+// every edit was tried.
 std::vector<Choice> improvements(
     const std::vector<Token>& tokens, const Window& window, const ParseScore& current, const Context& context)
 {
@@ -228,8 +230,9 @@ std::vector<Choice> improvements(
     // The second window as typed, parsed once for all edits.
     std::optional<std::optional<ParseScore>> secondBefore;
     for (const Edit& edit : candidateEdits(tokens, begin, end, current, context.speller, context.spelling)) {
+        // The best of some edits may be a wrong one the others would beat: out of budget, none.
         if (context.budget.spent())
-            break;
+            return {};
         if (!window.whole && !fragmentMayEdit(window, edit))
             continue;
         auto changed = applied(tokens, edit);
@@ -240,7 +243,11 @@ std::vector<Choice> improvements(
         if (!parse || !better(*parse, current))
             continue;
         if (!window.whole) {
-            if (parse->nulls < current.nulls && !nearUnlinked(tokens, begin, end, current, edit.token))
+            // A first word left unlinked lacks the context of another clause; that is no reason
+            // to change the word after it.
+            const auto ignored = window.opensSentence ? std::nullopt : std::optional(begin);
+            if (parse->nulls < current.nulls
+                && !nearUnlinked(tokens, begin, end, current, edit.token, ignored))
                 continue;
             Window moved = window;
             shift(moved, edit.token, delta);
@@ -322,41 +329,28 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
         return out;
     }
     const Context context { *parser, speller, std::move(spelling), CpuBudget(parseBudget) };
-    // Every window is parsed once first; then the budget goes to the windows with unlinked words
-    // (most errors leave one), then to the rest, so that a late clause is reached.
+    // Windows are read shortest first (parse time grows steeply with length, so one long clause
+    // does not keep the short ones from being read), and one with unlinked words (most errors
+    // leave one) is corrected at once. The budget left then goes to the others, in order, for
+    // edits that only lower the cost.
     auto all = windows(tokens);
-    // Shortest first: parse time grows steeply with length, so one long clause does not keep the
-    // others from being read.
     std::vector<std::size_t> byLength(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         byLength[i] = i;
     const auto length
         = [&](std::size_t i) { return wordsIn(tokens, all[i].parsed.first, all[i].parsed.second); };
     std::ranges::stable_sort(byLength, {}, length);
-    std::vector<std::optional<ParseScore>> scores(all.size());
-    for (const std::size_t i : byLength) {
-        if (context.budget.spent())
-            break;
-        scores[i] = parser->score(joined(tokens, all[i].parsed.first, all[i].parsed.second));
-    }
-    std::vector<std::size_t> order;
-    for (const bool withNulls : { true, false })
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (scores[i] && (scores[i]->nulls > 0) == withNulls)
-                order.push_back(i);
 
     // The first suggestion corrects every window; the others take the second and third best
-    // first edit in the first window that has any.
+    // first edit in the first window corrected.
     std::vector<Token> best = tokens;
     std::optional<std::vector<Choice>> firstChoices;
     std::vector<Window> firstWindows;
     std::size_t firstIndex = 0;
-    for (const std::size_t i : order) {
-        if (context.budget.spent())
-            break;
+    const auto correct = [&](std::size_t i, const ParseScore& parse) {
         std::optional<std::vector<Choice>> firstRound;
         if (!firstChoices) {
-            auto choices = improvements(best, all[i], *scores[i], context);
+            auto choices = improvements(best, all[i], parse, context);
             if (!choices.empty()) {
                 firstChoices = choices;
                 firstWindows = all;
@@ -364,7 +358,23 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
             }
             firstRound = std::move(choices);
         }
-        correctWindow(best, all, i, *scores[i], context, maximumRounds, std::move(firstRound));
+        correctWindow(best, all, i, parse, context, maximumRounds, std::move(firstRound));
+    };
+    std::vector<std::pair<std::size_t, ParseScore>> linked;
+    for (const std::size_t i : byLength) {
+        if (context.budget.spent())
+            break;
+        auto parse = parser->score(joined(best, all[i].parsed.first, all[i].parsed.second));
+        if (parse && parse->nulls > 0)
+            correct(i, *parse);
+        else if (parse)
+            linked.emplace_back(i, std::move(*parse));
+    }
+    std::ranges::sort(linked, {}, &std::pair<std::size_t, ParseScore>::first);
+    for (const auto& [i, parse] : linked) {
+        if (context.budget.spent())
+            break;
+        correct(i, parse);
     }
     out.push_back(text::join(best));
     if (firstChoices) {

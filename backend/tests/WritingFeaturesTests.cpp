@@ -26,6 +26,9 @@ const LinkParser* parser()
     return instance.get();
 }
 
+// A parse budget no request here reaches: answers that do not depend on the machine.
+constexpr std::chrono::microseconds unlimited = std::chrono::seconds(10);
+
 struct FeatureCase {
     WritingLanguage language;
     WritingFeature feature;
@@ -377,7 +380,7 @@ TEST(EnglishGrammar, WithoutAParserOnlyTheSafeFixesApply)
 TEST(EnglishRewrites, StartFromTheCorrectedText)
 {
     ASSERT_NE(parser(), nullptr);
-    WritingAssistant assistant(speller(), nullptr, parser());
+    WritingAssistant assistant(speller(), nullptr, parser(), { .grammarParseBudget = unlimited });
     const auto formal
         = assistant.suggest(WritingFeature::formal, WritingLanguage::english, "thanks for you're message");
     ASSERT_FALSE(formal.empty());
@@ -390,7 +393,8 @@ TEST(EnglishRewrites, StartFromTheCorrectedText)
                 EXPECT_EQ(suggestion.response.find("you are message"), std::string::npos)
                     << suggestion.response;
                 EXPECT_TRUE(english::parsesNoWorse(suggestion.response,
-                    rules::correctedForRewriting(input, WritingLanguage::english, speller(), parser()),
+                    rules::correctedForRewriting(
+                        input, WritingLanguage::english, speller(), parser(), unlimited),
                     parser()))
                     << featureIdentifier(feature) << ": " << suggestion.response;
             }
@@ -399,8 +403,7 @@ TEST(EnglishRewrites, StartFromTheCorrectedText)
 }
 
 // Sentences longer than the parser takes are parsed a clause at a time (a clause ends at "," ";"
-// ":"). A budget no request here reaches keeps these answers independent of the machine.
-constexpr std::chrono::microseconds unlimited = std::chrono::seconds(10);
+// ":").
 
 struct LongSentence {
     std::string shows;
