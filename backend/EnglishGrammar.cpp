@@ -254,9 +254,14 @@ std::vector<Choice> improvements(
             const auto beforeText = secondWindow(tokens, window);
             if (!beforeText)
                 continue;
+            // Each parse may be the one that spends the budget; the next does not start then.
+            if (!secondBefore && context.budget.spent())
+                return {};
             if (!secondBefore)
                 secondBefore = context.parser.score(*beforeText);
             const auto& before = *secondBefore;
+            if (context.budget.spent())
+                return {};
             const auto after = context.parser.score(*secondWindow(changed, moved));
             if (!before || !after || !better(*after, *before))
                 continue;
