@@ -97,6 +97,44 @@ constexpr std::array<std::string_view, 36> degreeWords { "hot", "cold", "much", 
     "old", "soon", "hard", "loud", "difficult", "easy", "high", "low", "heavy", "little", "few", "short",
     "tall", "sweet", "close", "quiet", "warm", "happy" };
 
+constexpr std::array<std::string_view, 9> personalPronouns { "i", "you", "he", "she", "it", "we", "they",
+    "me", "us" };
+
+// British spellings ("neighbours", "cancelled", "realise", "centre", "defence") written as the
+// American dictionary has them: one spelling difference at a time, then all of them.
+std::vector<std::string> americanSpellings(const std::string& word)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> differences { {
+        { "grey", "gray" },
+        { "our", "or" },
+        { "ise", "ize" },
+        { "isi", "izi" },
+        { "isa", "iza" },
+        { "yse", "yze" },
+        { "ysi", "yzi" },
+        { "lle", "le" },
+        { "lli", "li" },
+        { "tre", "ter" },
+        { "ence", "ense" },
+        { "ogue", "og" },
+    } };
+    std::vector<std::string> out;
+    std::string all = word;
+    for (const auto& [british, american] : differences) {
+        // The last occurrence: the spelling differences sit in the ending or the stem's end.
+        if (const auto at = word.rfind(british); at != std::string::npos) {
+            std::string one = word;
+            one.replace(at, british.size(), american);
+            out.push_back(std::move(one));
+        }
+        if (const auto at = all.rfind(british); at != std::string::npos)
+            all.replace(at, british.size(), american);
+    }
+    if (all != word)
+        out.push_back(std::move(all));
+    return out;
+}
+
 template <class Range> bool contains(const Range& range, std::string_view value)
 {
     return std::ranges::find(range, value) != std::ranges::end(range);
@@ -166,6 +204,13 @@ std::vector<std::string> verbForms(const std::string& word, SpellChecker& spelle
 
 } // namespace
 
+bool isBritishSpelling(std::string_view word, SpellChecker& speller)
+{
+    const std::string w = lower(word);
+    return std::ranges::any_of(americanSpellings(w),
+        [&](const std::string& american) { return speller.isCorrect(WritingLanguage::english, american); });
+}
+
 std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit)
 {
     if (!edit.replacement.empty()) {
@@ -216,7 +261,8 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         const bool name = text::startsUpper(token.text) && !atStart;
         if (!name && !text::isAllUpper(token.text) && token.text.size() > 1 && token.text.size() <= 100
             && std::ranges::none_of(token.text, [](char c) { return c >= '0' && c <= '9'; })
-            && !speller.isCorrect(WritingLanguage::english, token.text)) {
+            && !speller.isCorrect(WritingLanguage::english, token.text)
+            && !isBritishSpelling(token.text, speller)) {
             const auto candidates = speller.suggestions(WritingLanguage::english, token.text);
             if (!candidates.empty() && candidates.front().find(' ') == std::string::npos) {
                 token.text = text::withCaseOf(token.text, candidates.front());
@@ -243,8 +289,10 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
     }
 }
 
-std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
-    const ParseScore& parse, SpellChecker& speller, const SpellingAlternatives& spellingAlternatives)
+namespace {
+
+// The words the parse left unlinked, lower-case, without the parser's ".v"-style marks.
+std::set<std::string> unlinkedWords(const ParseScore& parse)
 {
     std::set<std::string> unlinked;
     for (std::size_t i = 0; i < parse.words.size(); ++i) {
@@ -255,10 +303,53 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             word.resize(dot);
         unlinked.insert(lower(word));
     }
+    return unlinked;
+}
+
+// The word token indexes of [begin, end).
+std::vector<std::size_t> wordIndexes(const std::vector<Token>& tokens, std::size_t begin, std::size_t end)
+{
     std::vector<std::size_t> words;
     for (std::size_t i = begin; i < end; ++i)
         if (tokens[i].kind == Kind::word)
             words.push_back(i);
+    return words;
+}
+
+// Whether the k-th word of `words` is one the parser left unlinked: the contraction splits
+// "doesn't" into "does" and "n't", so pieces match too.
+bool isUnlinkedWord(const std::vector<Token>& tokens, const std::vector<std::size_t>& words,
+    const std::set<std::string>& unlinked, std::size_t k)
+{
+    if (k >= words.size())
+        return false;
+    const std::string w = lower(tokens[words[k]].text);
+    return std::ranges::any_of(unlinked,
+        [&](const std::string& u) { return w == u || (u.size() > 1 && w.find(u) != std::string::npos); });
+}
+
+} // namespace
+
+bool nearUnlinked(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+    const ParseScore& parse, std::size_t token, std::optional<std::size_t> ignored)
+{
+    const auto unlinked = unlinkedWords(parse);
+    const auto words = wordIndexes(tokens, begin, end);
+    const auto at = std::ranges::find(words, token);
+    if (at == words.end())
+        return false;
+    const auto k = static_cast<std::size_t>(at - words.begin());
+    const auto counts = [&](std::size_t w) {
+        return w < words.size() && words[w] != ignored && isUnlinkedWord(tokens, words, unlinked, w);
+    };
+    return counts(k) || (k > 0 && counts(k - 1)) || counts(k + 1);
+}
+
+std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+    const ParseScore& parse, SpellChecker& speller, const SpellingAlternatives& spellingAlternatives)
+{
+    const auto unlinked = unlinkedWords(parse);
+    const auto words = wordIndexes(tokens, begin, end);
 
     std::vector<Edit> edits;
     const auto add = [&](std::size_t token, std::string replacement) {
@@ -273,16 +364,7 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
         const std::size_t token = words[k];
         const std::string word = lower(tokens[token].text);
         const std::string previous = k > 0 ? lower(tokens[words[k - 1]].text) : std::string();
-        // Near a word the parser could not link: the contraction splits "doesn't" into
-        // "does" and "n't", so match on pieces too.
-        const auto isUnlinked = [&](std::size_t at) {
-            if (at >= words.size())
-                return false;
-            const std::string w = lower(tokens[words[at]].text);
-            return std::ranges::any_of(unlinked, [&](const std::string& u) {
-                return w == u || (u.size() > 1 && w.find(u) != std::string::npos);
-            });
-        };
+        const auto isUnlinked = [&](std::size_t at) { return isUnlinkedWord(tokens, words, unlinked, at); };
         const bool near = isUnlinked(k) || (k > 0 && isUnlinked(k - 1)) || isUnlinked(k + 1);
 
         const std::string next = k + 1 < words.size() ? lower(tokens[words[k + 1]].text) : std::string();
@@ -308,7 +390,8 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             std::array<std::string_view, 8> { "is", "are", "was", "were", "be", "been", "am", "you're" },
             previous);
         if ((near || afterModal || afterHave) && !afterBe && !contains(determiners, previous)
-            && !contains(determiners, word) && !contains(functionWords, word)) {
+            && !contains(determiners, word) && !contains(functionWords, word)
+            && !contains(personalPronouns, word)) {
             for (auto& form : verbForms(word, speller))
                 add(token, std::move(form));
         }

@@ -8,6 +8,7 @@
 #include "backend/TextTools.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ using SpellingAlternatives = std::map<std::string, std::vector<std::string>>;
 
 // The safe fixes: no parser needed to know they are right.
 void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingAlternatives& alternatives);
+
+// A correct British spelling that the (American) dictionary lacks: "neighbours", "cancelled".
+bool isBritishSpelling(std::string_view word, SpellChecker& speller);
+
+// Whether the word token `token` of [begin, end), or a word beside it other than `ignored`, is one
+// `parse` (the parse of that range) left unlinked.
+bool nearUnlinked(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+    const ParseScore& parse, std::size_t token, std::optional<std::size_t> ignored = std::nullopt);
 
 // The edits worth parsing for the sentence [begin, end) whose parse is `parse`, at most
 // maximumCandidatesPerRound.

@@ -5,7 +5,7 @@
 #include "backend/SpellChecker.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <optional>
 #include <set>
 
@@ -16,9 +16,48 @@ namespace {
 // parser's costs are coarse, and a wrong change costs the user more than no change.
 constexpr double costMargin = 0.3;
 constexpr int maximumRounds = 3;
-// Parsing per request stops trying edits after this, so a long text answers in time (the
-// sentences reached by then are corrected, the rest keep the safe fixes).
-constexpr auto parseBudget = std::chrono::milliseconds(15);
+
+using Range = std::pair<std::size_t, std::size_t>; // [begin, end) in tokens
+
+// CPU time of the calling thread: parsing is all computation, so this does not grow when other
+// requests share the cores, and the same text gets the same answer.
+class CpuBudget {
+public:
+    explicit CpuBudget(std::chrono::microseconds budget)
+        : deadline_(now() + budget)
+    {
+    }
+    bool spent() const { return now() > deadline_; }
+
+private:
+    static std::chrono::nanoseconds now()
+    {
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    }
+    std::chrono::nanoseconds deadline_;
+};
+
+// What the parser reads as one sentence. A sentence it can take is read whole. A longer one is
+// read a clause at a time (a clause ends at "," ";" ":"), and a clause is a fragment: it may lack
+// its subject ("drove to the coast") or start with "and", and the parser then prefers odd forms
+// ("driven", "and stills arrived", "and than my colleague"). So in a fragment:
+//   - the clause's leading "and"/"but"/"so"/"or"/"yet" and its closing mark are not parsed;
+//   - its first word is never edited (its context is in another clause), unless the clause opens
+//     the sentence, and its being unlinked is no reason to edit the word after it;
+//   - an edit that leaves fewer words unlinked must touch an unlinked word or its neighbour;
+//   - and any edit must also parse better in a second window: both must agree. That is the clause
+//     read with the clause before it (or after it, for the first), when the two fit; else the
+//     clause with its conjunction; else, for the first clause only, the clause with its mark.
+// Anything else is left as typed.
+struct Window {
+    Range parsed;
+    bool whole = true;
+    Range clause {}; // fragments: the clause with its conjunction and mark
+    std::optional<Range> context; // the other clause of the second window
+    bool opensSentence = true;
+};
 
 std::size_t wordsIn(const std::vector<Token>& tokens, std::size_t begin, std::size_t end)
 {
@@ -32,46 +71,74 @@ bool isClauseMark(const Token& token)
     return token.kind == Kind::mark && (token.text == "," || token.text == ";" || token.text == ":");
 }
 
-// A sentence too long for the parser as runs of whole clauses (ending at "," ";" ":"), each as
-// long as fits; a single clause that is still too long stays as it is (and is not parsed).
-void appendClauses(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
-    std::vector<std::pair<std::size_t, std::size_t>>& out)
+bool isConjunction(const Token& token)
+{
+    const std::string word = text::lowercase(token.text);
+    return token.kind == Kind::word
+        && (word == "and" || word == "but" || word == "so" || word == "or" || word == "yet");
+}
+
+// The clause without a leading conjunction and without its closing mark.
+Range parsedPart(const std::vector<Token>& tokens, Range clause)
+{
+    auto [begin, end] = clause;
+    while (begin < end && tokens[begin].kind == Kind::space)
+        ++begin;
+    if (begin < end && isConjunction(tokens[begin]) && wordsIn(tokens, begin, end) > 1)
+        for (++begin; begin < end && tokens[begin].kind == Kind::space;)
+            ++begin;
+    while (end > begin && (isClauseMark(tokens[end - 1]) || tokens[end - 1].kind == Kind::space))
+        --end;
+    return { begin, end };
+}
+
+void appendWindows(
+    const std::vector<Token>& tokens, std::size_t begin, std::size_t end, std::vector<Window>& out)
 {
     const auto limit = static_cast<std::size_t>(LinkParser::maximumWords);
     if (wordsIn(tokens, begin, end) <= limit) {
-        out.push_back({ begin, end });
+        out.push_back({ .parsed = { begin, end } });
         return;
     }
-    std::size_t runBegin = begin, runEnd = begin;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (!isClauseMark(tokens[i]) && i + 1 != end)
-            continue;
-        const std::size_t clauseEnd = i + 1;
-        if (runEnd > runBegin && wordsIn(tokens, runBegin, clauseEnd) > limit) {
-            out.push_back({ runBegin, runEnd });
-            runBegin = runEnd;
+    std::vector<Range> clauses;
+    for (std::size_t i = begin, clauseBegin = begin; i < end; ++i) {
+        if (isClauseMark(tokens[i]) || i + 1 == end) {
+            if (wordsIn(tokens, clauseBegin, i + 1) > 0)
+                clauses.push_back({ clauseBegin, i + 1 });
+            else if (!clauses.empty())
+                clauses.back().second = i + 1;
+            clauseBegin = i + 1;
         }
-        runEnd = clauseEnd;
     }
-    if (runEnd > runBegin)
-        out.push_back({ runBegin, runEnd });
+    const auto fits = [&](Range a, Range b) {
+        return wordsIn(tokens, a.first, a.second) + wordsIn(tokens, b.first, b.second) <= limit;
+    };
+    for (std::size_t c = 0; c < clauses.size(); ++c) {
+        Window window { .parsed = parsedPart(tokens, clauses[c]), .whole = false, .clause = clauses[c] };
+        window.opensSentence = c == 0;
+        if (c > 0 && fits(clauses[c - 1], clauses[c]))
+            window.context = clauses[c - 1];
+        else if (c + 1 < clauses.size() && fits(clauses[c], clauses[c + 1]))
+            window.context = clauses[c + 1];
+        out.push_back(window);
+    }
 }
 
-// Sentences as [begin, end) token ranges; long ones as runs of clauses the parser can take.
-std::vector<std::pair<std::size_t, std::size_t>> sentences(const std::vector<Token>& tokens)
+// Sentences as windows the parser can take.
+std::vector<Window> windows(const std::vector<Token>& tokens)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::vector<Window> out;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const bool lineBreak
             = tokens[i].kind == Kind::space && tokens[i].text.find('\n') != std::string::npos;
         if (isTerminator(tokens[i]) || lineBreak) {
-            appendClauses(tokens, begin, i + 1, out);
+            appendWindows(tokens, begin, i + 1, out);
             begin = i + 1;
         }
     }
     if (begin < tokens.size())
-        appendClauses(tokens, begin, tokens.size(), out);
+        appendWindows(tokens, begin, tokens.size(), out);
     return out;
 }
 
@@ -81,6 +148,39 @@ std::string joined(const std::vector<Token>& tokens, std::size_t begin, std::siz
     for (std::size_t i = begin; i < end; ++i)
         out += tokens[i].text;
     return out;
+}
+
+// Token positions after `at` move by `delta` when an edit there adds or removes tokens.
+void shift(Range& range, std::size_t at, std::ptrdiff_t delta)
+{
+    for (std::size_t* end : { &range.first, &range.second })
+        if (*end > at)
+            *end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*end) + delta);
+}
+
+void shift(Window& window, std::size_t at, std::ptrdiff_t delta)
+{
+    shift(window.parsed, at, delta);
+    shift(window.clause, at, delta);
+    if (window.context)
+        shift(*window.context, at, delta);
+}
+
+// The fragment's second window: its clause read with the clause beside it, or else with its
+// conjunction ("and my brother was asleep"); none for a clause that has neither.
+std::optional<std::string> secondWindow(const std::vector<Token>& tokens, const Window& window)
+{
+    const std::size_t clauseEnd = parsedPart(tokens, window.clause).second;
+    if (window.context && window.context->first < window.clause.first)
+        return joined(tokens, window.context->first, clauseEnd);
+    if (window.context)
+        return joined(tokens, window.clause.first, parsedPart(tokens, *window.context).second);
+    if (const std::size_t begin = window.clause.first; wordsIn(tokens, begin, window.parsed.first) > 0)
+        return joined(tokens, begin, clauseEnd);
+    // The first clause reads as the start of a sentence; another has no second window.
+    if (window.opensSentence)
+        return joined(tokens, window.clause.first, window.clause.second);
+    return std::nullopt;
 }
 
 bool better(const ParseScore& candidate, const ParseScore& current)
@@ -97,55 +197,100 @@ bool lessThan(const ParseScore& a, const ParseScore& b)
 struct Choice {
     std::vector<Token> tokens;
     ParseScore parse;
+    std::size_t at; // the edited token
+    std::ptrdiff_t delta; // tokens added (or removed) there
 };
 
-// The improving single edits of one sentence, best first.
+void shift(std::vector<Window>& all, const Choice& choice)
+{
+    for (auto& window : all)
+        shift(window, choice.at, choice.delta);
+}
+
 struct Context {
     const LinkParser& parser;
     SpellChecker& speller;
     SpellingAlternatives spelling;
-    std::chrono::steady_clock::time_point deadline;
+    CpuBudget budget;
 };
 
-std::vector<Choice> improvements(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
-    const ParseScore& current, const Context& context)
+// The fragment rules that need no parse of the edited text.
+bool fragmentMayEdit(const Window& window, const Edit& edit)
 {
-    const LinkParser& parser = context.parser;
+    return window.opensSentence || edit.token != window.parsed.first;
+}
+
+// The improving single edits of one window, best first; none when the budget ran out before
+// every edit was tried.
+std::vector<Choice> improvements(
+    const std::vector<Token>& tokens, const Window& window, const ParseScore& current, const Context& context)
+{
+    const auto [begin, end] = window.parsed;
     std::vector<Choice> out;
+    // The second window as typed, parsed once for all edits.
+    std::optional<std::optional<ParseScore>> secondBefore;
     for (const Edit& edit : candidateEdits(tokens, begin, end, current, context.speller, context.spelling)) {
-        if (std::chrono::steady_clock::now() > context.deadline)
-            break;
+        // The best of some edits may be a wrong one the others would beat: out of budget, none.
+        if (context.budget.spent())
+            return {};
+        if (!window.whole && !fragmentMayEdit(window, edit))
+            continue;
         auto changed = applied(tokens, edit);
-        const std::size_t changedEnd = end + changed.size() - tokens.size();
-        const auto parse = parser.score(joined(changed, begin, changedEnd));
-        if (parse && better(*parse, current))
-            out.push_back({ std::move(changed), *parse });
+        const auto delta
+            = static_cast<std::ptrdiff_t>(changed.size()) - static_cast<std::ptrdiff_t>(tokens.size());
+        const std::size_t changedEnd = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + delta);
+        const auto parse = context.parser.score(joined(changed, begin, changedEnd));
+        if (!parse || !better(*parse, current))
+            continue;
+        if (!window.whole) {
+            // A first word left unlinked lacks the context of another clause; that is no reason
+            // to change the word after it.
+            const auto ignored = window.opensSentence ? std::nullopt : std::optional(begin);
+            if (parse->nulls < current.nulls
+                && !nearUnlinked(tokens, begin, end, current, edit.token, ignored))
+                continue;
+            Window moved = window;
+            shift(moved, edit.token, delta);
+            const auto beforeText = secondWindow(tokens, window);
+            if (!beforeText)
+                continue;
+            // Each parse may be the one that spends the budget; the next does not start then.
+            if (!secondBefore && context.budget.spent())
+                return {};
+            if (!secondBefore)
+                secondBefore = context.parser.score(*beforeText);
+            const auto& before = *secondBefore;
+            if (context.budget.spent())
+                return {};
+            const auto after = context.parser.score(*secondWindow(changed, moved));
+            if (!before || !after || !better(*after, *before))
+                continue;
+        }
+        out.push_back({ std::move(changed), *parse, edit.token, delta });
     }
     std::ranges::stable_sort(
         out, [](const Choice& a, const Choice& b) { return lessThan(a.parse, b.parse); });
     return out;
 }
 
-// Greedy: the best improving edit, again, up to a few rounds. Returns the sentence's end.
-std::size_t correctSentence(std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+// Greedy: the best improving edit, again, up to a few rounds. Every window after an edit moves
+// with it.
+void correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::size_t index,
     ParseScore current, const Context& context, int rounds,
     std::optional<std::vector<Choice>> firstRound = std::nullopt)
 {
     for (int round = 0; round < rounds && (current.nulls > 0 || round == 0); ++round) {
         auto found = round == 0 && firstRound ? std::move(*firstRound)
-                                              : improvements(tokens, begin, end, current, context);
+                                              : improvements(tokens, all[index], current, context);
         if (found.empty())
             break;
-        end += found.front().tokens.size() - tokens.size();
-        tokens = std::move(found.front().tokens);
-        current = found.front().parse;
+        auto& chosen = found.front();
+        shift(all, chosen);
+        tokens = std::move(chosen.tokens);
+        current = chosen.parse;
     }
-    return end;
 }
 
-} // namespace
-
-namespace {
 // Unlinked words over the sentences of `text` that `other` does not have word for word (those
 // count the same on both sides); sentences too long to parse count as none.
 int nullsOfOwnSentences(std::string_view text, std::string_view other, const LinkParser& parser)
@@ -153,11 +298,12 @@ int nullsOfOwnSentences(std::string_view text, std::string_view other, const Lin
     const auto tokens = text::tokenize(text);
     const auto otherTokens = text::tokenize(other);
     std::multiset<std::string> shared;
-    for (const auto& [begin, end] : sentences(otherTokens))
-        shared.insert(text::tidySpaces(joined(otherTokens, begin, end)));
+    for (const auto& window : windows(otherTokens))
+        shared.insert(text::tidySpaces(joined(otherTokens, window.parsed.first, window.parsed.second)));
     int nulls = 0;
-    for (const auto& [begin, end] : sentences(tokens)) {
-        const std::string sentence = text::tidySpaces(joined(tokens, begin, end));
+    for (const auto& window : windows(tokens)) {
+        const std::string sentence
+            = text::tidySpaces(joined(tokens, window.parsed.first, window.parsed.second));
         if (const auto same = shared.find(sentence); same != shared.end()) {
             shared.erase(same);
             continue;
@@ -167,6 +313,7 @@ int nullsOfOwnSentences(std::string_view text, std::string_view other, const Lin
     }
     return nulls;
 }
+
 } // namespace
 
 bool parsesNoWorse(std::string_view text, std::string_view source, const LinkParser* parser)
@@ -175,8 +322,8 @@ bool parsesNoWorse(std::string_view text, std::string_view source, const LinkPar
         || nullsOfOwnSentences(text, source, *parser) <= nullsOfOwnSentences(source, text, *parser);
 }
 
-std::vector<std::string> grammarAlternatives(
-    std::string_view tidied, const LinkParser* parser, SpellChecker& speller)
+std::vector<std::string> grammarAlternatives(std::string_view tidied, const LinkParser* parser,
+    SpellChecker& speller, std::chrono::microseconds parseBudget)
 {
     std::vector<Token> tokens = text::tokenize(tidied);
     SpellingAlternatives spelling;
@@ -186,46 +333,65 @@ std::vector<std::string> grammarAlternatives(
         out.push_back(text::join(tokens));
         return out;
     }
-    const Context context { *parser, speller, std::move(spelling),
-        std::chrono::steady_clock::now() + parseBudget };
-    // The first suggestion corrects every sentence; the others take the second and third best
-    // first edit in the first sentence that has any.
+    const Context context { *parser, speller, std::move(spelling), CpuBudget(parseBudget) };
+    // Windows are read shortest first (parse time grows steeply with length, so one long clause
+    // does not keep the short ones from being read), and one with unlinked words (most errors
+    // leave one) is corrected at once. The budget left then goes to the others, in order, for
+    // edits that only lower the cost.
+    auto all = windows(tokens);
+    std::vector<std::size_t> byLength(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        byLength[i] = i;
+    const auto length
+        = [&](std::size_t i) { return wordsIn(tokens, all[i].parsed.first, all[i].parsed.second); };
+    std::ranges::stable_sort(byLength, {}, length);
+
+    // The first suggestion corrects every window; the others take the second and third best
+    // first edit in the first window corrected.
     std::vector<Token> best = tokens;
     std::optional<std::vector<Choice>> firstChoices;
-    std::size_t firstBegin = 0, firstEnd = 0;
-    const auto ranges = sentences(tokens);
-    std::ptrdiff_t shift = 0;
-    for (const auto& [b, e] : ranges) {
-        const std::size_t begin = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(b) + shift);
-        const std::size_t end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(e) + shift);
-        if (std::chrono::steady_clock::now() > context.deadline)
-            break;
-        const auto parse = parser->score(joined(best, begin, end));
-        if (!parse)
-            continue;
+    std::vector<Window> firstWindows;
+    std::size_t firstIndex = 0;
+    const auto correct = [&](std::size_t i, const ParseScore& parse) {
         std::optional<std::vector<Choice>> firstRound;
         if (!firstChoices) {
-            auto choices = improvements(best, begin, end, *parse, context);
+            auto choices = improvements(best, all[i], parse, context);
             if (!choices.empty()) {
                 firstChoices = choices;
-                firstBegin = begin;
-                firstEnd = end;
+                firstWindows = all;
+                firstIndex = i;
             }
             firstRound = std::move(choices);
         }
-        const std::size_t newEnd
-            = correctSentence(best, begin, end, *parse, context, maximumRounds, std::move(firstRound));
-        shift += static_cast<std::ptrdiff_t>(newEnd) - static_cast<std::ptrdiff_t>(end);
+        correctWindow(best, all, i, parse, context, maximumRounds, std::move(firstRound));
+    };
+    std::vector<std::pair<std::size_t, ParseScore>> linked;
+    for (const std::size_t i : byLength) {
+        if (context.budget.spent())
+            break;
+        auto parse = parser->score(joined(best, all[i].parsed.first, all[i].parsed.second));
+        if (parse && parse->nulls > 0)
+            correct(i, *parse);
+        else if (parse)
+            linked.emplace_back(i, std::move(*parse));
+    }
+    std::ranges::sort(linked, {}, &std::pair<std::size_t, ParseScore>::first);
+    for (const auto& [i, parse] : linked) {
+        if (context.budget.spent())
+            break;
+        correct(i, parse);
     }
     out.push_back(text::join(best));
     if (firstChoices) {
         for (std::size_t i = 1; i < firstChoices->size() && out.size() < 3; ++i) {
-            auto alternative = (*firstChoices)[i].tokens;
-            const std::size_t end = firstEnd + alternative.size() - tokens.size();
+            const Choice& choice = (*firstChoices)[i];
+            auto alternative = choice.tokens;
             // Carried on only while words stay unlinked.
-            if ((*firstChoices)[i].parse.nulls > 0)
-                correctSentence(
-                    alternative, firstBegin, end, (*firstChoices)[i].parse, context, maximumRounds - 1);
+            if (choice.parse.nulls > 0) {
+                auto moved = firstWindows;
+                shift(moved, choice);
+                correctWindow(alternative, moved, firstIndex, choice.parse, context, maximumRounds - 1);
+            }
             out.push_back(text::join(alternative));
         }
     }

@@ -44,6 +44,9 @@ std::unique_ptr<LinkParser> LinkParser::open()
     parser->dictionary_ = dictionary_create_lang("en");
     if (!parser->dictionary_)
         return nullptr;
+    // The library finishes loading its tables on the first parse (a tenth of a second): here,
+    // not in the first request's budget.
+    parser->score("The parser is ready.");
     return parser;
 }
 

@@ -8,10 +8,12 @@
 
 namespace lumetta {
 
-WritingAssistant::WritingAssistant(SpellChecker& speller, const LlmClient* llm, const LinkParser* parser)
+WritingAssistant::WritingAssistant(
+    SpellChecker& speller, const LlmClient* llm, const LinkParser* parser, WritingAssistantOptions options)
     : speller_(speller)
     , llm_(llm)
     , parser_(parser)
+    , options_(options)
 {
 }
 
@@ -22,13 +24,14 @@ std::vector<std::string> WritingAssistant::ruleAlternatives(
     case WritingFeature::spelling:
         return rules::spellingAlternatives(text, language, speller_);
     case WritingFeature::grammar:
-        return rules::grammarAlternatives(text, language, speller_, parser_);
+        return rules::grammarAlternatives(text, language, speller_, parser_, options_.grammarParseBudget);
     default:
         break;
     }
     // Rewrites start from the corrected text ("you're letter" is an error to fix, not a
     // contraction to expand) and never leave it parsing worse.
-    const std::string source = rules::correctedForRewriting(text, language, speller_, parser_);
+    const std::string source
+        = rules::correctedForRewriting(text, language, speller_, parser_, options_.grammarParseBudget);
     std::vector<std::string> candidates;
     switch (feature) {
     case WritingFeature::formal:

@@ -4,6 +4,7 @@
 // features a language model first when one is configured (falling back to the rules on any
 // failure). Each suggestion carries the part of it that changed first. Thread-safe.
 
+#include "backend/EnglishGrammar.h"
 #include "backend/WritingFeature.h"
 
 #include <string>
@@ -22,12 +23,17 @@ struct WritingSuggestion {
     bool operator==(const WritingSuggestion&) const = default;
 };
 
+struct WritingAssistantOptions {
+    // CPU time of the request's thread that English grammar may spend parsing one text.
+    std::chrono::microseconds grammarParseBudget = english::defaultParseBudget;
+};
+
 class WritingAssistant {
 public:
     // `llm` may be null (rules only), `parser` too (English grammar then keeps to the safe
     // fixes); all must outlive the assistant.
-    WritingAssistant(
-        SpellChecker& speller, const LlmClient* llm = nullptr, const LinkParser* parser = nullptr);
+    WritingAssistant(SpellChecker& speller, const LlmClient* llm = nullptr,
+        const LinkParser* parser = nullptr, WritingAssistantOptions options = {});
 
     // At most three distinct suggestions that differ from `text`; empty when nothing changes.
     std::vector<WritingSuggestion> suggest(
@@ -40,6 +46,7 @@ private:
     SpellChecker& speller_;
     const LlmClient* llm_;
     const LinkParser* parser_;
+    WritingAssistantOptions options_;
 };
 
 } // namespace lumetta

@@ -269,12 +269,12 @@ std::vector<std::string> distinctAlternatives(std::string_view original, std::ve
     return out;
 }
 
-std::vector<std::string> grammarAlternatives(
-    std::string_view input, WritingLanguage language, SpellChecker& speller, const LinkParser* parser)
+std::vector<std::string> grammarAlternatives(std::string_view input, WritingLanguage language,
+    SpellChecker& speller, const LinkParser* parser, std::chrono::microseconds parseBudget)
 {
     const std::string full = fixGrammar(input, language);
     if (language == WritingLanguage::english) {
-        auto candidates = english::grammarAlternatives(full, parser, speller);
+        auto candidates = english::grammarAlternatives(full, parser, speller, parseBudget);
         // The same without the closing mark that the rules added, for a message that needs none.
         const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
         if (!candidates.empty() && open != full && full.starts_with(open)) {
@@ -292,13 +292,13 @@ std::vector<std::string> grammarAlternatives(
             fixGrammar(input, language, { .closeLastSentence = false }) });
 }
 
-std::string correctedForRewriting(
-    std::string_view input, WritingLanguage language, SpellChecker& speller, const LinkParser* parser)
+std::string correctedForRewriting(std::string_view input, WritingLanguage language, SpellChecker& speller,
+    const LinkParser* parser, std::chrono::microseconds parseBudget)
 {
     const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
     if (language != WritingLanguage::english)
         return applyPhrases(open, agreementFixes(language));
-    auto corrected = english::grammarAlternatives(open, parser, speller);
+    auto corrected = english::grammarAlternatives(open, parser, speller, parseBudget);
     return corrected.empty() ? open : corrected.front();
 }
 

@@ -4,6 +4,7 @@
 // Each list holds distinct texts that differ from the input, at most three; an empty list means
 // the feature has nothing to change. Safe from any thread (the spell checker locks itself).
 
+#include "backend/EnglishGrammar.h"
 #include "backend/LanguageRules.h"
 #include "backend/WritingFeature.h"
 
@@ -37,14 +38,15 @@ std::string fixSpelling(std::string_view text, WritingLanguage language, SpellCh
 // The alternatives differ in the candidate taken for the first misspelled word.
 std::vector<std::string> spellingAlternatives(
     std::string_view text, WritingLanguage language, SpellChecker& speller);
-// English: the parser chooses among rule and confusion-set candidates (see EnglishGrammar.h);
-// `parser` may be null.
+// English: the parser chooses among rule and confusion-set candidates (see EnglishGrammar.h),
+// within `parseBudget` of the thread's CPU time; `parser` may be null.
 std::vector<std::string> grammarAlternatives(std::string_view text, WritingLanguage language,
-    SpellChecker& speller, const LinkParser* parser = nullptr);
+    SpellChecker& speller, const LinkParser* parser = nullptr,
+    std::chrono::microseconds parseBudget = english::defaultParseBudget);
 // The text the rewrites start from: grammar and spelling errors fixed as the grammar feature's
 // first suggestion fixes them, but no closing mark added.
-std::string correctedForRewriting(
-    std::string_view text, WritingLanguage language, SpellChecker& speller, const LinkParser* parser);
+std::string correctedForRewriting(std::string_view text, WritingLanguage language, SpellChecker& speller,
+    const LinkParser* parser, std::chrono::microseconds parseBudget = english::defaultParseBudget);
 std::vector<std::string> formalAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> friendlyAlternatives(std::string_view text, WritingLanguage language);
 std::vector<std::string> shorterAlternatives(std::string_view text, WritingLanguage language);

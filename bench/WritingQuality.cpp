@@ -1,10 +1,12 @@
-// Writing quality of the rule-based spelling and grammar features on a dev set with known
-// corrections (bench/writing/devset.tsv). Prints, per language and feature, over the sentences
-// with an error: top-1 exact match, any-of-three exact match; over all sentences: precision / recall / F0.5
-// over word edits of the first suggestion (edits as differences between token sequences, counted the way
-// error-correction scorers do), and the rate of already-correct sentences left unchanged.
+// Writing quality of the rule-based spelling and grammar features on a set with known
+// corrections: bench/writing/devset.tsv (the rules were tuned on it) by default, or another set
+// in the same format such as bench/writing/heldout.tsv (written after tuning). Prints, per language and
+// feature, over the sentences with an error: top-1 exact match, any-of-three exact match; over all sentences:
+// precision / recall / F0.5 over word edits of the first suggestion (edits as differences between token
+// sequences, counted the way error-correction scorers do), and the rate of already-correct sentences left
+// unchanged.
 //
-//   build/bin/bench_writing_quality [devset.tsv] [--show-misses]
+//   build/bin/bench_writing_quality [bench/writing/heldout.tsv] [--show-misses]
 
 #include "backend/LinkParser.h"
 #include "backend/SpellChecker.h"
@@ -137,7 +139,7 @@ int main(int argc, char** argv)
     }
     const auto items = readDevSet(path);
     if (items.empty()) {
-        std::fprintf(stderr, "no dev set items in %s\n", path.c_str());
+        std::fprintf(stderr, "no items in %s\n", path.c_str());
         return 1;
     }
     SpellChecker speller;
@@ -183,6 +185,7 @@ int main(int argc, char** argv)
                 item.input.c_str(), first.c_str(), item.expected.c_str());
     }
 
+    std::printf("%s\n", path.c_str());
     std::printf("%-6s %-9s %5s %6s %6s %6s %6s %6s %10s %8s\n", "lang", "feature", "items", "top1", "any3",
         "P", "R", "F0.5", "unchanged", "ms/item");
     for (const auto& [key, s] : scores) {
