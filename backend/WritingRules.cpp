@@ -1,5 +1,6 @@
 #include "backend/WritingRules.h"
 
+#include "backend/AgreementRules.h"
 #include "backend/EnglishGrammar.h"
 #include "backend/RuleTokens.h"
 #include "backend/SpellChecker.h"
@@ -38,36 +39,6 @@ bool isQuestion(const std::vector<Token>& tokens, const LanguageRules& rules)
         }
     }
     return false;
-}
-
-// Pronoun and verb that cannot go together, and the form that agrees; only pairs with one
-// reading.
-std::span<const Phrase> agreementFixes(WritingLanguage language)
-{
-    static constexpr std::array<Phrase, 6> deutsch { { { "ich bist", "ich bin" }, { "ich ist", "ich bin" },
-        { "du bin", "du bist" }, { "du ist", "du bist" }, { "er bist", "er ist" },
-        { "sie bist", "sie ist" } } };
-    static constexpr std::array<Phrase, 4> franch { { { "je es", "je suis" }, { "je est", "je suis" },
-        { "tu suis", "tu es" }, { "nous est", "nous sommes" } } };
-    static constexpr std::array<Phrase, 6> spanish { { { "yo eres", "yo soy" }, { "yo es", "yo soy" },
-        { "tú soy", "tú eres" }, { "yo estás", "yo estoy" }, { "yo está", "yo estoy" },
-        { "tú estoy", "tú estás" } } };
-    static constexpr std::array<Phrase, 6> portuguese { { { "eu és", "eu sou" }, { "eu é", "eu sou" },
-        { "tu sou", "tu és" }, { "eu estás", "eu estou" }, { "eu está", "eu estou" },
-        { "tu estou", "tu estás" } } };
-    switch (language) {
-    case WritingLanguage::deutsch:
-        return deutsch;
-    case WritingLanguage::franch:
-        return franch;
-    case WritingLanguage::spanish:
-        return spanish;
-    case WritingLanguage::portuguese:
-        return portuguese;
-    case WritingLanguage::english:
-        break;
-    }
-    return {};
 }
 
 } // namespace
@@ -284,7 +255,7 @@ std::vector<std::string> grammarAlternatives(std::string_view input, WritingLang
         }
         return distinctAlternatives(input, std::move(candidates));
     }
-    const std::string agreed = applyPhrases(full, agreementFixes(language));
+    const std::string agreed = fixAgreement(full, language);
     if (agreed != full)
         return distinctAlternatives(input, { agreed, full });
     return distinctAlternatives(input,
@@ -297,7 +268,7 @@ std::string correctedForRewriting(std::string_view input, WritingLanguage langua
 {
     const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
     if (language != WritingLanguage::english)
-        return applyPhrases(open, agreementFixes(language));
+        return fixAgreement(open, language);
     auto corrected = english::grammarAlternatives(open, parser, speller, parseBudget);
     return corrected.empty() ? open : corrected.front();
 }

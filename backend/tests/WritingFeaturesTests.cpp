@@ -1,3 +1,4 @@
+#include "backend/AgreementRules.h"
 #include "backend/LlmClient.h"
 #include "backend/WritingAssistant.h"
 #include "backend/WritingRules.h"
@@ -142,7 +143,14 @@ INSTANTIATE_TEST_SUITE_P(Grammar, WritingFeatureTable,
         FeatureCase { spanish, grammar, "hola , mañana vamos a la playa",
             { "Hola, mañana vamos a la playa.", "Hola, mañana vamos a la playa" }, "Hola," },
         FeatureCase { portuguese, grammar, "olá , amanhã vamos à praia",
-            { "Olá, amanhã vamos à praia.", "Olá, amanhã vamos à praia" }, "Olá," }));
+            { "Olá, amanhã vamos à praia.", "Olá, amanhã vamos à praia" }, "Olá," },
+        // Agreement first, then the text with only the punctuation fixed.
+        FeatureCase { deutsch, grammar, "wir ist morgen da", { "Wir sind morgen da.", "Wir ist morgen da." },
+            "Wir sind" },
+        FeatureCase { spanish, grammar, "Para ellos es difícil, pero ellos tiene tiempo",
+            { "Para ellos es difícil, pero ellos tienen tiempo.",
+                "Para ellos es difícil, pero ellos tiene tiempo." },
+            "tienen tiempo." }));
 
 INSTANTIATE_TEST_SUITE_P(Formal, WritingFeatureTable,
     ::testing::Values(
@@ -247,6 +255,91 @@ TEST(GrammarRules, LeaveWhatIsAlreadyRightAlone)
     };
     for (const auto& c : cases)
         EXPECT_EQ(rules::fixGrammar(c.input, c.language), c.expected) << c.input;
+}
+
+// A subject pronoun with another person's form of a common verb gets its own form, and nothing
+// else in the sentence changes.
+TEST(AgreementRules, GiveThePronounItsOwnForm)
+{
+    struct Case {
+        WritingLanguage language;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        { deutsch, "wir ist morgen da", "wir sind morgen da" },
+        { deutsch, "Wir ist morgen da", "Wir sind morgen da" },
+        { deutsch, "Ich hast keine Zeit", "Ich habe keine Zeit" },
+        { deutsch, "Morgen geht es nicht, ich muss arbeiten, du kann ja kommen",
+            "Morgen geht es nicht, ich muss arbeiten, du kannst ja kommen" },
+        { deutsch, "Er bist krank und wir hat Urlaub", "Er ist krank und wir haben Urlaub" },
+        { deutsch, "ich sind müde, weil ich kommst von der Arbeit",
+            "ich bin müde, weil ich komme von der Arbeit" },
+        { deutsch, "WIR IST DA", "WIR SIND DA" },
+        { deutsch, "Du möchte nicht", "Du möchtest nicht" },
+        { franch, "ils est en retard", "ils sont en retard" },
+        { franch, "Ils va au cinéma", "Ils vont au cinéma" },
+        { franch, "Demain, tu peut venir mais on sont pressés", "Demain, tu peux venir mais on est pressés" },
+        { franch, "je as faim", "j'ai faim" },
+        { franch, "Je as faim", "J'ai faim" },
+        { franch, "J'as faim et j'est fatigué", "J'ai faim et je suis fatigué" },
+        { franch, "Je sais qu'ils est là", "Je sais qu'ils sont là" },
+        { franch, "Tu fait quoi", "Tu fais quoi" },
+        { spanish, "nosotros es amigos", "nosotros somos amigos" },
+        { spanish, "Ellos tiene razón", "Ellos tienen razón" },
+        { spanish, "Hoy no, ellos tiene prisa", "Hoy no, ellos tienen prisa" },
+        { spanish, "Creo que ustedes puede ganar", "Creo que ustedes pueden ganar" },
+        { spanish, "¿Tú quiere venir?", "¿Tú quieres venir?" },
+        { spanish, "Yo va a la playa pero ella van al cine", "Yo voy a la playa pero ella va al cine" },
+        { portuguese, "eles está em casa", "eles estão em casa" },
+        { portuguese, "Nós vai amanhã", "Nós vamos amanhã" },
+        { portuguese, "Amanhã não, eles tem aulas", "Amanhã não, eles têm aulas" },
+        { portuguese, "Eu é professor, mas você são médico", "Eu sou professor, mas você é médico" },
+        { portuguese, "Acho que eu pode ir", "Acho que eu posso ir" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rules::fixAgreement(c.input, c.language), c.expected) << c.input;
+}
+
+// Right sentences whose pronoun and verb only look like a slip: an object or stressed pronoun, a
+// pronoun after a preposition, a form shared by two persons or verbs, a compound subject, an
+// infinitive, reported speech, an impersonal verb.
+TEST(AgreementRules, LeaveEveryRightReadingAlone)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { deutsch, "Ihr ist kalt" },
+        { deutsch, "es sind viele" },
+        { deutsch, "Sie sind" },
+        { deutsch, "sie ist" },
+        { deutsch, "sie sind" },
+        { deutsch, "Du und ich sind Freunde" },
+        { deutsch, "Ich weiß, dass er kommen will" },
+        { deutsch, "Er sagt, er habe keine Zeit" },
+        { deutsch, "Ich könnt dir helfen" },
+        { deutsch, "Weil er sein Auto verkauft" },
+        { franch, "il nous a dit" },
+        { franch, "je vous ai vu" },
+        { franch, "Tu suis le cours" },
+        { franch, "Elle et moi sommes là" },
+        { franch, "nous est" }, // "cela nous est utile": not a subject here
+        { spanish, "para ellos es difícil" },
+        { spanish, "para nosotros es" },
+        { spanish, "Juan y yo somos amigos" },
+        { spanish, "Pedro y ella van al cine" },
+        { spanish, "Ni tú ni yo tenemos la culpa" },
+        { spanish, "Alguien más alto que yo es difícil de encontrar" },
+        { spanish, "Yo es que no puedo" },
+        { spanish, "Yo hace años que no voy" },
+        { spanish, "tu casa es bonita" },
+        { spanish, "el es mi amigo" }, // the accent is the spell checker's business
+        { portuguese, "para eles é difícil" },
+        { portuguese, "Ela e eu somos amigos" },
+        { portuguese, "Eu é que sei" },
+        { portuguese, "Com você está tudo bem" },
+        { portuguese, "Ele é mais alto do que eu é" },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(rules::fixAgreement(input, language), input) << input;
+    EXPECT_EQ(rules::fixAgreement("we is", english), "we is");
 }
 
 TEST(PhraseRules, KeepCapitalizationAndCleanUpAroundRemovals)
