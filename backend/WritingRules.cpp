@@ -23,10 +23,38 @@ std::string lastSentence(const std::vector<Token>& tokens)
     return text::tidySpaces(normalized(text::join(sentence)));
 }
 
-bool isQuestion(const std::vector<Token>& tokens, const LanguageRules& rules)
+// A German yes/no question opens with the finite verb and "du" or "ihr": "Kommst du heute Abend",
+// "Habt ihr Zeit". The imperative ("Komm du mal her") has no "-st", and the words before the
+// pronoun that only look like such a verb ("Selbst du", "Jetzt ihr") are no verbs.
+bool opensWithVerbAndYou(std::string_view sentence)
+{
+    const auto words = split(sentence);
+    if (words.size() < 2)
+        return false;
+    const std::string& verb = words[0];
+    std::string_view you = words[1];
+    while (you.ends_with(',') || you.ends_with('?') || you.ends_with('!'))
+        you.remove_suffix(1);
+    static constexpr std::array notVerbs { "jetzt", "nicht", "selbst", "erst", "zuerst", "zuletzt", "sonst",
+        "meist", "fast", "einst", "längst", "bereits", "seit", "damit", "somit", "womit", "mit", "halt",
+        "gut", "heut", "recht", "dort", "oft", "vielleicht", "nebst", "samt", "statt", "anstatt", "nur",
+        "auch" };
+    if (verb.size() < 3 || contains(notVerbs, verb))
+        return false;
+    if (you == "du")
+        return verb.ends_with("st") || verb.ends_with("\u00DFt") || verb.ends_with("zt")
+            || verb.ends_with("xt");
+    if (you == "ihr")
+        return verb.ends_with('t') || verb == "seid";
+    return false;
+}
+
+bool isQuestion(const std::vector<Token>& tokens, const LanguageRules& rules, WritingLanguage language)
 {
     const std::string sentence = lastSentence(tokens);
     if (sentence.starts_with("\u00BF"))
+        return true;
+    if (language == WritingLanguage::deutsch && opensWithVerbAndYou(sentence))
         return true;
     // The sentence or its last clause ("..., can you come") opens with a question word.
     const auto comma = sentence.rfind(", ");
@@ -216,7 +244,7 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         auto last = std::find_if(
             undoubled.rbegin(), undoubled.rend(), [](const Token& t) { return !isSpaceToken(t); });
         if (last != undoubled.rend() && last->kind == Kind::word) {
-            const bool question = isQuestion(undoubled, rules);
+            const bool question = isQuestion(undoubled, rules, language);
             if (rules.spaceBeforeHighPunctuation && question)
                 undoubled.push_back({ Kind::space, " " });
             undoubled.push_back({ Kind::mark, question ? "?" : "." });

@@ -342,6 +342,32 @@ TEST(AgreementRules, LeaveEveryRightReadingAlone)
     EXPECT_EQ(rules::fixAgreement("we is", english), "we is");
 }
 
+// German asks a yes/no question by opening with the verb; elsewhere a statement and an intonation
+// question look alike, so they keep the full stop.
+TEST(GrammarRules, GermanVerbFirstWithDuOrIhrIsAQuestion)
+{
+    struct Case {
+        WritingLanguage language;
+        std::string input, expected;
+    };
+    const Case cases[] = {
+        { deutsch, "kommst du heute abend", "Kommst du heute abend?" },
+        { deutsch, "Habt ihr Zeit", "Habt ihr Zeit?" },
+        { deutsch, "seid ihr schon da", "Seid ihr schon da?" },
+        { deutsch, "weißt du das schon", "Weißt du das schon?" },
+        { deutsch, "Ich bin da. Brauchst du noch etwas", "Ich bin da. Brauchst du noch etwas?" },
+        { deutsch, "Komm du mal her", "Komm du mal her." }, // imperative
+        { deutsch, "Selbst du weißt das", "Selbst du weißt das." },
+        { deutsch, "Jetzt ihr", "Jetzt ihr." },
+        { deutsch, "Du kommst heute Abend", "Du kommst heute Abend." },
+        { franch, "tu viens demain", "Tu viens demain." },
+        { spanish, "vienes mañana", "Vienes mañana." },
+        { portuguese, "vens amanhã", "Vens amanhã." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rules::fixGrammar(c.input, c.language), c.expected) << c.input;
+}
+
 TEST(PhraseRules, KeepCapitalizationAndCleanUpAroundRemovals)
 {
     const Phrase table[]
