@@ -49,20 +49,45 @@ bool opensWithVerbAndYou(std::string_view sentence)
     return false;
 }
 
+// German puts a comma before every subordinate clause, so a part that opens with a question word
+// may still be a statement: an indirect question has its subject right after the question word
+// ("Ich weiß nicht, wo er ist", "Wie du willst"), and the main clause after a subordinate one opens
+// with its verb ("Wenn du Zeit hast, können wir gehen").
+bool germanPartAsks(std::string_view part, bool afterComma, std::string_view sentence)
+{
+    static constexpr std::array whWords { "wer", "wen", "wem", "was", "wann", "wo", "woher", "wohin", "warum",
+        "wieso", "weshalb", "wie", "welche", "welcher", "welches", "welchen" };
+    static constexpr std::array subjects { "ich", "du", "er", "sie", "es", "wir", "ihr", "man", "der", "die",
+        "das", "den", "dem", "ein", "eine", "mein", "meine", "dein", "deine", "sein", "seine", "unser",
+        "unsere" };
+    static constexpr std::array subordinators { "wenn", "falls", "weil", "da", "als", "ob", "obwohl",
+        "sobald", "nachdem", "bevor", "dass", "damit", "während", "solange" };
+    const auto words = split(part);
+    if (words.empty())
+        return false;
+    if (contains(whWords, words[0]))
+        return words.size() < 2 || !contains(subjects, words[1]);
+    const auto opening = split(sentence);
+    return !afterComma || opening.empty() || !contains(subordinators, opening.front());
+}
+
 bool isQuestion(const std::vector<Token>& tokens, const LanguageRules& rules, WritingLanguage language)
 {
     const std::string sentence = lastSentence(tokens);
     if (sentence.starts_with("\u00BF"))
         return true;
-    if (language == WritingLanguage::deutsch && opensWithVerbAndYou(sentence))
+    const bool german = language == WritingLanguage::deutsch;
+    if (german && opensWithVerbAndYou(sentence))
         return true;
     // The sentence or its last clause ("..., can you come") opens with a question word.
     const auto comma = sentence.rfind(", ");
     const std::string clause = comma == std::string::npos ? std::string() : sentence.substr(comma + 2);
     for (const auto word : rules.questionWords) {
-        for (const std::string& part : { sentence, clause }) {
+        for (const bool afterComma : { false, true }) {
+            const std::string& part = afterComma ? clause : sentence;
             if (part.starts_with(word)
-                && (part.size() == word.size() || part[word.size()] == ' ' || part[word.size()] == ','))
+                && (part.size() == word.size() || part[word.size()] == ' ' || part[word.size()] == ',')
+                && (!german || germanPartAsks(part, afterComma, sentence)))
                 return true;
         }
     }

@@ -344,7 +344,7 @@ TEST(AgreementRules, LeaveEveryRightReadingAlone)
 
 // German asks a yes/no question by opening with the verb; elsewhere a statement and an intonation
 // question look alike, so they keep the full stop.
-TEST(GrammarRules, GermanVerbFirstWithDuOrIhrIsAQuestion)
+TEST(GrammarRules, GermanQuestionsAreToldFromStatements)
 {
     struct Case {
         WritingLanguage language;
@@ -360,6 +360,13 @@ TEST(GrammarRules, GermanVerbFirstWithDuOrIhrIsAQuestion)
         { deutsch, "Selbst du weißt das", "Selbst du weißt das." },
         { deutsch, "Jetzt ihr", "Jetzt ihr." },
         { deutsch, "Du kommst heute Abend", "Du kommst heute Abend." },
+        // After a comma: a direct question, an indirect one, a main clause after a subordinate one.
+        { deutsch, "Ich komme gleich, wo bist du", "Ich komme gleich, wo bist du?" },
+        { deutsch, "Ich weiß nicht, wo er ist", "Ich weiß nicht, wo er ist." },
+        { deutsch, "Wie du willst", "Wie du willst." },
+        { deutsch, "Wenn du Zeit hast, können wir essen gehen",
+            "Wenn du Zeit hast, können wir essen gehen." },
+        { deutsch, "Es regnet, kannst du mich abholen", "Es regnet, kannst du mich abholen?" },
         { franch, "tu viens demain", "Tu viens demain." },
         { spanish, "vienes mañana", "Vienes mañana." },
         { portuguese, "vens amanhã", "Vens amanhã." },
