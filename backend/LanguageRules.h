@@ -40,6 +40,8 @@ struct LanguageRules {
     bool spaceBeforeHighPunctuation = false;
     // English writes the lone pronoun "i" as "I".
     bool capitalPronounI = false;
+    // Words typed in two pieces that are never right apart ("with out" → "without").
+    std::span<const Phrase> splitWords {};
 };
 
 const LanguageRules& languageRules(WritingLanguage language);

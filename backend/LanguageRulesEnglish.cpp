@@ -203,10 +203,23 @@ constexpr std::array englishDoubles { "that"sv, "had"sv, "is"sv };
 constexpr std::array englishAbbreviations { "e.g"sv, "i.e"sv, "etc"sv, "vs"sv, "mr"sv, "mrs"sv, "ms"sv,
     "dr"sv, "st"sv, "no"sv };
 
+// Only pairs with no reading apart: "with in" ("dealt with in May"), "to day" ("day to day") and
+// "some thing" ("some thing in the attic") can be right as typed, so they are not here.
+constexpr std::array englishSplitWords {
+    Phrase { "with out", "without" },
+    Phrase { "him self", "himself" },
+    Phrase { "her self", "herself" },
+    Phrase { "it self", "itself" },
+    Phrase { "them selves", "themselves" },
+    Phrase { "your selves", "yourselves" },
+    Phrase { "to morrow", "tomorrow" },
+    Phrase { "there fore", "therefore" },
+};
+
 } // namespace
 
 const LanguageRules englishRules { englishFormal, englishFriendly, englishShorter, englishEmoji,
     englishQuestions, englishDoubles, englishAbbreviations, "Hello,", "Kind regards.", "Hey!", "😊", false,
-    true };
+    true, englishSplitWords };
 
 } // namespace lumetta

@@ -1,3 +1,4 @@
+#include "backend/LanguageRules.h"
 #include "backend/RuleTokens.h"
 #include "backend/SpellChecker.h"
 #include "backend/WritingRules.h"
@@ -82,23 +83,35 @@ std::optional<std::string> corrected(
     return text::join(tokens);
 }
 
+// `input` with the words typed in two pieces joined: each piece is a word, so the spell checker
+// alone would never see them.
+std::string joinedSplitWords(std::string_view input, WritingLanguage language)
+{
+    const auto table = languageRules(language).splitWords;
+    return table.empty() ? std::string(input) : applyPhrases(input, table);
+}
+
 } // namespace
 
 std::string fixSpelling(std::string_view input, WritingLanguage language, SpellChecker& speller)
 {
-    const auto tokens = text::tokenize(input);
-    return corrected(tokens, findMisspellings(tokens, language, speller), 0).value_or(std::string(input));
+    const std::string joined = joinedSplitWords(input, language);
+    const auto tokens = text::tokenize(joined);
+    return corrected(tokens, findMisspellings(tokens, language, speller), 0).value_or(joined);
 }
 
 std::vector<std::string> spellingAlternatives(
     std::string_view input, WritingLanguage language, SpellChecker& speller)
 {
-    const auto tokens = text::tokenize(input);
+    const std::string joined = joinedSplitWords(input, language);
+    const auto tokens = text::tokenize(joined);
     const auto misspellings = findMisspellings(tokens, language, speller);
     std::vector<std::string> candidates;
     for (std::size_t alternative = 0; alternative < 3; ++alternative)
         if (auto text = corrected(tokens, misspellings, alternative))
             candidates.push_back(std::move(*text));
+    if (candidates.empty())
+        candidates.push_back(joined); // dropped below when nothing was joined either
     return distinctAlternatives(input, std::move(candidates));
 }
 

@@ -111,6 +111,31 @@ TEST(SpellingRanking, TheCommonWordComesFirstInEveryLanguage)
     }
 }
 
+// Two pieces that are each a word, so the spell checker alone never sees them.
+TEST(SpellingRules, JoinWordsTypedInTwoPiecesOnlyWhereTheyAreNeverRightApart)
+{
+    WritingAssistant assistant(speller());
+    const std::vector<std::pair<std::string, std::string>> joined {
+        { "I can't do it with out you", "I can't do it without you" },
+        { "With out a doubt", "Without a doubt" },
+        { "He hurt him self again", "He hurt himself again" },
+        { "See you to morrow", "See you tomorrow" },
+        { "I recieve it to morrow", "I receive it tomorrow" },
+        { "They did it them selves, there fore it is theirs",
+            "They did it themselves, therefore it is theirs" },
+    };
+    for (const auto& [typed, right] : joined) {
+        const auto suggestions = assistant.suggest(WritingFeature::spelling, WritingLanguage::english, typed);
+        ASSERT_FALSE(suggestions.empty()) << typed;
+        EXPECT_EQ(suggestions.front().response, right) << typed;
+    }
+    for (const std::string right : { "I dealt with in-laws and with in-house teams",
+             "It went from day to day", "She has her self-esteem back", "Will it self-destruct?",
+             "Without you, I would go there for sure" })
+        EXPECT_TRUE(assistant.suggest(WritingFeature::spelling, WritingLanguage::english, right).empty())
+            << right;
+}
+
 TEST(SpellingRanking, LikelySlipsCostLessThanOtherEdits)
 {
     using enum WritingLanguage;
