@@ -10,6 +10,7 @@
 #include "bench/HttpPathBench.h"
 
 #include "platform/http/HttpSession.h"
+#include "platform/http/HttpTransfer.h"
 #include "platform/http/Url.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "testing/http/TestServer.h"
@@ -64,26 +65,11 @@ benchmark::Counter nanosecondsPerIteration(const benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-std::size_t discard(char*, std::size_t size, std::size_t count, void*)
-{
-    return size * count;
-}
-
-// The options HttpSession sets once per handle shape (no CA file configured).
+// The options HttpSession sets once per handle shape: the session's own set-up, with no CA file
+// configured.
 void setSessionOptions(CURL* easy)
 {
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Lumetta");
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 604800000L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &discard);
+    detail::configureSessionOptions(easy, HttpSessionConfiguration {}, false);
 }
 
 // What the session sets for every request, whatever the handle's shape.
