@@ -5,13 +5,13 @@
 // configuration lumetta-ctl fetches into the device home, as scripts/run does.
 #include "testing/AccessibleWidgets.h"
 #include "testing/DefaultRoute.h"
+#include "testing/EventLoopSpin.h"
 #include "testing/backend/BackendProcess.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +24,7 @@
 
 namespace {
 
-template <class Done> bool spinUntil(Done done, int boundMs = 10000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
+using lumetta::testing::spinUntil;
 
 QWidget* panel()
 {

@@ -6,9 +6,9 @@
 #include "device/startup/Device.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/keyboardkit/UrlRouter.h"
+#include "testing/EventLoopSpin.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <fstream>
@@ -19,14 +19,7 @@
 namespace lumetta::device {
 namespace {
 
-template <class Done> bool spinUntil(Done done, int boundMs = 10000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
+using lumetta::testing::spinUntil;
 
 const QString urlSocket = QStringLiteral("lumetta-device-commands-test-%1").arg(::getpid());
 

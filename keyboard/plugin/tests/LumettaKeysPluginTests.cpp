@@ -10,10 +10,10 @@
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/DefaultRoute.h"
+#include "testing/EventLoopSpin.h"
 #include "testing/backend/BackendProcess.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPluginLoader>
@@ -26,14 +26,10 @@ namespace {
 using testing::findAccessible;
 using testing::pressAccessible;
 
-template <class Done> bool spinUntil(Done done, int boundMs = 20000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
+using lumetta::testing::spinUntil;
+
+// The plugin's first answers come from a real backend process.
+constexpr int pluginBoundMs = 20000;
 
 std::vector<QWidget*> suggestionRows(QWidget* root)
 {
@@ -92,14 +88,18 @@ TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
 
     // The keyboard starts its reachability monitor a second after set-up; its analytics say when.
     const QString events = QString::fromStdString((home / "Analytics" / "app.lumetta.keys.jsonl").string());
-    ASSERT_TRUE(spinUntil([&] {
-        QFile file(events);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("isEnable");
-    })) << "the deferred start did not run";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            QFile file(events);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("isEnable");
+        },
+        pluginBoundMs))
+        << "the deferred start did not run";
     spinUntil([] { return false; }, 100);
 
     ASSERT_TRUE(pressAccessible(view, "assistantButton"));
-    ASSERT_TRUE(spinUntil([&] { return !suggestionRows(view).empty(); })) << "no suggestion rows";
+    ASSERT_TRUE(spinUntil([&] { return !suggestionRows(view).empty(); }, pluginBoundMs))
+        << "no suggestion rows";
     const QString suggestion = suggestionRows(view).front()->accessibleName();
     ASSERT_TRUE(pressAccessible(view, suggestion));
     EXPECT_EQ(field.text(), suggestion);

@@ -1,8 +1,8 @@
 #include "platform/runtime/Timer.h"
 #include "platform/ui/QtMainQueue.h"
+#include "testing/EventLoopSpin.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -16,14 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Spins the real Qt event loop until `done` or a real-time bound; the adapter is real time.
-template <class Done> bool spinUntil(Done done, int boundMs = 5000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
+using lumetta::testing::spinUntil;
 
 TEST(QtMainQueueTest, RunsDelayedTaskOnGuiThreadNoEarlierThanItsDelay)
 {
