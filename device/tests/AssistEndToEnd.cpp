@@ -13,21 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-json tap(const std::string& name)
-{
-    return { { "cmd", "tap" }, { "name", name } };
-}
-
-json waitFor(const std::string& name, int timeoutMs = 10000)
-{
-    return { { "cmd", "waitFor" }, { "name", name }, { "timeoutMs", timeoutMs } };
-}
-
 const json tree = { { "cmd", "tree" } };
 const json notesText = { { "cmd", "text" }, { "field", "notes" } };
-
-const json addedWithFullAccess = { { "cmd", "system" },
-    { "set", { { "keyboardAdded", true }, { "fullAccess", true }, { "activeKeyboard", "lumetta" } } } };
 
 // The suggestion rows on screen: named by the whole text they offer, so they mention `word`.
 std::vector<std::string> suggestionsMentioning(
@@ -58,7 +45,7 @@ protected:
         EXPECT_TRUE(device.has_value()) << device.error();
         if (!device)
             return nullptr;
-        auto set = (*device)->ok(addedWithFullAccess);
+        auto set = (*device)->ok(addedWithFullAccess());
         auto focused = (*device)->ok({ { "cmd", "focus" }, { "field", "notes" } });
         auto toolbar = (*device)->ok(waitFor("assistantButton"));
         EXPECT_TRUE(set && focused && toolbar) << (!set ? set.error()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -60,6 +61,29 @@ protected:
 
     QTemporaryDir home_;
 };
+
+// Device commands the tests send.
+inline nlohmann::json tap(const std::string& name)
+{
+    return { { "cmd", "tap" }, { "name", name } };
+}
+inline nlohmann::json waitFor(const std::string& name, int timeoutMs = 10000)
+{
+    return { { "cmd", "waitFor" }, { "name", name }, { "timeoutMs", timeoutMs } };
+}
+// Sets the phone's state as Settings would after adding the keyboard with full access and
+// choosing it.
+inline nlohmann::json addedWithFullAccess()
+{
+    return { { "cmd", "system" },
+        { "set", { { "keyboardAdded", true }, { "fullAccess", true }, { "activeKeyboard", "lumetta" } } } };
+}
+// `command` sent on to Lumetta's own automation socket.
+inline nlohmann::json inLumetta(nlohmann::json command)
+{
+    command["app"] = "Lumetta";
+    return command;
+}
 
 // The first visible node named `name` in a "tree" answer, or nullopt.
 std::optional<nlohmann::json> findNode(const nlohmann::json& tree, const std::string& name);

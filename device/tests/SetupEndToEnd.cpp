@@ -9,25 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-json tap(const std::string& name)
-{
-    return { { "cmd", "tap" }, { "name", name } };
-}
-
-json waitFor(const std::string& name, int timeoutMs = 10000)
-{
-    return { { "cmd", "waitFor" }, { "name", name }, { "timeoutMs", timeoutMs } };
-}
-
-json inLumetta(json command)
-{
-    command["app"] = "Lumetta";
-    return command;
-}
-
-const json addedWithFullAccess = { { "cmd", "system" },
-    { "set", { { "keyboardAdded", true }, { "fullAccess", true }, { "activeKeyboard", "lumetta" } } } };
-
 class SetupEndToEnd : public DeviceEndToEnd {
 protected:
     // A phone whose Lumetta has shown its onboarding (it opens on its home), with the keyboard
@@ -41,7 +22,7 @@ protected:
         EXPECT_TRUE(device.has_value()) << (device ? std::string() : device.error());
         if (shown.status != 0 || !device)
             return nullptr;
-        auto set = (*device)->ok(addedWithFullAccess);
+        auto set = (*device)->ok(addedWithFullAccess());
         EXPECT_TRUE(set.has_value()) << (set ? std::string() : set.error());
         return set ? std::move(*device) : nullptr;
     }

@@ -133,7 +133,25 @@ struct InvalidSet {
     const char* named; // what the error must name
 };
 
-TEST_F(DeviceStateTest, AnInvalidSetWritesNothingAndNamesTheMember)
+class DeviceStateRefusals : public DeviceStateTest {
+protected:
+    // Each set, applied over a file holding `before`, is refused naming its member, and the file
+    // keeps `before` byte for byte.
+    void expectEachRefused(const std::string& before, const std::vector<InvalidSet>& cases)
+    {
+        for (const InvalidSet& c : cases) {
+            SCOPED_TRACE(c.set);
+            write(before);
+            DeviceState state(file(), keys);
+            auto applied = state.apply(json::parse(c.set));
+            ASSERT_FALSE(applied);
+            EXPECT_NE(applied.error().find(c.named), std::string::npos) << applied.error();
+            EXPECT_EQ(text(), before);
+        }
+    }
+};
+
+TEST_F(DeviceStateRefusals, AnInvalidSetWritesNothingAndNamesTheMember)
 {
     const std::vector<InvalidSet> cases {
         { R"({"bogus": 1})", "bogus" },
@@ -147,18 +165,10 @@ TEST_F(DeviceStateTest, AnInvalidSetWritesNothingAndNamesTheMember)
         { R"("airplane")", "object" },
     };
     const std::string before = R"({"badge": 4, "keyboards": ["app.lumetta.keys"], "airplane": false})";
-    for (const InvalidSet& c : cases) {
-        SCOPED_TRACE(c.set);
-        write(before);
-        DeviceState state(file(), keys);
-        auto applied = state.apply(json::parse(c.set));
-        ASSERT_FALSE(applied);
-        EXPECT_NE(applied.error().find(c.named), std::string::npos) << applied.error();
-        EXPECT_EQ(text(), before);
-    }
+    expectEachRefused(before, cases);
 }
 
-TEST_F(DeviceStateTest, AKeyboardThatIsNotAddedCanBeNeitherGrantedNorActivated)
+TEST_F(DeviceStateRefusals, AKeyboardThatIsNotAddedCanBeNeitherGrantedNorActivated)
 {
     const std::vector<InvalidSet> cases {
         { R"({"fullAccess": true})", "fullAccess" },
@@ -166,15 +176,7 @@ TEST_F(DeviceStateTest, AKeyboardThatIsNotAddedCanBeNeitherGrantedNorActivated)
         { R"({"keyboardAdded": false, "fullAccess": true})", "fullAccess" },
     };
     const std::string before = R"({"badge": 4})";
-    for (const InvalidSet& c : cases) {
-        SCOPED_TRACE(c.set);
-        write(before);
-        DeviceState state(file(), keys);
-        auto applied = state.apply(json::parse(c.set));
-        ASSERT_FALSE(applied);
-        EXPECT_NE(applied.error().find(c.named), std::string::npos) << applied.error();
-        EXPECT_EQ(text(), before);
-    }
+    expectEachRefused(before, cases);
     write(before);
     DeviceState state(file(), keys);
     EXPECT_FALSE(state.setFullAccess(true));
