@@ -100,41 +100,6 @@ constexpr std::array<std::string_view, 36> degreeWords { "hot", "cold", "much", 
 constexpr std::array<std::string_view, 9> personalPronouns { "i", "you", "he", "she", "it", "we", "they",
     "me", "us" };
 
-// British spellings ("neighbours", "cancelled", "realise", "centre", "defence") written as the
-// American dictionary has them: one spelling difference at a time, then all of them.
-std::vector<std::string> americanSpellings(const std::string& word)
-{
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> differences { {
-        { "grey", "gray" },
-        { "our", "or" },
-        { "ise", "ize" },
-        { "isi", "izi" },
-        { "isa", "iza" },
-        { "yse", "yze" },
-        { "ysi", "yzi" },
-        { "lle", "le" },
-        { "lli", "li" },
-        { "tre", "ter" },
-        { "ence", "ense" },
-        { "ogue", "og" },
-    } };
-    std::vector<std::string> out;
-    std::string all = word;
-    for (const auto& [british, american] : differences) {
-        // The last occurrence: the spelling differences sit in the ending or the stem's end.
-        if (const auto at = word.rfind(british); at != std::string::npos) {
-            std::string one = word;
-            one.replace(at, british.size(), american);
-            out.push_back(std::move(one));
-        }
-        if (const auto at = all.rfind(british); at != std::string::npos)
-            all.replace(at, british.size(), american);
-    }
-    if (all != word)
-        out.push_back(std::move(all));
-    return out;
-}
-
 template <class Range> bool contains(const Range& range, std::string_view value)
 {
     return std::ranges::find(range, value) != std::ranges::end(range);
@@ -204,13 +169,6 @@ std::vector<std::string> verbForms(const std::string& word, SpellChecker& spelle
 
 } // namespace
 
-bool isBritishSpelling(std::string_view word, SpellChecker& speller)
-{
-    const std::string w = lower(word);
-    return std::ranges::any_of(americanSpellings(w),
-        [&](const std::string& american) { return speller.isCorrect(WritingLanguage::english, american); });
-}
-
 std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit)
 {
     if (!edit.replacement.empty()) {
@@ -261,8 +219,7 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         const bool name = text::startsUpper(token.text) && !atStart;
         if (!name && !text::isAllUpper(token.text) && token.text.size() > 1 && token.text.size() <= 100
             && std::ranges::none_of(token.text, [](char c) { return c >= '0' && c <= '9'; })
-            && !speller.isCorrect(WritingLanguage::english, token.text)
-            && !isBritishSpelling(token.text, speller)) {
+            && !speller.isCorrect(WritingLanguage::english, token.text)) {
             const auto candidates = speller.suggestions(WritingLanguage::english, token.text);
             if (!candidates.empty() && candidates.front().find(' ') == std::string::npos) {
                 token.text = text::withCaseOf(token.text, candidates.front());

@@ -41,9 +41,6 @@ using SpellingAlternatives = std::map<std::string, std::vector<std::string>>;
 // The safe fixes: no parser needed to know they are right.
 void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingAlternatives& alternatives);
 
-// A correct British spelling that the (American) dictionary lacks: "neighbours", "cancelled".
-bool isBritishSpelling(std::string_view word, SpellChecker& speller);
-
 // Whether the word token `token` of [begin, end), or a word beside it other than `ignored`, is one
 // `parse` (the parse of that range) left unlinked.
 bool nearUnlinked(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,

@@ -65,6 +65,12 @@ SpellChecker::Dictionary& SpellChecker::dictionary(WritingLanguage language)
         if (!std::filesystem::exists(aff, error) || !std::filesystem::exists(dic, error))
             return;
         entry.hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+        if (const std::string variant(alsoRightDictionaryName(language)); !variant.empty()) {
+            const auto variantAff = folder_ / (variant + ".aff");
+            const auto variantDic = folder_ / (variant + ".dic");
+            if (std::filesystem::exists(variantAff, error) && std::filesystem::exists(variantDic, error))
+                entry.alsoRight = std::make_unique<Hunspell>(variantAff.c_str(), variantDic.c_str());
+        }
         const auto list = wordData_ / (std::string(languageCode(language)) + "-frequencies.txt");
         entry.lexicon = FrequencyLexicon::load(
             list, language, [&](const std::string& word) { return entry.hunspell->spell(word); });
@@ -78,6 +84,12 @@ void SpellChecker::preload()
         (void)dictionary(language);
 }
 
+// Under the entry's lock.
+bool SpellChecker::spellsRight(Dictionary& entry, const std::string& word)
+{
+    return entry.hunspell->spell(word) || (entry.alsoRight && entry.alsoRight->spell(word));
+}
+
 bool SpellChecker::isAvailable(WritingLanguage language)
 {
     return dictionary(language).hunspell != nullptr;
@@ -89,7 +101,7 @@ bool SpellChecker::isCorrect(WritingLanguage language, std::string_view word)
     if (!entry.hunspell)
         return true;
     std::lock_guard guard(entry.lock);
-    return entry.hunspell->spell(std::string(word));
+    return spellsRight(entry, std::string(word));
 }
 
 std::uint32_t SpellChecker::frequency(WritingLanguage language, std::string_view word)
@@ -163,7 +175,7 @@ std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std
         std::lock_guard guard(entry.lock);
         if (auto hit = entry.cache.find(key); hit != entry.cache.end())
             return hit->second;
-        if (entry.hunspell->spell(key))
+        if (spellsRight(entry, key))
             return {};
     }
     std::vector<std::string> found;

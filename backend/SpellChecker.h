@@ -3,9 +3,10 @@
 // Spelling over the installed hunspell dictionaries, with candidates ranked the way people
 // misspell (see SpellingRanker.h): by typing cost and, where a word-frequency list exists for the
 // language (<wordData>/<code>-frequencies.txt), by how common the word is. One dictionary per
-// language, loaded once (preload() at start, else on first use). Thread-safe: hunspell is not,
-// so each language's instance has its own lock; the frequency lexicon is read-only and shared
-// without one. A missing dictionary makes every word count as correct.
+// language, loaded once (preload() at start, else on first use); for English, a word en_GB spells
+// is right too ("colour", "cancelled"), though candidates come from en_US. Thread-safe: hunspell
+// is not, so each language's instances have their own lock; the frequency lexicon is read-only
+// and shared without one. A missing dictionary makes every word count as correct.
 
 #include "backend/SpellingRanker.h"
 #include "backend/WritingFeature.h"
@@ -51,12 +52,14 @@ private:
         std::once_flag loaded;
         std::mutex lock; // guards hunspell, cache and order
         std::unique_ptr<Hunspell> hunspell; // null when the files are missing
+        std::unique_ptr<Hunspell> alsoRight; // alsoRightDictionaryName()'s, when installed
         FrequencyLexicon lexicon; // written once while loading
         // A small cache of suggestions: hunspell's suggest is the slow part of a request.
         std::unordered_map<std::string, std::vector<std::string>> cache;
         std::list<std::string> order;
     };
     Dictionary& dictionary(WritingLanguage language);
+    static bool spellsRight(Dictionary& entry, const std::string& word);
     std::vector<RankedWord> rankedCandidates(
         Dictionary& entry, WritingLanguage language, const std::string& word);
 

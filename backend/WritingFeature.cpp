@@ -86,6 +86,11 @@ std::string_view dictionaryName(WritingLanguage language)
     return "en_US";
 }
 
+std::string_view alsoRightDictionaryName(WritingLanguage language)
+{
+    return language == WritingLanguage::english ? "en_GB" : "";
+}
+
 std::string_view featureIdentifier(WritingFeature feature)
 {
     return featureTexts[static_cast<std::size_t>(feature)].identifier;

@@ -21,6 +21,9 @@ WritingLanguage writingLanguage(std::string_view code);
 std::string_view languageCode(WritingLanguage language);
 // Dictionary base name under the hunspell folder: "en_US", "de_DE", "fr", "es_ES", "pt_PT".
 std::string_view dictionaryName(WritingLanguage language);
+// Another spelling of the language whose words are right too, though candidates come from
+// dictionaryName()'s: "en_GB" for English ("colour", "cancelled"), "" for the others.
+std::string_view alsoRightDictionaryName(WritingLanguage language);
 
 enum class WritingFeature { spelling, grammar, formal, friendly, shorter, emojify };
 

@@ -50,7 +50,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the shared libraries do not say: the dictionaries the spell checker, the autocomplete bar
 # and the grammar parser open, and the GStreamer elements that play the how-to clip (MP4, H.264).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "hunspell-en-us, hunspell-de-de, hunspell-fr, hunspell-es, hunspell-pt-pt, link-grammar-dictionaries-en, gstreamer1.0-plugins-good, gstreamer1.0-libav")
+  "hunspell-en-us, hunspell-en-gb, hunspell-de-de, hunspell-fr, hunspell-es, hunspell-pt-pt, link-grammar-dictionaries-en, gstreamer1.0-plugins-good, gstreamer1.0-libav")
 # Deep links to the companion application go through the desktop handler when no device runs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
