@@ -243,8 +243,9 @@ TEST(EnglishGrammar, LeavesPronounsAndBritishSpellingsAlone)
     for (const std::string british :
         { "The neighbours cancelled the trip.", "We realised our favourite colour is grey.",
             "The theatre is in the centre of town.", "He is travelling to see his family." })
-        EXPECT_TRUE(assistant.suggest(WritingFeature::grammar, WritingLanguage::english, british).empty())
-            << british;
+        for (const WritingFeature feature : { WritingFeature::grammar, WritingFeature::spelling })
+            EXPECT_TRUE(assistant.suggest(feature, WritingLanguage::english, british).empty())
+                << featureIdentifier(feature) << ": " << british;
 }
 
 } // namespace
