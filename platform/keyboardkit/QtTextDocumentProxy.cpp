@@ -44,6 +44,25 @@ bool queryWithArgument(QObject* host, Qt::InputMethodQuery query, QVariant& out)
         Q_ARG(QVariant, QVariant(std::numeric_limits<int>::max() / 2)));
 }
 
+TextInputTraits traitsFrom(const QObject& host, Qt::InputMethodHints hints)
+{
+    TextInputTraits traits;
+    // A widget may forget the hints but not its echo mode: a QLineEdit that hides what is typed
+    // holds a secret whatever its hints say.
+    const QVariant echoMode = host.property("echoMode");
+    const bool hiddenEcho = echoMode.isValid() && echoMode.toInt() != 0;
+    traits.secure = hiddenEcho || (hints & (Qt::ImhHiddenText | Qt::ImhSensitiveData)) != 0;
+    if (hints & Qt::ImhEmailCharactersOnly)
+        traits.contentType = TextInputTraits::ContentType::email;
+    else if (hints & Qt::ImhUrlCharactersOnly)
+        traits.contentType = TextInputTraits::ContentType::url;
+    else if (hints & Qt::ImhDialableCharactersOnly)
+        traits.contentType = TextInputTraits::ContentType::phone;
+    else if (hints & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly))
+        traits.contentType = TextInputTraits::ContentType::number;
+    return traits;
+}
+
 } // namespace
 
 std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() const
@@ -78,7 +97,9 @@ std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() co
     s.selection = plain(event.value(Qt::ImCurrentSelection).toString());
     s.cursorPosition = event.value(Qt::ImCursorPosition).toInt();
     s.cursorAtSelectionEnd = s.cursorPosition >= event.value(Qt::ImAnchorPosition).toInt();
-    s.multiLine = (Qt::InputMethodHints(event.value(Qt::ImHints).toInt()) & Qt::ImhMultiLine) != 0;
+    const auto hints = Qt::InputMethodHints(event.value(Qt::ImHints).toInt());
+    s.multiLine = (hints & Qt::ImhMultiLine) != 0;
+    s.traits = traitsFrom(*host, hints);
 
     // The cursor sits at one end of a selection and the widget counts the selection into the text
     // on the cursor's far side; the proxy reports text around the selection instead.
@@ -91,10 +112,21 @@ std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::query() co
     return s;
 }
 
+std::optional<QtTextDocumentProxy::Surroundings> QtTextDocumentProxy::reportable() const
+{
+    auto s = query();
+    if (s && s->traits.secure) {
+        s->before.clear();
+        s->after.clear();
+        s->selection.clear();
+    }
+    return s;
+}
+
 std::optional<QString> QtTextDocumentProxy::documentContextBeforeInput() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
-    auto s = query();
+    auto s = reportable();
     if (!s || s->before.isEmpty())
         return std::nullopt;
     return s->before;
@@ -103,7 +135,7 @@ std::optional<QString> QtTextDocumentProxy::documentContextBeforeInput() const
 std::optional<QString> QtTextDocumentProxy::documentContextAfterInput() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
-    auto s = query();
+    auto s = reportable();
     if (!s || s->after.isEmpty())
         return std::nullopt;
     return s->after;
@@ -112,7 +144,7 @@ std::optional<QString> QtTextDocumentProxy::documentContextAfterInput() const
 std::optional<QString> QtTextDocumentProxy::selectedText() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
-    auto s = query();
+    auto s = reportable();
     if (!s || s->selection.isEmpty())
         return std::nullopt;
     return s->selection;
@@ -177,7 +209,8 @@ bool QtTextDocumentProxy::replaceText(qsizetype start, qsizetype length, const Q
 {
     LUMETTA_MAIN_THREAD_ONLY();
     auto s = query();
-    if (!s || start < 0 || length < 0)
+    // Positions count the reported text, and a secure field reports none.
+    if (!s || s->traits.secure || start < 0 || length < 0)
         return false;
     const qsizetype total = s->before.size() + s->selection.size() + s->after.size();
     if (start > total || length > total - start) // (start + length could overflow)
@@ -219,6 +252,13 @@ void QtTextDocumentProxy::moveCursor(qsizetype position)
     QInputMethodEvent event(QString(),
         { QInputMethodEvent::Attribute(QInputMethodEvent::Selection, int(position - paragraphStart), 0) });
     QCoreApplication::sendEvent(host_.data(), &event);
+}
+
+TextInputTraits QtTextDocumentProxy::textInputTraits() const
+{
+    LUMETTA_MAIN_THREAD_ONLY();
+    auto s = query();
+    return s ? s->traits : TextInputTraits {};
 }
 
 std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const

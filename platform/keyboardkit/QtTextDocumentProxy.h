@@ -15,6 +15,8 @@ namespace lumetta {
 //
 // Holds the host weakly: once it is destroyed the proxy reads and edits nothing. Main thread.
 // The keyboard appearance comes from the device's state file ("appearance" in system.json).
+// A field whose hints say hidden text or sensitive data (a QLineEdit in any echo mode but Normal
+// sets both) is secure: the proxy edits it but reports none of its text.
 class QtTextDocumentProxy final : public TextDocumentProxy {
 public:
     QtTextDocumentProxy(QObject* host, std::filesystem::path systemStateFile);
@@ -29,6 +31,7 @@ public:
     void insertText(const QString& text) override;
     bool replaceText(qsizetype start, qsizetype length, const QString& text) override;
     std::optional<KeyboardAppearance> keyboardAppearance() const override;
+    TextInputTraits textInputTraits() const override;
 
 private:
     struct Surroundings {
@@ -38,8 +41,11 @@ private:
         bool cursorAtSelectionEnd = true;
         qsizetype cursorPosition = 0; // as the field reports it (from its paragraph's start)
         bool multiLine = false;
+        TextInputTraits traits;
     };
     std::optional<Surroundings> query() const;
+    // query(), with the text withheld in a secure field: what the proxy reports to its callers.
+    std::optional<Surroundings> reportable() const;
     void commit(const QString& text, int replaceFrom = 0, int replaceLength = 0);
     // Puts the cursor at `position` (counted like replaceText's positions), nothing selected.
     void moveCursor(qsizetype position);

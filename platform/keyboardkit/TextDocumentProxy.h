@@ -7,6 +7,18 @@
 
 namespace lumetta {
 
+// What a field says about the text it takes (its input hints or content type).
+struct TextInputTraits {
+    // The kind of text, which picks the layout the keyboard opens with.
+    enum class ContentType { text, email, url, number, phone };
+    ContentType contentType = ContentType::text;
+    // A password, PIN or sensitive-data field. Its text is never captured for the assistant, sent,
+    // learned from, auto-corrected or written to disk, and the assistant button is disabled there.
+    bool secure = false;
+
+    bool operator==(const TextInputTraits&) const = default;
+};
+
 // The keyboard's view of the host's text field: what is around the cursor, and the two edits a
 // keyboard makes. Main thread only. Reads reflect the field at the moment of the call.
 class TextDocumentProxy {
@@ -37,6 +49,8 @@ public:
     virtual bool replaceText(qsizetype start, qsizetype length, const QString& text) = 0;
     // The field's keyboard appearance; nullopt when the field does not say.
     virtual std::optional<KeyboardAppearance> keyboardAppearance() const = 0;
+    // What the field says about its text; a field that says nothing takes plain text.
+    virtual TextInputTraits textInputTraits() const = 0;
 };
 
 // The proxy of no field: reads nothing, edits nothing. A controller without a host has this one.
@@ -50,6 +64,7 @@ public:
     void insertText(const QString&) override { }
     bool replaceText(qsizetype, qsizetype, const QString&) override { return false; }
     std::optional<KeyboardAppearance> keyboardAppearance() const override { return std::nullopt; }
+    TextInputTraits textInputTraits() const override { return {}; }
 };
 
 // Number of UTF-16 units of the last user-perceived character of `text` (0 for empty text).
