@@ -1,23 +1,28 @@
 #include "PalloApi/PalloApiSettings.h"
 
 #include "PalloApi/Pallo.h"
+#include "platform/config/DeploymentSettings.h"
 
 namespace lumetta {
 
-PalloApiSettings::PalloApiSettings(Key, Pallo& pallo, RemoteConfigFetch fetchRemoteConfig)
+PalloApiSettings::PalloApiSettings(
+    Key, Pallo& pallo, RemoteConfigFetch fetchRemoteConfig, ResponseBodies responseBodies)
     : pallo_(pallo)
     , fetchRemoteConfig_(std::move(fetchRemoteConfig))
+    , responseBodies_(responseBodies)
 {
 }
 
-std::shared_ptr<PalloApiSettings> PalloApiSettings::make(Pallo& pallo, RemoteConfigFetch fetchRemoteConfig)
+std::shared_ptr<PalloApiSettings> PalloApiSettings::make(
+    Pallo& pallo, RemoteConfigFetch fetchRemoteConfig, ResponseBodies responseBodies)
 {
-    return std::make_shared<PalloApiSettings>(Key {}, pallo, std::move(fetchRemoteConfig));
+    return std::make_shared<PalloApiSettings>(Key {}, pallo, std::move(fetchRemoteConfig), responseBodies);
 }
 
 PalloApiSettings& PalloApiSettings::shared()
 {
-    static auto* settings = new std::shared_ptr<PalloApiSettings>(make(Pallo::shared()));
+    static auto* settings = new std::shared_ptr<PalloApiSettings>(make(Pallo::shared(), {},
+        DeploymentSettings::current().debugBodies ? ResponseBodies::shownInConsole : ResponseBodies::hidden));
     return **settings;
 }
 
@@ -30,7 +35,7 @@ void PalloApiSettings::configure()
 {
     pallo_.setMaxNumberOfRetry(0);
     pallo_.setTimeOut(10);
-    pallo_.showResponseInDebug(true);
+    pallo_.showResponseInDebug(responseBodies_ == ResponseBodies::shownInConsole);
     pallo_.setStatusCodeHandler(weak_from_this());
 }
 

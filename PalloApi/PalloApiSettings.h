@@ -20,15 +20,21 @@ class PalloApiSettings final : public StatusCodeHandlerProtocol,
 public:
     using RemoteConfigFetch = std::function<void()>;
 
-    static std::shared_ptr<PalloApiSettings> make(Pallo& pallo, RemoteConfigFetch fetchRemoteConfig = {});
+    // Whether configure() has the facade write whole response bodies to the console: they carry
+    // the user's text, so only a developer turns them on.
+    enum class ResponseBodies { hidden, shownInConsole };
 
-    // The application's instance, on Pallo::shared(); made on first use, kept for the process.
+    static std::shared_ptr<PalloApiSettings> make(Pallo& pallo, RemoteConfigFetch fetchRemoteConfig = {},
+        ResponseBodies responseBodies = ResponseBodies::hidden);
+
+    // The application's instance, on Pallo::shared(), with response bodies shown when the
+    // deployment's debugBodies says so; made on first use, kept for the process.
     // Its fetch is installed with setRemoteConfigFetch before configure().
     static PalloApiSettings& shared();
     void setRemoteConfigFetch(RemoteConfigFetch fetchRemoteConfig);
 
     // On the facade, in this order: no retry, 10-second sessions, response bodies to the
-    // console, this object as the status-code handler.
+    // console or not (ResponseBodies), this object as the status-code handler.
     void configure();
 
     // `custom` requests (all backend calls) start one remote-configuration fetch per final
@@ -39,11 +45,12 @@ private:
     struct Key { };
 
 public:
-    PalloApiSettings(Key, Pallo& pallo, RemoteConfigFetch fetchRemoteConfig);
+    PalloApiSettings(Key, Pallo& pallo, RemoteConfigFetch fetchRemoteConfig, ResponseBodies responseBodies);
 
 private:
     Pallo& pallo_;
     RemoteConfigFetch fetchRemoteConfig_;
+    ResponseBodies responseBodies_;
 };
 
 } // namespace lumetta

@@ -136,7 +136,10 @@ void LumettaInputContext::dock()
 
 void LumettaInputContext::update(Qt::InputMethodQueries queries)
 {
-    if (controller_ && (queries & (Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImCurrentSelection)))
+    // ImHints too: a field that starts hiding its text (a password's "show" switch turned off)
+    // becomes secure at once.
+    if (controller_
+        && (queries & (Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImCurrentSelection | Qt::ImHints)))
         controller_->textDidChange();
 }
 

@@ -1,5 +1,6 @@
 // The input-context plugin of the "lumetta" key: Qt creates our context when QT_IM_MODULE=lumetta.
 #include "im/LumettaInputContext.h"
+#include "platform/runtime/Console.h"
 
 #include <qpa/qplatforminputcontextplugin_p.h>
 
@@ -13,6 +14,8 @@ public:
     {
         if (key.compare(QLatin1String("lumetta"), Qt::CaseInsensitive) != 0)
             return nullptr;
+        // A guest in every Qt program: their standard output is theirs.
+        Console::setStream(Console::Stream::standardError);
         return new LumettaInputContext();
     }
 };

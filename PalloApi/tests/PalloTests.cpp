@@ -102,9 +102,14 @@ TEST_F(PalloTest, SettingsConfigureTheFacadeAndRefetchOnlyAfterCustomFailures)
     int fetches = 0;
     auto settings = PalloApiSettings::make(pallo, [&] { ++fetches; });
     pallo.setMaxNumberOfRetry(5);
+    pallo.showResponseInDebug(true);
     settings->configure();
     EXPECT_EQ(pallo.layerHelper()->maxRetryCount, 0);
+    // Bodies carry the user's text: hidden unless asked for.
+    EXPECT_FALSE(pallo.layerHelper()->showResponseInConsole);
+    PalloApiSettings::make(pallo, {}, PalloApiSettings::ResponseBodies::shownInConsole)->configure();
     EXPECT_TRUE(pallo.layerHelper()->showResponseInConsole);
+    settings->configure();
     EXPECT_EQ(pallo.multipartNetworkLayer().sessionManager->configuration().requestTimeout, Seconds(10));
     EXPECT_EQ(pallo.networkLayer().statusCodeDelegate.lock(), settings);
 
@@ -123,7 +128,8 @@ TEST_F(PalloTest, SettingsConfigureTheFacadeAndRefetchOnlyAfterCustomFailures)
 
 TEST_F(PalloTest, DeeplyNestedAnswerIsADecodingFailureEvenWithConsoleLinesOn)
 {
-    auto settings = PalloApiSettings::make(pallo, [] {});
+    auto settings = PalloApiSettings::make(
+        pallo, [] {}, PalloApiSettings::ResponseBodies::shownInConsole);
     settings->configure();
     ASSERT_TRUE(pallo.layerHelper()->showResponseInConsole);
     // 300,000 nested arrays: about 600 KB, enough to overflow the stack of any routine that

@@ -146,13 +146,14 @@ void DeviceCommands::focus(const nlohmann::json& command, const HeadlessSession:
 {
     const auto name = stringMember(command, "field");
     if (!name) {
-        reply(automation::errorAnswer(missing("focus", "field", "\"notes\" or \"notesLine\"")));
+        reply(automation::errorAnswer(
+            missing("focus", "field", "\"notes\", \"notesLine\" or \"notesPasscode\"")));
         return;
     }
     QWidget* field = device_.field(*name);
     if (field == nullptr) {
         reply(automation::errorAnswer(
-            "no field \"" + *name + "\" (the notes app has \"notes\" and \"notesLine\")"));
+            "no field \"" + *name + "\" (the notes app has \"notes\", \"notesLine\" and \"notesPasscode\")"));
         return;
     }
     device_.showNotes();

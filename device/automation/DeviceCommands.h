@@ -15,7 +15,7 @@ class Device;
 // The headless device's commands, each answering one JSON object:
 //   system {"set": {...}}            → {"ok":true,"system":{keyboardAdded, fullAccess, activeKeyboard,
 //                                        airplane, appearance, badge}}
-//   focus {"field": "notes"|"notesLine"}, select {"field","start","length"}, text {"field"}
+//   focus {"field": "notes"|"notesLine"|"notesPasscode"}, select {"field","start","length"}, text {"field"}
 //   type {"text"}                     through the keyboard on screen, key by key
 //   tap, waitFor, wait, tree, screenshot   over the phone (the screen's automation commands)
 //   openUrl {"url"}, launch {"app":"Lumetta"}, push {"payload"}, records {"kind"}, quit

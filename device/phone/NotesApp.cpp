@@ -8,6 +8,7 @@ namespace lumetta::device {
 NotesApp::NotesApp(QWidget* parent)
     : QWidget(parent)
     , line_(new QLineEdit(this))
+    , passcode_(new QLineEdit(this))
     , notes_(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("NotesApp"));
@@ -20,6 +21,10 @@ NotesApp::NotesApp(QWidget* parent)
     line_->setObjectName(QStringLiteral("notesLine"));
     line_->setAccessibleName(line_->objectName());
     line_->setPlaceholderText(QStringLiteral("Title"));
+    passcode_->setObjectName(QStringLiteral("notesPasscode"));
+    passcode_->setAccessibleName(passcode_->objectName());
+    passcode_->setPlaceholderText(QStringLiteral("Passcode"));
+    passcode_->setEchoMode(QLineEdit::Password);
     notes_->setObjectName(QStringLiteral("notes"));
     notes_->setAccessibleName(notes_->objectName());
     notes_->setPlaceholderText(QStringLiteral("Note"));
@@ -27,6 +32,7 @@ NotesApp::NotesApp(QWidget* parent)
     column->setContentsMargins(16, 8, 16, 8);
     column->addWidget(title);
     column->addWidget(line_);
+    column->addWidget(passcode_);
     column->addWidget(notes_, 1);
 }
 

@@ -32,8 +32,8 @@ class StatusBar;
 // Accessible names: "PhoneWindow", "homeButton", "keyboardDock", and those of its parts:
 // StatusBar ("StatusBar", "statusTime", "airplaneSwitch", "appearanceSwitch"), HomeScreen
 // ("HomeScreen", "notesAppIcon", "settingsAppIcon", "lumettaAppIcon", "galleryAppIcon"), NotesApp
-// ("NotesApp", "notesLine", "notes"), SettingsApp (see its header), GalleryApp ("GalleryApp"),
-// PromptDialog ("promptDialog", "promptOkButton"). Main thread only.
+// ("NotesApp", "notesLine", "notesPasscode", "notes"), SettingsApp (see its header), GalleryApp
+// ("GalleryApp"), PromptDialog ("promptDialog", "promptOkButton"). Main thread only.
 class PhoneWindow final : public QWidget {
     Q_OBJECT
 public:

@@ -108,6 +108,8 @@ QWidget* Device::field(std::string_view name) const
         return phone_->notesApp().notes();
     if (name == "notesLine")
         return phone_->notesApp().line();
+    if (name == "notesPasscode")
+        return phone_->notesApp().passcode();
     return nullptr;
 }
 

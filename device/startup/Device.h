@@ -53,7 +53,7 @@ public:
     PhoneWindow* phoneWindow() const { return phone_.get(); }
     KeyboardHost& keyboard() const { return phone_->keyboardHost(); }
 
-    // "notes" or "notesLine"; null for another name.
+    // "notes", "notesLine" or "notesPasscode"; null for another name.
     QWidget* field(std::string_view name) const;
     void showNotes();
     // What automation looks at: the phone, and any menu or popup it opened as a window.

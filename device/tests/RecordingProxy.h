@@ -23,6 +23,7 @@ public:
     std::string remoteConfigUrl() const { return server_.url("/remote_config"); }
     int port() const { return server_.port(); }
     std::vector<RecordedRequest> requestsTo(std::string_view path) const { return server_.requestsTo(path); }
+    std::vector<RecordedRequest> requests() const { return server_.requests(); }
 
 private:
     int backendPort_;

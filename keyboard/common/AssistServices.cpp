@@ -1,6 +1,7 @@
 #include "keyboard/common/AssistServices.h"
 
 #include "keyboard/icons/ImageLoader.h"
+#include "platform/config/DeploymentSettings.h"
 #include "shared/reachability/NetworkManager.h"
 #include "shared/services/KeyboardApiService.h"
 
@@ -20,6 +21,7 @@ const AssistServices& AssistServices::shared()
             },
         .pathStatus = [] { return NetworkManager::shared().monitor.currentPath().status; },
         .loadIcon = [](const std::string& url) { return ImageLoader::shared().load(url); },
+        .printEnvelopes = DeploymentSettings::current().debugBodies,
     };
     return services;
 }

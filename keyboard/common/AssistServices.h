@@ -27,6 +27,9 @@ struct AssistServices {
     std::function<PathStatus()> pathStatus;
     // One optional image (null: none) and then the end, delivered on the main queue.
     std::function<Publisher<ImagePtr>(const std::string& url)> loadIcon;
+    // Whether the panel prints each received envelope to the console. Envelopes carry the user's
+    // text: the shared services print them only when a developer set LUMETTA_DEBUG_BODIES=1.
+    bool printEnvelopes = false;
 
     static const AssistServices& shared();
 };

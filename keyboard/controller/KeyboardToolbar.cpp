@@ -1,6 +1,7 @@
 #include "keyboard/controller/KeyboardToolbar.h"
 
 #include "keyboard/common/KeyboardStyle.h"
+#include "platform/keyboardkit/KeyboardInputViewController.h"
 #include "platform/keyboardkit/SystemKeyboardView.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
@@ -55,6 +56,13 @@ QWidget* makeKeyboardToolbar(SystemKeyboardView& view, NotificationCenter& cente
     assistant->setAccessibleName(QStringLiteral("assistantButton"));
     QObject::connect(assistant, &QAbstractButton::clicked, assistant,
         [&center] { center.post(improveActionNotification); });
+    // The assistant never reads a secret field: off while one has the focus.
+    KeyboardInputViewController& controller = view.controller();
+    const auto followField
+        = [assistant, &controller] { assistant->setEnabled(!controller.textInputTraits().secure); };
+    followField();
+    QObject::connect(
+        &controller, &KeyboardInputViewController::textInputTraitsChanged, assistant, followField);
 
     auto* settings = new KeyboardToolbarButton(QStringLiteral("icon_keyboard_gear"), settingsButton, toolbar);
     settings->setObjectName(QStringLiteral("settingsToolbarButton"));

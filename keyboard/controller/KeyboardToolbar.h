@@ -35,9 +35,9 @@ private:
 };
 
 // The keyboard's toolbar, built whenever the system keyboard view asks for it: the assistant
-// button ("improveAction"), the standard autocomplete toolbar taking the remaining width, the
-// settings button ("settingsAction"); 50 points high with padding 6 at the sides, 7 at the top
-// and 2 at the bottom, 2 points between neighbours.
+// button ("improveAction"; disabled while the focused field is secure), the standard autocomplete toolbar
+// taking the remaining width, the settings button ("settingsAction"); 50 points high with padding 6 at the
+// sides, 7 at the top and 2 at the bottom, 2 points between neighbours.
 QWidget* makeKeyboardToolbar(SystemKeyboardView& view, NotificationCenter& center);
 
 namespace KeyboardToolbarMetrics {

@@ -269,6 +269,10 @@ void KeyboardViewController::showKeyboard()
 
 void KeyboardViewController::prepareInitialDocumantaryInput()
 {
+    // A secret field is never read: the button is disabled there, and a tap that comes another way
+    // (a stale toolbar, automation) leaves the keyboard as it is.
+    if (textDocumentProxy().textInputTraits().secure)
+        return;
     // The selection when there is one, else the text before and after the cursor; the field is
     // read once, and the edit remembers where that text sits.
     const TextDocumentProxy& proxy = textDocumentProxy();

@@ -43,7 +43,8 @@ public:
         KeyboardExtensionServices services = KeyboardExtensionServices::shared());
     ~KeyboardViewController() override;
 
-    // On "improveAction": captures the host text and chooses the panel.
+    // On "improveAction": captures the host text and chooses the panel; in a secure field it reads
+    // nothing and shows nothing.
     void prepareInitialDocumantaryInput();
     // On "settingsAction": opens "zylDeepLink://open=settings".
     void openSettings();

@@ -3,6 +3,7 @@
 #include "platform/analytics/AnalyticsServiceSettings.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/keyboardkit/KeyboardControllerFactory.h"
+#include "platform/runtime/Console.h"
 #include "platform/ui/QtMainQueue.h"
 #include "shared/localization/Localizable.h"
 #include "shared/settings/UserDefaultsUtility.h"
@@ -34,6 +35,8 @@ private:
         if (started_)
             return;
         started_ = true;
+        // A guest: the host's standard output is the host's own data.
+        Console::setStream(Console::Stream::standardError);
         const std::string bundleId = DeploymentSettings::current().keyboardBundleId;
         UserDefaultsUtility::setCurrentBundleId(bundleId);
         AnalyticsServiceSettings::declareProcessBundle(bundleId);

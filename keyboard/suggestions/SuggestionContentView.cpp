@@ -206,7 +206,8 @@ void SuggestionContentView::categoriesArrived(ServiceResult<AssistServices::Cate
         showOnHost(KeyboardPanelState::sorry());
         return;
     }
-    printEnvelope(*result);
+    if (services_.printEnvelopes)
+        printEnvelope(*result);
     SuggestionCategoryCellModels features;
     for (const CategoryItemResponseModel& record : result->data.value_or(AssistServices::Categories {})) {
         if (!record.feature || !record.name || !record.iconURL)
@@ -258,7 +259,8 @@ void SuggestionContentView::suggestionsArrived(ServiceResult<AssistServices::Sug
         showOnHost(KeyboardPanelState::sorry());
         return;
     }
-    printEnvelope(*result);
+    if (services_.printEnvelopes)
+        printEnvelope(*result);
     SuggestionResultCellModels suggestions;
     for (const SuggestionItemResponseModel& record : result->data.value_or(AssistServices::Suggestions {})) {
         if (!record.response || !record.match)

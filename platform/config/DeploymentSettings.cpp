@@ -73,6 +73,7 @@ DeploymentSettings DeploymentSettings::fromEnvironment(const Lookup& lookup)
         = optionalSetting("LUMETTA_PRIVACY_URL", defaults::privacyUrl).value_or(hostBase + "/privacy");
     s.termsUrl = optionalSetting("LUMETTA_TERMS_URL", defaults::termsUrl).value_or(hostBase + "/terms");
     s.analyticsUrl = optionalSetting("LUMETTA_ANALYTICS_URL", defaults::analyticsUrl);
+    s.debugBodies = lookup("LUMETTA_DEBUG_BODIES") == "1";
     s.attributionAppToken = defaults::attributionAppToken;
     s.eventTokenKeyboardSetupFinished = defaults::eventTokenKeyboardSetupFinished;
     s.eventTokenKeyboardLanguageChanged = defaults::eventTokenKeyboardLanguageChanged;

@@ -31,6 +31,9 @@ struct DeploymentSettings {
     std::string eventTokenKeyboardLanguageChanged;
     std::string eventTokenPredictiveState;
     std::string eventTokenAutoCorrectionState;
+    // LUMETTA_DEBUG_BODIES=1: whole request and response bodies, which carry the user's text, go
+    // to the console. Off unless a developer turns it on.
+    bool debugBodies = false;
 
     // Looks a variable up; an empty value counts as unset.
     using Lookup = std::function<std::optional<std::string>(std::string_view name)>;

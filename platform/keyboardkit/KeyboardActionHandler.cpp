@@ -151,7 +151,7 @@ void KeyboardActionHandler::space()
     auto& context = controller_.keyboardContext();
     auto& autocomplete = controller_.autocompleteContext();
     auto provider = controller_.services().autocompleteProvider;
-    if (autocomplete.isAutocorrectEnabled() && provider) {
+    if (autocomplete.isAutocorrectEnabled() && provider && !controller_.textInputTraits().secure) {
         const QString word = currentWord();
         if (!word.isEmpty()) {
             if (auto correction = provider->autocorrection(word, context.locale());
@@ -197,7 +197,8 @@ void KeyboardActionHandler::refreshSuggestions()
 {
     auto& autocomplete = controller_.autocompleteContext();
     auto provider = controller_.services().autocompleteProvider;
-    if (!autocomplete.isAutocompleteEnabled() || !provider) {
+    // A secret is neither completed nor looked up.
+    if (!autocomplete.isAutocompleteEnabled() || !provider || controller_.textInputTraits().secure) {
         autocomplete.setSuggestions({});
         return;
     }

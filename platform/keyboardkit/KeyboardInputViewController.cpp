@@ -143,6 +143,10 @@ void KeyboardInputViewController::setTextDocumentProxy(std::shared_ptr<TextDocum
 void KeyboardInputViewController::textDidChange()
 {
     LUMETTA_MAIN_THREAD_ONLY();
+    if (TextInputTraits traits = proxy_->textInputTraits(); traits != textInputTraits_) {
+        textInputTraits_ = traits;
+        Q_EMIT textInputTraitsChanged();
+    }
     actionHandler_->refreshSuggestions();
 }
 

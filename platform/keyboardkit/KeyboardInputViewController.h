@@ -64,7 +64,8 @@ public:
     bool isPresented() const { return presented_; }
     // Gives the keyboard the focused field; null gives it no field.
     void setTextDocumentProxy(std::shared_ptr<TextDocumentProxy> proxy);
-    // The host saw the field change by other means (the user moved the cursor, pasted, …).
+    // The host saw the field change by other means (the user moved the cursor, pasted, its hints
+    // changed, …).
     void textDidChange();
     // What the globe key does (the host's next keyboard). Without a handler it does nothing.
     void setNextKeyboardHandler(std::function<void()> handler) { nextKeyboard_ = std::move(handler); }
@@ -76,6 +77,9 @@ public:
     void loadViewIfNeeded();
 
     TextDocumentProxy& textDocumentProxy() const { return *proxy_; }
+    // The focused field's traits as of the last proxy change or textDidChange(). In a secure field
+    // the toolkit neither suggests nor auto-corrects, and a keyboard reads nothing of its text.
+    const TextInputTraits& textInputTraits() const { return textInputTraits_; }
     std::shared_ptr<TextDocumentProxy> sharedTextDocumentProxy() const { return proxy_; }
     void advanceToNextInputMode();
 
@@ -131,6 +135,8 @@ Q_SIGNALS:
     void dismissed();
     // The layout provider changed (setLayoutProvider()).
     void layoutProviderChanged();
+    // textInputTraits() changed (another field, or the field's hints).
+    void textInputTraitsChanged();
 
 private:
     Environment environment_;
@@ -139,6 +145,7 @@ private:
     FeedbackContext feedbackContext_;
     KeyboardServices services_;
     std::shared_ptr<TextDocumentProxy> proxy_;
+    TextInputTraits textInputTraits_;
     std::unique_ptr<KeyboardActionHandler> actionHandler_;
     std::function<void()> nextKeyboard_;
     QWidget* view_ = nullptr; // owned; deleted in the destructor

@@ -4,8 +4,10 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/config/PrivateFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
 #include <expected>
@@ -132,10 +134,22 @@ std::optional<RemoteConfigParameters> loadActiveFile(const std::filesystem::path
 
 // ---- network -------------------------------------------------------------------------------
 
+// The default instance once built; never destroyed.
+std::atomic<RemoteConfig*> defaultInstancePointer { nullptr };
+
 void initializeCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Registered after the TLS library's own clean-up (curl_global_init sets it up), so it
+        // runs first: a fetch still in flight at exit would use the torn-down library and crash
+        // the process (a host program, when the keyboard is its guest).
+        std::atexit([] {
+            if (RemoteConfig* instance = defaultInstancePointer.load())
+                instance->shutDown();
+        });
+    });
 }
 
 struct CurlDeleter {
@@ -277,7 +291,9 @@ RemoteConfig& RemoteConfig::defaultInstance()
         options.folder = DeviceHome(settings.deviceHome).remoteConfigFolder(bundle);
         options.caFile = settings.caFile;
         // Never destroyed: callbacks may still be running while the process exits.
-        return new RemoteConfig(std::move(options));
+        auto* made = new RemoteConfig(std::move(options));
+        defaultInstancePointer.store(made);
+        return made;
     }();
     return *instance;
 }
@@ -301,6 +317,11 @@ void RemoteConfig::setConfigSettings(RemoteConfigSettings settings)
 {
     std::lock_guard lock(mutex_);
     settings_ = settings;
+}
+
+void RemoteConfig::shutDown()
+{
+    worker_.stop();
 }
 
 void RemoteConfig::fetch(FetchCompletion completion)

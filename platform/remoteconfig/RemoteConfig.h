@@ -70,7 +70,8 @@ public:
     // The process's client, built on first use from DeploymentSettings::current(): its remote-config
     // URL and CA file, and the folder DeviceHome::remoteConfigFolder(<bundle id>) of the program
     // named by configureDefaultInstance() (the companion application's bundle id when never called).
-    // Lives until the process ends.
+    // Lives until the process ends; its fetch in flight is cancelled at exit, before the TLS
+    // library it uses is torn down.
     static RemoteConfig& defaultInstance();
     // Names the program whose folder the default instance uses. Only effective before the first
     // defaultInstance(); returns false when it came too late.
@@ -86,6 +87,10 @@ public:
     // Makes the fetched set the active one. `changed` is true when the active set differs
     // afterwards; an error (nothing changed) when the new active set cannot be saved.
     void activate(ActivateCompletion completion);
+
+    // Stops the client: a fetch in flight ends as cancelled (within about a second), queued and
+    // later calls complete at once as cancelled. Not from a completion.
+    void shutDown();
 
     // A parameter of the active set, absent when the set has no such key.
     std::optional<std::string> configValue(std::string_view key) const;

@@ -9,21 +9,32 @@ SerialWorker::SerialWorker()
 
 SerialWorker::~SerialWorker()
 {
+    stop();
+}
+
+void SerialWorker::stop()
+{
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    std::lock_guard join(joinMutex_);
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void SerialWorker::post(Task task)
 {
     {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        if (!stopping_) {
+            tasks_.push_back(std::move(task));
+            wake_.notify_one();
+            return;
+        }
     }
-    wake_.notify_one();
+    task(); // no worker any more: the task reports its outcome from here
 }
 
 bool SerialWorker::isStopping() const

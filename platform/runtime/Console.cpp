@@ -20,7 +20,16 @@ Console::Sink& installedSink()
     return sink;
 }
 
+// Guarded by consoleMutex().
+Console::Stream currentStream = Console::Stream::standardOutput;
+
 } // namespace
+
+void Console::setStream(Stream stream)
+{
+    std::lock_guard lock(consoleMutex());
+    currentStream = stream;
+}
 
 void Console::print(std::string_view line)
 {
@@ -29,9 +38,10 @@ void Console::print(std::string_view line)
         sink(std::string(line));
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::FILE* out = currentStream == Stream::standardError ? stderr : stdout;
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
 }
 
 void Console::debugPrint(std::string_view text)

@@ -9,8 +9,9 @@
 namespace lumetta {
 
 // The process's one console: every fixed line the system writes (request library, remote
-// configuration) goes through print(), to standard output followed by a line break. Tests
-// capture the lines or send them to a sink of their own.
+// configuration) goes through print(), to standard output followed by a line break, or to
+// standard error in a guest (code loaded into another program, whose standard output is that
+// program's data). Tests capture the lines or send them to a sink of their own.
 //
 // Threads: safe from any thread; lines never interleave. Sinks run under the console's lock,
 // one at a time, so a sink must not print itself.
@@ -19,6 +20,10 @@ public:
     using Sink = std::function<void(const std::string& line)>;
 
     static void print(std::string_view line);
+
+    enum class Stream { standardOutput, standardError };
+    // Where lines go when no sink is installed; standard output unless a guest says otherwise.
+    static void setStream(Stream stream);
     // The line as a debug print shows a string: in double quotes, with \", \\, \n, \r, \t, \0 and
     // other control characters escaped.
     static void debugPrint(std::string_view text);

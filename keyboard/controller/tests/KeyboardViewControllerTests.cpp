@@ -5,6 +5,7 @@
 #include "platform/keyboardkit/SystemKeyboardView.h"
 #include "platform/ui/Animation.h"
 
+#include <QAbstractButton>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
@@ -75,6 +76,31 @@ TEST_F(KeyboardViewControllerTest, AssistRoundTripReplacesTheTextTypesTheTitleAn
     queue.advanceUntilIdle(Seconds(5));
     EXPECT_EQ(title(), "Hello world");
     EXPECT_EQ(server.requestsTo("/lustrel_result_v2").size(), 1u) << "applying sends nothing";
+}
+
+// A secret field: the assistant button is off while it has the focus, and an "improveAction" that
+// arrives anyway (a stale toolbar, automation) reads nothing, shows nothing and sends nothing.
+TEST_F(KeyboardViewControllerTest, InASecretFieldTheAssistantIsOffAndReadsNothing)
+{
+    serveFeaturesAndSuggestions();
+    auto* field = presentOver("hunter2secret");
+    auto* assistant = controller->view()->findChild<QAbstractButton*>("assistantButton");
+    ASSERT_NE(assistant, nullptr);
+    EXPECT_TRUE(assistant->isEnabled());
+
+    field->setEchoMode(QLineEdit::Password);
+    controller->textDidChange(); // as a host does when the field's hints change
+    EXPECT_FALSE(assistant->isEnabled());
+    controller->extensionServices().notificationCenter->post(improveActionNotification);
+    queue.advanceUntilIdle(Seconds(5));
+    EXPECT_EQ(shownPanel(), "");
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    field->setEchoMode(QLineEdit::Normal);
+    controller->textDidChange();
+    EXPECT_TRUE(assistant->isEnabled());
+    tapAssistant();
+    EXPECT_EQ(shownPanel(), "suggestionContentView");
 }
 
 struct CaptureCase {

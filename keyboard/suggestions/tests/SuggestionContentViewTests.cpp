@@ -367,8 +367,21 @@ TEST_F(SuggestionPanelTest, AHostMustImplementBothProtocols)
     EXPECT_EQ(panel->delegate(), &host);
 }
 
-TEST_F(SuggestionPanelTest, EachEnvelopeIsPrintedToTheConsole)
+TEST_F(SuggestionPanelTest, EnvelopesCarryTheUsersTextSoTheConsoleGetsNoneByDefault)
 {
+    Console::Capture console;
+    startRun("Hello world");
+    answerCategories({ featureRecord("Formal", "formal") });
+    answerSuggestions(0, { { "Hi world", "Hi" } });
+    EXPECT_EQ(console.lines(), std::vector<std::string> {});
+}
+
+TEST_F(SuggestionPanelTest, EachEnvelopeIsPrintedToTheConsoleWhenADeveloperAsks)
+{
+    AssistServices printing = scripted.services();
+    printing.printEnvelopes = true;
+    panel = std::make_unique<SuggestionContentView>(printing);
+    panel->setDelegate(&host);
     Console::Capture console;
     startRun("Hello world");
     answerCategories({ featureRecord("Formal", "formal") });

@@ -172,5 +172,71 @@ TEST(TextDocumentProxyLineEditTest, ContextIsNotCutAtAThousandCharacters)
     EXPECT_EQ(proxy.documentContextBeforeInput().value_or(QString()).size(), 5000);
 }
 
+struct TraitsCase {
+    const char* name;
+    QLineEdit::EchoMode echo;
+    Qt::InputMethodHints hints;
+    TextInputTraits expected;
+};
+
+using ContentType = TextInputTraits::ContentType;
+
+class TextInputTraitsTest : public ::testing::TestWithParam<TraitsCase> { };
+
+// The field's hints and echo mode become its traits; a secure field is still typed into (and
+// deleted from) but none of its text is reported, so nothing above the proxy can read it.
+TEST_P(TextInputTraitsTest, HintsAndEchoModeGiveTheTraitsAndASecureFieldReportsNoText)
+{
+    const TraitsCase& c = GetParam();
+    QTemporaryDir home;
+    QLineEdit edit;
+    edit.setInputMethodHints(c.hints);
+    edit.setEchoMode(c.echo);
+    edit.setText("hunter2 secret");
+    edit.setSelection(8, 6);
+    edit.show();
+    QtTextDocumentProxy proxy(&edit, std::filesystem::path(home.path().toStdString()) / "system.json");
+    EXPECT_EQ(proxy.textInputTraits(), c.expected);
+
+    if (c.expected.secure) {
+        EXPECT_EQ(proxy.documentContextBeforeInput(), std::nullopt);
+        EXPECT_EQ(proxy.selectedText(), std::nullopt);
+        edit.setCursorPosition(8);
+        EXPECT_EQ(proxy.documentContextAfterInput(), std::nullopt);
+        EXPECT_FALSE(proxy.replaceText(0, 7, "changed"));
+        EXPECT_EQ(edit.text(), "hunter2 secret");
+    } else {
+        EXPECT_EQ(proxy.documentContextBeforeInput(), QString("hunter2 "));
+        EXPECT_EQ(proxy.selectedText(), QString("secret"));
+    }
+    // Typing and deleting work the same in both (Qt empties a password-on-edit field at its first
+    // edit, so there is nothing to compare in that one).
+    if (c.echo == QLineEdit::PasswordEchoOnEdit)
+        return;
+    edit.setCursorPosition(int(edit.text().size()));
+    proxy.insertText("!");
+    proxy.deleteBackward();
+    proxy.deleteBackward();
+    EXPECT_EQ(edit.text(), "hunter2 secre");
+    EXPECT_TRUE(proxy.hasText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TextInputTraitsTest,
+    ::testing::Values(TraitsCase { "plain", QLineEdit::Normal, Qt::ImhNone, {} },
+        TraitsCase { "password", QLineEdit::Password, Qt::ImhNone, { ContentType::text, true } },
+        TraitsCase { "noEcho", QLineEdit::NoEcho, Qt::ImhNone, { ContentType::text, true } },
+        TraitsCase {
+            "passwordEchoOnEdit", QLineEdit::PasswordEchoOnEdit, Qt::ImhNone, { ContentType::text, true } },
+        TraitsCase { "sensitiveData", QLineEdit::Normal, Qt::ImhSensitiveData, { ContentType::text, true } },
+        TraitsCase { "hiddenText", QLineEdit::Normal, Qt::ImhHiddenText, { ContentType::text, true } },
+        TraitsCase { "pin", QLineEdit::Password, Qt::ImhDigitsOnly, { ContentType::number, true } },
+        TraitsCase { "email", QLineEdit::Normal, Qt::ImhEmailCharactersOnly, { ContentType::email, false } },
+        TraitsCase { "url", QLineEdit::Normal, Qt::ImhUrlCharactersOnly, { ContentType::url, false } },
+        TraitsCase {
+            "phone", QLineEdit::Normal, Qt::ImhDialableCharactersOnly, { ContentType::phone, false } },
+        TraitsCase {
+            "number", QLineEdit::Normal, Qt::ImhFormattedNumbersOnly, { ContentType::number, false } }),
+    [](const auto& test) { return std::string(test.param.name); });
+
 } // namespace
 } // namespace lumetta

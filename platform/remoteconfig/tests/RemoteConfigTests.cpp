@@ -281,6 +281,34 @@ TEST_F(RemoteConfigTest, DestroyingTheClientCancelsARequestInProgressAndComplete
     EXPECT_EQ(b.get()->code, RemoteConfigError::Code::cancelled);
 }
 
+TEST_F(RemoteConfigTest, ShutDownCancelsTheFetchInFlightAndAnswersLaterCallsAtOnce)
+{
+    server.hold();
+    RemoteConfig client(options(server.url()));
+    std::promise<std::optional<RemoteConfigError>> inFlight;
+    client.fetch([&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) { inFlight.set_value(e); });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server.hits() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(server.hits(), 1);
+
+    client.shutDown();
+    auto a = inFlight.get_future();
+    ASSERT_EQ(a.wait_for(0s), std::future_status::ready) << "shutDown returned with the fetch still running";
+    EXPECT_EQ(a.get()->code, RemoteConfigError::Code::cancelled);
+
+    std::optional<RemoteConfigError> later;
+    bool answered = false;
+    client.fetch([&](RemoteConfigFetchStatus, std::optional<RemoteConfigError> e) {
+        answered = true;
+        later = e;
+    });
+    ASSERT_TRUE(answered) << "a fetch after shutDown must complete at once";
+    EXPECT_EQ(later->code, RemoteConfigError::Code::cancelled);
+    EXPECT_EQ(server.hits(), 1);
+    client.shutDown(); // again: nothing
+}
+
 // A throw-away CA and a server certificate for 127.0.0.1 signed by it, made with the openssl tool.
 ConfigServer::Tls makeCertificates(const std::filesystem::path& dir)
 {
