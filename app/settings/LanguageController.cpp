@@ -97,7 +97,7 @@ void LanguageController::toggle(IndexPath indexPath)
         services_.impact();
     tableView_->deselectRow(indexPath, false);
 
-    const LanguageType language = languageDatas_[std::size_t(indexPath.row)].type;
+    const LanguageType language = languageDatas_[std::size_t(indexPath.row())].type;
     std::vector<LanguageType> list = services_.settings->languageTypes();
     if (std::ranges::find(list, language) != list.end()) {
         if (list.size() < 2)
@@ -126,7 +126,7 @@ std::unique_ptr<QWidget> LanguageController::cellForRow(SectionedTableView& tabl
     auto cell = table.dequeueReusableCell(LanguageCell::reuseIdentifier);
     if (auto* languageCell = qobject_cast<LanguageCell*>(cell.get())) {
         languageCell->setData(
-            std::make_shared<LanguageCellModel>(languageDatas_[std::size_t(indexPath.row)]));
+            std::make_shared<LanguageCellModel>(languageDatas_[std::size_t(indexPath.row())]));
         languageCell->configure();
     }
     return cell;

@@ -177,9 +177,9 @@ int SectionedTableView::numberOfRows(int section) const
 
 QAbstractButton* SectionedTableView::rowButton(IndexPath indexPath) const
 {
-    if (indexPath.row < 0 || indexPath.row >= numberOfRows(indexPath.section))
+    if (indexPath.row() < 0 || indexPath.row() >= numberOfRows(indexPath.section))
         return nullptr;
-    return sections_[std::size_t(indexPath.section)].rows[std::size_t(indexPath.row)];
+    return sections_[std::size_t(indexPath.section)].rows[std::size_t(indexPath.row())];
 }
 
 QWidget* SectionedTableView::cellForRow(IndexPath indexPath) const

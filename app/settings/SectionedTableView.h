@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/IndexPath.h"
+
 #include <QAbstractButton>
 #include <QHash>
 #include <QScrollArea>
@@ -10,12 +12,6 @@
 #include <vector>
 
 namespace lumetta::app {
-
-struct IndexPath {
-    int section = 0;
-    int row = 0;
-    friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
-};
 
 class SectionedTableView;
 

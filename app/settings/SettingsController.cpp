@@ -51,7 +51,7 @@ const std::vector<SettingsController::SectionEntry>& SettingsController::section
 
 const SettingsController::RowEntry& SettingsController::rowAt(IndexPath indexPath)
 {
-    return sections()[std::size_t(indexPath.section)].rows[std::size_t(indexPath.row)];
+    return sections()[std::size_t(indexPath.section)].rows[std::size_t(indexPath.row())];
 }
 
 SettingsController::SettingsController(AppServices services)

@@ -5,6 +5,7 @@
 #include "bottomsheet/view/HandleView.h"
 #include "bottomsheet/view/PanGestureRecognizer.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/WeakDelegate.h"
 
 #include <QColor>
 #include <QPointer>
@@ -51,25 +52,6 @@ public:
 
 protected:
     ~BottomSheetViewAnimationDelegate() = default;
-};
-
-// A delegate held weakly: tracked by QPointer when it is a QObject; otherwise the owner keeps it
-// alive as long as the sheet may call it.
-template <class T> class WeakDelegate {
-public:
-    WeakDelegate() = default;
-    WeakDelegate(T* delegate)
-        : delegate_(delegate)
-        , object_(dynamic_cast<QObject*>(delegate))
-        , isObject_(object_ != nullptr)
-    {
-    }
-    T* get() const { return isObject_ && object_.isNull() ? nullptr : delegate_; }
-
-private:
-    T* delegate_ = nullptr;
-    QPointer<QObject> object_;
-    bool isObject_ = false;
 };
 
 // A panel at the bottom of a container: the content view under a 20-point handle area, resting

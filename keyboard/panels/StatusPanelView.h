@@ -24,7 +24,7 @@ class StatusPanelView : public BaseNibView {
 public:
     // The controller, held weakly: it must implement KeyboardShowable (Q_INTERFACES); anything
     // else, or an object that is gone, is no delegate.
-    void setDelegate(QObject* delegate) { delegate_ = WeakDelegate<KeyboardShowable>(delegate); }
+    void setDelegate(QObject* delegate) { delegate_ = WeakDelegate<KeyboardShowable>::fromObject(delegate); }
     KeyboardShowable* delegate() const { return delegate_.get(); }
 
     // Outlets of the interface file (null when the file lacks one).

@@ -35,7 +35,10 @@ public:
     ~CategoryContainerCell() override;
 
     // `delegate` must implement CategoryContainerCellOutput; held weakly.
-    void setDelegate(QObject* delegate) { delegate_ = WeakDelegate<CategoryContainerCellOutput>(delegate); }
+    void setDelegate(QObject* delegate)
+    {
+        delegate_ = WeakDelegate<CategoryContainerCellOutput>::fromObject(delegate);
+    }
     QObject* delegate() const { return delegate_ ? delegate_.object() : nullptr; }
     void setIconLoader(SuggestionCategoryCell::IconLoader loader) { iconLoader_ = std::move(loader); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/IndexPath.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QMargins>
@@ -12,13 +14,6 @@
 #include <vector>
 
 namespace lumetta {
-
-// The position of one item: its section and its index in the section.
-struct IndexPath {
-    int section = 0;
-    int item = 0;
-    auto operator<=>(const IndexPath&) const = default;
-};
 
 // A cell that a CollectionView hands out again once it is no longer shown. prepareForReuse()
 // runs when a cell comes out of the pool for another item: it drops what the last item left

@@ -127,8 +127,8 @@ void SuggestionContentView::applyAppearance()
 
 void SuggestionContentView::setDelegate(QObject* delegate)
 {
-    showable_ = WeakDelegate<KeyboardShowable>(delegate);
-    output_ = WeakDelegate<SuggestionContentViewOutputProtocol>(delegate);
+    showable_ = WeakDelegate<KeyboardShowable>::fromObject(delegate);
+    output_ = WeakDelegate<SuggestionContentViewOutputProtocol>::fromObject(delegate);
     if (!showable_ || !output_) {
         showable_ = {};
         output_ = {};

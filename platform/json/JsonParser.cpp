@@ -1,5 +1,7 @@
 #include "platform/json/JsonParser.h"
 
+#include "platform/runtime/HexDigit.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -54,17 +56,6 @@ constexpr bool isDigit(unsigned char c)
 constexpr bool isWhitespace(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void appendUtf8(std::string& out, std::uint32_t codePoint)
@@ -359,7 +350,7 @@ bool Parser::readCodePointEscape()
             return -1;
         long value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(p_[i]);
+            const int digit = hexDigitValue(p_[i]);
             if (digit < 0)
                 return -1;
             value = value * 16 + digit;

@@ -1,5 +1,7 @@
 #include "shared/remoteconfig/ColorParsers.h"
 
+#include "platform/runtime/HexDigit.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -93,17 +95,6 @@ template <class Predicate> std::string_view trim(std::string_view text, Predicat
     return text.substr(begin, end - begin);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads hex digits from the start up to the first other character; none gives 0. A value too
 // large for 64 bits saturates, as the platform's scanner does.
 std::uint64_t scanHex(std::string_view text)
@@ -111,7 +102,7 @@ std::uint64_t scanHex(std::string_view text)
     std::uint64_t value = 0;
     bool overflow = false;
     for (char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             break;
         if (value > (std::numeric_limits<std::uint64_t>::max() >> 4))
