@@ -31,7 +31,8 @@ void KeyReport::shown(QSize surface, const std::vector<QWidget*>& windows)
             keys.append(QJsonObject { { QStringLiteral("name"), widget->accessibleName() },
                 { QStringLiteral("x"), rect.x() }, { QStringLiteral("y"), rect.y() },
                 { QStringLiteral("w"), rect.width() }, { QStringLiteral("h"), rect.height() },
-                { QStringLiteral("enabled"), widget->isEnabled() } });
+                { QStringLiteral("enabled"), widget->isEnabled() },
+                { QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className()) } });
         }
     }
     write(QJsonDocument(

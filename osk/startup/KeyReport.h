@@ -11,7 +11,7 @@ namespace lumetta::osk {
 // tour) that taps them through a pointer: every visible widget with an accessible name under the
 // keyboard and its popups, with its rectangle in surface coordinates (logical pixels), written
 // as JSON to a file each time it changes ({"shown": bool, "width", "height", "keys": [{"name",
-// "x", "y", "w", "h", "enabled"}]}). The file is replaced whole (write, then rename). Main thread.
+// "x", "y", "w", "h", "enabled", "class"}]}). The file is replaced whole (write, then rename). Main thread.
 class KeyReport {
 public:
     explicit KeyReport(QString path);

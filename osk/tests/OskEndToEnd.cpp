@@ -1,0 +1,323 @@
+// lumetta-osk in a real Wayland session: headless sway (as an unprivileged user), a GTK 4 entry
+// speaking text-input v3 as the host, and taps from a virtual pointer at the positions the
+// keyboard reports for its keys (LUMETTA_OSK_KEYS_FILE). The keyboard comes from the real
+// LumettaKeys plugin. Every wait is on an event (a file the other side writes, a process ending),
+// bounded.
+#include "osk/tests/SwaySession.h"
+#include "osk/tests/VirtualPointer.h"
+#include "testing/DefaultRoute.h"
+#include "testing/EventLoopSpin.h"
+#include "testing/backend/BackendProcess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
+#include <algorithm>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace lumetta::osk::testing {
+namespace {
+
+using lumetta::testing::spinUntil;
+
+QString environment(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+class OskEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(environment("LUMETTA_OSK_BINARY").isEmpty()) << "LUMETTA_OSK_BINARY is not set";
+        auto started = SwaySession::start();
+        ASSERT_TRUE(started) << started.error();
+        session = std::move(*started);
+        auto pointerMade = VirtualPointer::connect(
+            session->socketPath(), session->outputSize().width(), session->outputSize().height());
+        ASSERT_TRUE(pointerMade) << pointerMade.error();
+        pointer = std::move(*pointerMade);
+        keysFile = session->dir() + "/keys.json";
+        entryFile = session->dir() + "/entry.txt";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && session) {
+            std::printf("--- lumetta-osk log\n%s\n--- entry log\n%s\n", qPrintable(session->log("osk.log")),
+                qPrintable(session->log("entry.log")));
+        }
+        pointer.reset();
+        session.reset();
+    }
+
+    QProcess* startKeyboard(const QString& logName = QStringLiteral("osk.log"))
+    {
+        return session->startClient(environment("LUMETTA_OSK_BINARY"), {},
+            { "LUMETTA_OSK_KEYS_FILE=" + keysFile,
+                "LUMETTA_KEYS_PLUGIN=" + environment("LUMETTA_KEYS_PLUGIN"),
+                "LUMETTA_HOME=" + session->dir() + "/device" },
+            logName);
+    }
+
+    // Starts the keyboard, waits until it holds the input method, then the entry, and waits for
+    // the keyboard to come up over it.
+    ::testing::AssertionResult startWithEntry(const QString& purpose = QStringLiteral("normal"))
+    {
+        keyboard = startKeyboard();
+        if (!spinUntil([&] { return report().has_value(); }, 15000))
+            return ::testing::AssertionFailure() << "the keyboard reported nothing";
+        entry = session->startClient(QStringLiteral("/usr/bin/python3"),
+            { environment("LUMETTA_OSK_TEST_DIR") + "/gtk_entry.py", entryFile, QStringLiteral("--purpose"),
+                purpose },
+            { QStringLiteral("GDK_BACKEND=wayland"), QStringLiteral("GSK_RENDERER=cairo") },
+            QStringLiteral("entry.log"));
+        if (!spinUntil([&] { return shown(); }, 15000))
+            return ::testing::AssertionFailure() << "the keyboard did not come up over the entry";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::optional<QJsonObject> report() const
+    {
+        QFile file(keysFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        return document.isObject() ? std::optional(document.object()) : std::nullopt;
+    }
+
+    bool shown() const
+    {
+        auto r = report();
+        return r && r->value("shown").toBool();
+    }
+
+    // The key's rectangle on the output, when the keyboard shows it.
+    std::optional<QRect> key(const QString& name) const
+    {
+        auto r = report();
+        if (!r || !r->value("shown").toBool())
+            return std::nullopt;
+        const int top = session->outputSize().height() - r->value("height").toInt();
+        for (const QJsonValue& value : r->value("keys").toArray()) {
+            const QJsonObject k = value.toObject();
+            if (k.value("name").toString() == name)
+                return QRect(k.value("x").toInt(), top + k.value("y").toInt(), k.value("w").toInt(),
+                    k.value("h").toInt());
+        }
+        return std::nullopt;
+    }
+
+    // The assistant's suggestion rows shown, by text, top first.
+    std::vector<QString> suggestions() const
+    {
+        std::vector<std::pair<int, QString>> rows;
+        auto r = report();
+        for (const QJsonValue& value : r ? r->value("keys").toArray() : QJsonArray()) {
+            const QJsonObject k = value.toObject();
+            const QString name = k.value("name").toString();
+            if (k.value("class").toString() == "lumetta::SuggestionResultCell" && name != "placeholder")
+                rows.emplace_back(k.value("y").toInt(), name);
+        }
+        std::ranges::sort(rows);
+        std::vector<QString> names;
+        for (auto& row : rows)
+            names.push_back(row.second);
+        return names;
+    }
+
+    bool keyEnabled(const QString& name) const
+    {
+        auto r = report();
+        for (const QJsonValue& value : r ? r->value("keys").toArray() : QJsonArray()) {
+            if (value.toObject().value("name").toString() == name)
+                return value.toObject().value("enabled").toBool();
+        }
+        return false;
+    }
+
+    QString entryText() const
+    {
+        QFile file(entryFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
+    }
+
+    // Taps a key and waits for the keyboard to redraw (its report to change).
+    bool tap(const QString& name)
+    {
+        const auto rect = key(name);
+        if (!rect)
+            return false;
+        pointer->tap(rect->center().x(), rect->center().y());
+        return true;
+    }
+
+    bool tapAndWaitForReport(const QString& name)
+    {
+        QFile file(keysFile);
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        if (!tap(name))
+            return false;
+        return spinUntil(
+            [&] {
+                QFile now(keysFile);
+                return now.open(QIODevice::ReadOnly) && now.readAll() != before;
+            },
+            3000);
+    }
+
+    // Types `text` key by key the way a person would: shift for the other case, the layer keys
+    // for digits and symbols; after each character the entry must read what was typed so far.
+    ::testing::AssertionResult type(const QString& text)
+    {
+        QString expected = entryText();
+        for (const QChar c : text) {
+            const QString name = c == ' ' ? QStringLiteral("space") : QString(c);
+            bool typed = false;
+            for (int attempt = 0; attempt < 6 && !typed; ++attempt) {
+                if (key(name)) {
+                    tap(name);
+                    expected += c;
+                    if (!spinUntil([&] { return entryText() == expected; }, 5000))
+                        return ::testing::AssertionFailure()
+                            << "after " << name.toStdString() << " the entry reads \""
+                            << entryText().toStdString() << "\", not \"" << expected.toStdString() << "\"";
+                    typed = true;
+                } else if (c.isLetter() && (key(name.toLower()) || key(name.toUpper())) && key("shift")) {
+                    tapAndWaitForReport(QStringLiteral("shift"));
+                } else if (c.isLetter() && key("letters")) {
+                    tapAndWaitForReport(QStringLiteral("letters"));
+                } else if (!c.isLetter() && key("numbers")) {
+                    tapAndWaitForReport(QStringLiteral("numbers"));
+                } else if (!c.isLetter() && !c.isDigit() && key("symbols")) {
+                    tapAndWaitForReport(QStringLiteral("symbols"));
+                } else {
+                    break;
+                }
+            }
+            if (!typed)
+                return ::testing::AssertionFailure() << "no key types \"" << name.toStdString() << "\"";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<SwaySession> session;
+    std::unique_ptr<VirtualPointer> pointer;
+    QString keysFile;
+    QString entryFile;
+    QProcess* keyboard = nullptr;
+    QProcess* entry = nullptr;
+};
+
+TEST_F(OskEndToEnd, TypesASentenceWithCapitalsDigitsAndSymbolsAndDeletes)
+{
+    ASSERT_TRUE(startWithEntry());
+    // The surface sits at the bottom, full width.
+    EXPECT_EQ(report()->value("width").toInt(), session->outputSize().width());
+    ASSERT_TRUE(type("Hi Bob, 42 cats at $5!"));
+    ASSERT_TRUE(tap("backspace"));
+    EXPECT_TRUE(spinUntil([&] { return entryText() == "Hi Bob, 42 cats at $5"; }))
+        << entryText().toStdString();
+}
+
+TEST_F(OskEndToEnd, AssistantRewritesTheEntryAgainstTheRealBackendAndRestoresIt)
+{
+    if (!lumetta::testing::machineHasDefaultRoute())
+        GTEST_SKIP() << "no default route: the keyboard shows its no-connection panel";
+    const QString device = session->dir() + "/device";
+    auto backend
+        = lumetta::testing::BackendProcess::start({ "--http-port", "0", "--https-port", "0", "--data-dir",
+                                                      (session->dir() + "/backend").toStdString() },
+            (session->dir() + "/backend.log").toStdString());
+    ASSERT_TRUE(backend.has_value()) << backend.error();
+    // The keyboard added with full access, and the backend's configuration fetched, as
+    // scripts/run does, by the session's user into its device home.
+    QProcess* ctl = session->startClient(environment("LUMETTA_CTL_BINARY"), { "remote-config", "fetch" },
+        { "LUMETTA_HOME=" + device,
+            QStringLiteral("LUMETTA_REMOTE_CONFIG_URL=http://127.0.0.1:%1/remote_config")
+                .arg((*backend)->httpPort()) },
+        QStringLiteral("ctl.log"));
+    ASSERT_TRUE(ctl->waitForFinished(30000));
+    ASSERT_EQ(ctl->exitCode(), 0) << session->log("ctl.log").toStdString();
+    QFile state(device + "/system.json");
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write(R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})");
+    state.close();
+
+    ASSERT_TRUE(startWithEntry());
+    const QString original = QStringLiteral("we was here");
+    ASSERT_TRUE(type(original));
+    ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
+    ASSERT_TRUE(tap("assistantButton"));
+    ASSERT_TRUE(spinUntil([&] { return !suggestions().empty(); }, 30000)) << "no suggestions";
+    const QString suggestion = suggestions().front();
+    ASSERT_NE(suggestion, original);
+    ASSERT_TRUE(tap(suggestion));
+    EXPECT_TRUE(spinUntil([&] { return entryText() == suggestion; })) << entryText().toStdString();
+    ASSERT_TRUE(tap(suggestion));
+    EXPECT_TRUE(spinUntil([&] { return entryText() == original; })) << entryText().toStdString();
+}
+
+TEST_F(OskEndToEnd, PasswordFieldTakesTypingAndDeletesThroughTheVirtualKeyboard)
+{
+    ASSERT_TRUE(startWithEntry(QStringLiteral("password")));
+    ASSERT_TRUE(type("ab7"));
+    // The proxy does not know a secure field's text: Backspace is the key.
+    ASSERT_TRUE(tap("backspace"));
+    EXPECT_TRUE(spinUntil([&] { return entryText() == "ab"; })) << entryText().toStdString();
+}
+
+TEST_F(OskEndToEnd, EmailFieldGetsTheAtKeyOnTheLetters)
+{
+    ASSERT_TRUE(startWithEntry(QStringLiteral("email")));
+    EXPECT_TRUE(key("q").has_value() || key("Q").has_value()) << "the letters are not shown";
+    ASSERT_TRUE(key("@").has_value());
+    ASSERT_TRUE(type("me@x.io"));
+}
+
+TEST_F(OskEndToEnd, ASecondKeyboardFailsWithAClearMessage)
+{
+    keyboard = startKeyboard();
+    ASSERT_TRUE(spinUntil([&] { return report().has_value(); }, 15000));
+    QProcess* second = startKeyboard(QStringLiteral("second.log"));
+    ASSERT_TRUE(second->waitForFinished(15000));
+    EXPECT_NE(second->exitCode(), 0);
+    EXPECT_TRUE(session->log("second.log").contains("another input method already holds this seat"))
+        << session->log("second.log").toStdString();
+    EXPECT_EQ(keyboard->state(), QProcess::Running);
+}
+
+TEST_F(OskEndToEnd, HidesWhenTheEntryLosesFocusAndReturnsWithIt)
+{
+    ASSERT_TRUE(startWithEntry());
+    ::kill(static_cast<pid_t>(entry->processId()), SIGUSR1);
+    EXPECT_TRUE(spinUntil([&] { return !shown(); }, 5000)) << "still shown with the focus on a button";
+    ::kill(static_cast<pid_t>(entry->processId()), SIGUSR2);
+    EXPECT_TRUE(spinUntil([&] { return shown(); }, 5000)) << "not shown again in the entry";
+    ASSERT_TRUE(type("ok"));
+}
+
+TEST_F(OskEndToEnd, ExitsCleanlyWhenTheCompositorGoesAway)
+{
+    ASSERT_TRUE(startWithEntry());
+    session->stopCompositor();
+    ASSERT_TRUE(keyboard->waitForFinished(10000));
+    EXPECT_EQ(keyboard->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(keyboard->exitCode(), 0) << session->log("osk.log").toStdString();
+}
+
+} // namespace
+} // namespace lumetta::osk::testing
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
