@@ -21,7 +21,6 @@ OskHost::OskHost(WaylandDisplay& display, int scale)
 {
     root_ = std::make_unique<QWidget>();
     root_->setObjectName(QStringLiteral("LumettaKeyboardPanel"));
-    root_->setAttribute(Qt::WA_DontShowOnScreen, false);
     auto* column = new QVBoxLayout(root_.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
