@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstdio>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace lumetta::osk {
@@ -55,6 +56,12 @@ int OskHost::keyboardHeight() const
     return std::max(1, root_->sizeHint().height());
 }
 
+void OskHost::setVisible(bool visible)
+{
+    if (visible != isShown())
+        visible ? show() : hide();
+}
+
 void OskHost::show()
 {
     proxy_->fieldChanged();
@@ -76,15 +83,17 @@ void OskHost::show()
     root_->adjustSize();
     if (!surface_) {
         surface_ = std::make_unique<LayerSurface>(display_, keyboardHeight(), scale_,
-            [this](QPainter& painter, const QRegion& region) { paint(painter, region); });
+            [this](QImage& target, const QRegion& region) { paint(target, region); });
         connect(surface_.get(), &LayerSurface::resized, this, &OskHost::resized);
         connect(surface_.get(), &LayerSurface::closed, this, [this] { hide(); });
         connect(surface_.get(), &LayerSurface::frameCommitted, this, &OskHost::report);
+        Q_EMIT shownChanged(true);
     }
 }
 
 void OskHost::hide()
 {
+    const bool wasShown = isShown();
     surface_.reset();
     if (controller_) {
         controller_->dismiss();
@@ -102,6 +111,8 @@ void OskHost::hide()
     root_->hide();
     display_.flush();
     report_.hidden();
+    if (wasShown)
+        Q_EMIT shownChanged(false);
 }
 
 void OskHost::fieldChanged()
@@ -154,14 +165,16 @@ QPoint OskHost::offsetOf(const QWidget* window) const
     return window->geometry().topLeft() - root_->geometry().topLeft();
 }
 
-void OskHost::paint(QPainter& painter, const QRegion& region)
+void OskHost::paint(QImage& target, const QRegion& region)
 {
     painting_ = true;
     for (QWidget* window : windows()) {
         const QPoint at = offsetOf(window);
         const QRegion inside = region.translated(-at) & window->rect();
         if (!inside.isEmpty())
-            window->render(&painter, at, inside, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            // render() puts the region's top-left corner at the offset given.
+            window->render(&target, at + inside.boundingRect().topLeft(), inside,
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
     painting_ = false;
     // The keyboard's height follows its content (a panel opening over the keys may grow it).
@@ -200,6 +213,8 @@ bool OskHost::eventFilter(QObject* watched, QEvent* event)
 
 void OskHost::deliver(QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
 {
+    if (qEnvironmentVariableIsSet("LUMETTA_OSK_DEBUG"))
+        std::fprintf(stderr, "pointer %d at %.0f,%.0f\n", int(type), position.x(), position.y());
     // An open popup takes the pointer (a press outside closes it, as Qt's popups do).
     QWidget* target = QApplication::activePopupWidget();
     if (target == nullptr)

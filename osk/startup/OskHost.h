@@ -33,9 +33,14 @@ public:
     ~OskHost() override;
 
     bool isShown() const { return surface_ != nullptr; }
+    // Shows or hides the keyboard on request (the shell's), field or not: without a field its
+    // keys go out through the virtual keyboard. The next field to activate or deactivate the
+    // input method takes over again.
+    void setVisible(bool visible);
 
 Q_SIGNALS:
     void unavailable();
+    void shownChanged(bool shown);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,7 +52,7 @@ private:
     void applyTraits();
     void resized(QSize size);
     void deliver(QEvent::Type type, QPointF position, Qt::MouseButtons buttons);
-    void paint(QPainter& painter, const QRegion& region);
+    void paint(QImage& target, const QRegion& region);
     void report();
     // The keyboard's top-level widgets on the surface: the root, then its visible popups.
     std::vector<QWidget*> windows() const;

@@ -1,5 +1,6 @@
 // lumetta-osk: LumettaKeys as the on-screen keyboard of a Wayland session (sway: `exec
 // lumetta-osk` in its configuration). It holds the seat's input method until the session ends.
+#include "osk/startup/OskDBusService.h"
 #include "osk/startup/OskHost.h"
 #include "osk/wayland/WaylandDisplay.h"
 #include "platform/ui/QtMainQueue.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -29,6 +31,10 @@ int main(int argc, char** argv)
     if (scale > 1 && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Damage comes from the regions Qt repaints: moves and scrolls must repaint rather than copy
+    // pixels inside Qt's own backing store, which the surface never sees.
+    qputenv("QT_NO_FAST_MOVE", "1");
+    qputenv("QT_NO_FAST_SCROLL", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lumetta-osk"));
     lumetta::QtMainQueue queue;
@@ -49,6 +55,15 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "lumetta-osk: %s; exiting\n", qPrintable(why));
                 app.exit(0);
             });
+        // The shell's show and hide (Phosh), when there is a session bus.
+        std::unique_ptr<lumetta::osk::OskDBusService> shell;
+        if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+            shell = std::make_unique<lumetta::osk::OskDBusService>(
+                [&host] { return host.isShown(); }, [&host](bool visible) { host.setVisible(visible); });
+            QObject::connect(&host, &lumetta::osk::OskHost::shownChanged, shell.get(),
+                [&shell](bool) { shell->visibilityChanged(); });
+            shell->registerOnSessionBus();
+        }
         (*display)->startDispatching();
         app.exec();
     }

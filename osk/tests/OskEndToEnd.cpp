@@ -303,6 +303,41 @@ TEST_F(OskEndToEnd, HidesWhenTheEntryLosesFocusAndReturnsWithIt)
     ASSERT_TRUE(type("ok"));
 }
 
+// Runs dbus-send in the session (its bus admits only its own user); its output.
+QString dbusSend(SwaySession& session, const QStringList& arguments)
+{
+    QProcess* send = session.startClient(QStringLiteral("dbus-send"),
+        QStringList { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+            QStringLiteral("--dest=sm.puri.OSK0") }
+            + arguments,
+        {}, QStringLiteral("dbus-send.log"));
+    send->waitForFinished(10000);
+    return session.log(QStringLiteral("dbus-send.log"));
+}
+
+TEST_F(OskEndToEnd, TheShellShowsItAndAQtProgramGetsItsKeysThroughTheVirtualKeyboard)
+{
+    keyboard = startKeyboard();
+    ASSERT_TRUE(spinUntil([&] { return report().has_value(); }, 15000));
+    entryFile = session->dir() + "/qt.txt";
+    session->startClient(environment("LUMETTA_OSK_QT_ENTRY"), { entryFile },
+        { QStringLiteral("QT_QPA_PLATFORM=wayland") }, QStringLiteral("qt.log"));
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(entryFile); }, 15000))
+        << session->log("qt.log").toStdString();
+    // Qt 6.4 never activates the input method: the shell shows the keyboard (Phosh's interface).
+    EXPECT_FALSE(shown());
+    dbusSend(*session, { "/sm/puri/OSK0", "sm.puri.OSK0.SetVisible", "boolean:true" });
+    ASSERT_TRUE(spinUntil([&] { return shown(); }, 10000)) << session->log("dbus-send.log").toStdString();
+    EXPECT_TRUE(dbusSend(*session,
+        { "/sm/puri/OSK0", "org.freedesktop.DBus.Properties.Get", "string:sm.puri.OSK0", "string:Visible" })
+                    .contains("boolean true"));
+    ASSERT_TRUE(type("Hi 5"));
+    ASSERT_TRUE(tap("backspace"));
+    EXPECT_TRUE(spinUntil([&] { return entryText() == "Hi "; })) << entryText().toStdString();
+    dbusSend(*session, { "/sm/puri/OSK0", "sm.puri.OSK0.SetVisible", "boolean:false" });
+    EXPECT_TRUE(spinUntil([&] { return !shown(); }, 10000));
+}
+
 TEST_F(OskEndToEnd, ExitsCleanlyWhenTheCompositorGoesAway)
 {
     ASSERT_TRUE(startWithEntry());

@@ -49,13 +49,21 @@ std::expected<std::unique_ptr<SwaySession>, std::string> SwaySession::start(QSiz
                      .toUtf8());
     config.close();
 
+    // A session bus for the session's programs (the shell's keyboard interface lives there).
+    self->bus_ = self->launch(QStringLiteral("dbus-daemon"),
+        { QStringLiteral("--session"), QStringLiteral("--nofork"),
+            "--address=unix:path=" + dir + "/xdg/bus" },
+        {}, QStringLiteral("dbus.log"));
+    if (!lumetta::testing::spinUntil([&] { return QFile::exists(dir + "/xdg/bus"); }, 10000))
+        return std::unexpected("the session bus did not start: " + self->log("dbus.log").toStdString());
+
     self->sway_ = self->launch(QStringLiteral("sway"), { QStringLiteral("-c"), dir + "/sway.cfg" },
         { QStringLiteral("WLR_BACKENDS=headless"), QStringLiteral("WLR_LIBINPUT_NO_DEVICES=1"),
             QStringLiteral("WLR_RENDERER=pixman") },
         QStringLiteral("sway.log"));
     const bool ready = lumetta::testing::spinUntil(
         [&] {
-            for (const QString& name : QDir(dir + "/xdg").entryList(QDir::System)) {
+            for (const QString& name : QDir(dir + "/xdg").entryList(QDir::System | QDir::Files)) {
                 if (name.startsWith(QLatin1String("wayland-")) && !name.endsWith(QLatin1String(".lock"))) {
                     self->socketName_ = name;
                     return true;
@@ -79,6 +87,10 @@ SwaySession::~SwaySession()
     }
     clients_.clear();
     stopCompositor();
+    if (bus_) {
+        bus_->terminate();
+        bus_->waitForFinished(3000);
+    }
 }
 
 std::string SwaySession::socketPath() const
@@ -89,7 +101,8 @@ std::string SwaySession::socketPath() const
 QStringList SwaySession::baseEnvironment() const
 {
     return { QStringLiteral("PATH=/usr/bin:/bin"), "HOME=" + dir_.path() + "/home",
-        "XDG_RUNTIME_DIR=" + dir_.path() + "/xdg", QStringLiteral("LANG=C.UTF-8") };
+        "XDG_RUNTIME_DIR=" + dir_.path() + "/xdg",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir_.path() + "/xdg/bus", QStringLiteral("LANG=C.UTF-8") };
 }
 
 std::unique_ptr<QProcess> SwaySession::launch(const QString& program, const QStringList& arguments,

@@ -15,7 +15,8 @@ namespace lumetta::osk::testing {
 // A headless sway for one test, run (with its clients) as an unprivileged user when the test
 // runs as root, since sway refuses root: the user "nobody", whose runtime folder (0700) and home
 // are made in a temporary folder. Clients get a clean environment naming the session. The
-// destructor stops the clients, then sway. One thread (the test's), with a Qt event loop.
+// destructor stops the clients, then sway. A session bus runs beside it. One thread (the test's), with a Qt
+// event loop.
 class SwaySession {
 public:
     static std::expected<std::unique_ptr<SwaySession>, std::string> start(QSize output = { 720, 1280 });
@@ -44,6 +45,7 @@ private:
     QTemporaryDir dir_;
     QSize output_;
     QString socketName_;
+    std::unique_ptr<QProcess> bus_;
     std::unique_ptr<QProcess> sway_;
     std::vector<std::unique_ptr<QProcess>> clients_;
 };

@@ -5,6 +5,7 @@
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
 
+#include <QPainter>
 #include <QTimer>
 #include <cstdio>
 #include <wayland-client.h>
@@ -134,12 +135,11 @@ void LayerSurface::draw()
     const QRegion region = buffer->stale();
     {
         QPainter painter(&image);
-        painter.setClipRegion(region);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(region.boundingRect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter_(painter, region);
+        for (const QRect& rect : region)
+            painter.fillRect(rect, Qt::transparent);
     }
+    painter_(image, region);
     buffer->stale() = QRegion();
 
     wl_surface_attach(surface_, buffer->buffer(), 0, 0);

@@ -2,8 +2,8 @@
 
 #include "osk/wayland/ShmBuffer.h"
 
+#include <QImage>
 #include <QObject>
-#include <QPainter>
 #include <QRegion>
 #include <QSize>
 #include <functional>
@@ -25,13 +25,14 @@ class WaylandDisplay;
 // frame is in flight (the next waits for the compositor's frame callback), drawn into whichever of
 // two shm buffers the compositor has released, repainting in it what changed since that buffer
 // was last drawn, and damaging only what changed since the last frame. `painter` paints the
-// region asked for, in logical coordinates (buffers are `scale` times larger).
+// region asked for (cleared to transparent), in logical coordinates (the target's device pixel
+// ratio is `scale`).
 //
 // Destroying it unmaps the keyboard. Main thread only; `display` outlives it.
 class LayerSurface final : public QObject {
     Q_OBJECT
 public:
-    using Painter = std::function<void(QPainter& painter, const QRegion& region)>;
+    using Painter = std::function<void(QImage& target, const QRegion& region)>;
 
     LayerSurface(WaylandDisplay& display, int height, int scale, Painter painter);
     ~LayerSurface() override;
