@@ -97,20 +97,28 @@ protected:
         return r && r->value("shown").toBool();
     }
 
-    // The key's rectangle on the output, when the keyboard shows it.
+    // The rectangle on the output of the control with this accessible name, when the keyboard
+    // shows it: a key first (the word suggestions above the keys may carry the same name), else
+    // any other (the toolbar's buttons, the assistant's suggestions).
     std::optional<QRect> key(const QString& name) const
     {
         auto r = report();
         if (!r || !r->value("shown").toBool())
             return std::nullopt;
         const int top = session->outputSize().height() - r->value("height").toInt();
+        std::optional<QRect> found;
         for (const QJsonValue& value : r->value("keys").toArray()) {
             const QJsonObject k = value.toObject();
-            if (k.value("name").toString() == name)
-                return QRect(k.value("x").toInt(), top + k.value("y").toInt(), k.value("w").toInt(),
-                    k.value("h").toInt());
+            if (k.value("name").toString() != name)
+                continue;
+            const QRect rect(
+                k.value("x").toInt(), top + k.value("y").toInt(), k.value("w").toInt(), k.value("h").toInt());
+            if (k.value("class").toString() == "lumetta::KeyboardKey")
+                return rect;
+            if (!found)
+                found = rect;
         }
-        return std::nullopt;
+        return found;
     }
 
     // The assistant's suggestion rows shown, by text, top first.
@@ -129,16 +137,6 @@ protected:
         for (auto& row : rows)
             names.push_back(row.second);
         return names;
-    }
-
-    bool keyEnabled(const QString& name) const
-    {
-        auto r = report();
-        for (const QJsonValue& value : r ? r->value("keys").toArray() : QJsonArray()) {
-            if (value.toObject().value("name").toString() == name)
-                return value.toObject().value("enabled").toBool();
-        }
-        return false;
     }
 
     QString entryText() const
