@@ -76,6 +76,7 @@ void InputMethod::commitEdit(std::uint32_t deleteBefore, std::uint32_t deleteAft
         zwp_input_method_v2_commit_string(inputMethod_, text.c_str());
     zwp_input_method_v2_commit(inputMethod_, serial_);
     display_.flush();
+    Q_EMIT committed();
 }
 
 } // namespace lumetta::osk

@@ -35,6 +35,8 @@ Q_SIGNALS:
     // The field's text, cursor or content type changed while active (applied at `done`).
     void fieldChanged();
     void unavailable();
+    // An edit went to the compositor.
+    void committed();
 
 private:
     struct Listener;

@@ -19,6 +19,7 @@ OskHost::OskHost(WaylandDisplay& display, int scale)
     , virtualKeyboard_(display)
     , proxy_(std::make_shared<WaylandTextDocumentProxy>(inputMethod_, virtualKeyboard_))
     , report_(qEnvironmentVariable("LUMETTA_OSK_KEYS_FILE"))
+    , debug_(qEnvironmentVariableIsSet("LUMETTA_OSK_DEBUG"))
 {
     root_ = std::make_unique<QWidget>();
     root_->setObjectName(QStringLiteral("LumettaKeyboardPanel"));
@@ -37,6 +38,11 @@ OskHost::OskHost(WaylandDisplay& display, int scale)
         &inputMethod_, &InputMethod::activeChanged, this, [this](bool active) { active ? show() : hide(); });
     connect(&inputMethod_, &InputMethod::fieldChanged, this, &OskHost::fieldChanged);
     connect(&inputMethod_, &InputMethod::unavailable, this, &OskHost::unavailable);
+    if (debug_) {
+        clock_.start();
+        connect(&inputMethod_, &InputMethod::committed, this,
+            [this] { std::fprintf(stderr, "%.3f committed\n", clock_.nsecsElapsed() / 1e6); });
+    }
     qApp->installEventFilter(this);
     report_.hidden();
 }
@@ -87,6 +93,10 @@ void OskHost::show()
         connect(surface_.get(), &LayerSurface::resized, this, &OskHost::resized);
         connect(surface_.get(), &LayerSurface::closed, this, [this] { hide(); });
         connect(surface_.get(), &LayerSurface::frameCommitted, this, &OskHost::report);
+        if (debug_) {
+            connect(surface_.get(), &LayerSurface::frameCommitted, this,
+                [this] { std::fprintf(stderr, "%.3f frame\n", clock_.nsecsElapsed() / 1e6); });
+        }
         Q_EMIT shownChanged(true);
     }
 }
@@ -213,8 +223,9 @@ bool OskHost::eventFilter(QObject* watched, QEvent* event)
 
 void OskHost::deliver(QEvent::Type type, QPointF position, Qt::MouseButtons buttons)
 {
-    if (qEnvironmentVariableIsSet("LUMETTA_OSK_DEBUG"))
-        std::fprintf(stderr, "pointer %d at %.0f,%.0f\n", int(type), position.x(), position.y());
+    if (debug_)
+        std::fprintf(stderr, "%.3f pointer %d at %.0f,%.0f\n", clock_.nsecsElapsed() / 1e6, int(type),
+            position.x(), position.y());
     // An open popup takes the pointer (a press outside closes it, as Qt's popups do).
     QWidget* target = QApplication::activePopupWidget();
     if (target == nullptr)

@@ -9,6 +9,7 @@
 #include "osk/wayland/PointerInput.h"
 #include "platform/keyboardkit/KeyboardInputViewController.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QWidget>
 #include <memory>
@@ -72,6 +73,9 @@ private:
     KeyReport report_;
     TextInputTraits traits_;
     bool painting_ = false;
+    // LUMETTA_OSK_DEBUG: pointer events, commits and frames on stderr, in ms since start.
+    bool debug_ = false;
+    QElapsedTimer clock_;
 };
 
 } // namespace lumetta::osk

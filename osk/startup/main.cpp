@@ -17,7 +17,8 @@ int main(int argc, char** argv)
             std::printf("usage: lumetta-osk\n"
                         "The Lumetta keyboard as the on-screen keyboard of the Wayland session in\n"
                         "$WAYLAND_DISPLAY (a compositor with input-method v2 and layer shell: sway, phoc).\n"
-                        "LUMETTA_OSK_KEYS_FILE: write where the keys are, as JSON, for automation.\n");
+                        "LUMETTA_OSK_KEYS_FILE: write where the keys are, as JSON, for automation.\n"
+                        "LUMETTA_OSK_DEBUG: log pointer events, commits and frames with their times.\n");
             return 0;
         }
     }
