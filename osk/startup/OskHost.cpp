@@ -127,6 +127,11 @@ void OskHost::hide()
 
 void OskHost::fieldChanged()
 {
+    if (debug_) {
+        const auto& text = inputMethod_.field().surrounding;
+        std::fprintf(stderr, "%.3f field \"%s\" %d %d\n", clock_.nsecsElapsed() / 1e6, text ? text->text.c_str() : "-",
+            text ? int(text->cursor) : -1, text ? int(text->anchor) : -1);
+    }
     proxy_->fieldChanged();
     if (!controller_)
         return;

@@ -58,11 +58,12 @@ protected:
 
     QProcess* startKeyboard(const QString& logName = QStringLiteral("osk.log"))
     {
-        return session->startClient(environment("LUMETTA_OSK_BINARY"), {},
-            { "LUMETTA_OSK_KEYS_FILE=" + keysFile,
-                "LUMETTA_KEYS_PLUGIN=" + environment("LUMETTA_KEYS_PLUGIN"),
-                "LUMETTA_HOME=" + session->dir() + "/device" },
-            logName);
+        QStringList env { "LUMETTA_OSK_KEYS_FILE=" + keysFile,
+            "LUMETTA_KEYS_PLUGIN=" + environment("LUMETTA_KEYS_PLUGIN"),
+            "LUMETTA_HOME=" + session->dir() + "/device", QStringLiteral("LUMETTA_OSK_DEBUG=1") };
+        if (!remoteConfigUrl.isEmpty())
+            env << "LUMETTA_REMOTE_CONFIG_URL=" + remoteConfigUrl;
+        return session->startClient(environment("LUMETTA_OSK_BINARY"), {}, env, logName);
     }
 
     // Starts the keyboard, waits until it holds the input method, then the entry, and waits for
@@ -170,6 +171,22 @@ protected:
             3000);
     }
 
+    // Waits until the keyboard has stopped redrawing (its report unchanged for a moment, within
+    // a bound): the field's own report of a commit reaches the keyboard a little after the
+    // entry changed, and may change the keys (the case after a sentence's start).
+    void settle()
+    {
+        auto read = [&] {
+            QFile file(keysFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        for (int round = 0; round < 15; ++round) {
+            const QByteArray before = read();
+            if (!spinUntil([&] { return read() != before; }, 200))
+                return;
+        }
+    }
+
     // Types `text` key by key the way a person would: shift for the other case, the layer keys
     // for digits and symbols; after each character the entry must read what was typed so far.
     ::testing::AssertionResult type(const QString& text)
@@ -179,6 +196,7 @@ protected:
             const QString name = c == ' ' ? QStringLiteral("space") : QString(c);
             bool typed = false;
             for (int attempt = 0; attempt < 6 && !typed; ++attempt) {
+                settle();
                 if (key(name)) {
                     tap(name);
                     expected += c;
@@ -211,6 +229,7 @@ protected:
     QString entryFile;
     QProcess* keyboard = nullptr;
     QProcess* entry = nullptr;
+    QString remoteConfigUrl; // the backend's, when a test runs one
 };
 
 TEST_F(OskEndToEnd, TypesASentenceWithCapitalsDigitsAndSymbolsAndDeletes)
@@ -248,12 +267,15 @@ TEST_F(OskEndToEnd, AssistantRewritesTheEntryAgainstTheRealBackendAndRestoresIt)
     state.write(R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})");
     state.close();
 
+    remoteConfigUrl = QStringLiteral("http://127.0.0.1:%1/remote_config").arg((*backend)->httpPort());
     ASSERT_TRUE(startWithEntry());
     const QString original = QStringLiteral("we was here");
     ASSERT_TRUE(type(original));
     ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
     ASSERT_TRUE(tap("assistantButton"));
-    ASSERT_TRUE(spinUntil([&] { return !suggestions().empty(); }, 30000)) << "no suggestions";
+    ASSERT_TRUE(spinUntil([&] { return !suggestions().empty(); }, 30000))
+        << "no suggestions; shown: "
+        << QJsonDocument(report()->value("keys").toArray()).toJson().toStdString();
     const QString suggestion = suggestions().front();
     ASSERT_NE(suggestion, original);
     ASSERT_TRUE(tap(suggestion));
