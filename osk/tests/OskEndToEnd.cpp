@@ -269,7 +269,8 @@ TEST_F(OskEndToEnd, AssistantRewritesTheEntryAgainstTheRealBackendAndRestoresIt)
 
     remoteConfigUrl = QStringLiteral("http://127.0.0.1:%1/remote_config").arg((*backend)->httpPort());
     ASSERT_TRUE(startWithEntry());
-    const QString original = QStringLiteral("we was here");
+    // A misspelt last word: autocorrection acts at the space after a word only.
+    const QString original = QStringLiteral("I recieve");
     ASSERT_TRUE(type(original));
     ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
     ASSERT_TRUE(tap("assistantButton"));

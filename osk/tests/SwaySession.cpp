@@ -118,8 +118,8 @@ std::unique_ptr<QProcess> SwaySession::launch(const QString& program, const QStr
     auto process = std::make_unique<QProcess>();
     process->setProgram(command.takeFirst());
     process->setArguments(command);
+    process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardOutputFile(dir_.path() + "/" + logName);
-    process->setStandardErrorFile(dir_.path() + "/" + logName);
     process->start();
     process->waitForStarted(5000);
     return process;
