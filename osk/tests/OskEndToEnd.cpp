@@ -17,6 +17,7 @@
 #include <QRect>
 #include <algorithm>
 #include <csignal>
+#include <expected>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -187,6 +188,31 @@ protected:
         }
     }
 
+    // A real backend, the keyboard added with full access, and the backend's configuration
+    // fetched, as scripts/run does, by the session's user into its device home.
+    std::expected<std::unique_ptr<lumetta::testing::BackendProcess>, std::string> startBackend()
+    {
+        const QString device = session->dir() + "/device";
+        auto backend
+            = lumetta::testing::BackendProcess::start({ "--http-port", "0", "--https-port", "0", "--data-dir",
+                                                          (session->dir() + "/backend").toStdString() },
+                (session->dir() + "/backend.log").toStdString());
+        if (!backend)
+            return backend;
+        remoteConfigUrl = QStringLiteral("http://127.0.0.1:%1/remote_config").arg((*backend)->httpPort());
+        QProcess* ctl = session->startClient(environment("LUMETTA_CTL_BINARY"), { "remote-config", "fetch" },
+            { "LUMETTA_HOME=" + device, "LUMETTA_REMOTE_CONFIG_URL=" + remoteConfigUrl },
+            QStringLiteral("ctl.log"));
+        if (!ctl->waitForFinished(30000) || ctl->exitCode() != 0)
+            return std::unexpected(
+                "lumetta-ctl remote-config fetch failed: " + session->log("ctl.log").toStdString());
+        QFile state(device + "/system.json");
+        if (!state.open(QIODevice::WriteOnly))
+            return std::unexpected(std::string("cannot write system.json"));
+        state.write(R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})");
+        return backend;
+    }
+
     // Types `text` key by key the way a person would: shift for the other case, the layer keys
     // for digits and symbols; after each character the entry must read what was typed so far.
     ::testing::AssertionResult type(const QString& text)
@@ -247,27 +273,8 @@ TEST_F(OskEndToEnd, AssistantRewritesTheEntryAgainstTheRealBackendAndRestoresIt)
 {
     if (!lumetta::testing::machineHasDefaultRoute())
         GTEST_SKIP() << "no default route: the keyboard shows its no-connection panel";
-    const QString device = session->dir() + "/device";
-    auto backend
-        = lumetta::testing::BackendProcess::start({ "--http-port", "0", "--https-port", "0", "--data-dir",
-                                                      (session->dir() + "/backend").toStdString() },
-            (session->dir() + "/backend.log").toStdString());
-    ASSERT_TRUE(backend.has_value()) << backend.error();
-    // The keyboard added with full access, and the backend's configuration fetched, as
-    // scripts/run does, by the session's user into its device home.
-    QProcess* ctl = session->startClient(environment("LUMETTA_CTL_BINARY"), { "remote-config", "fetch" },
-        { "LUMETTA_HOME=" + device,
-            QStringLiteral("LUMETTA_REMOTE_CONFIG_URL=http://127.0.0.1:%1/remote_config")
-                .arg((*backend)->httpPort()) },
-        QStringLiteral("ctl.log"));
-    ASSERT_TRUE(ctl->waitForFinished(30000));
-    ASSERT_EQ(ctl->exitCode(), 0) << session->log("ctl.log").toStdString();
-    QFile state(device + "/system.json");
-    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
-    state.write(R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})");
-    state.close();
-
-    remoteConfigUrl = QStringLiteral("http://127.0.0.1:%1/remote_config").arg((*backend)->httpPort());
+    auto backend = startBackend();
+    ASSERT_TRUE(backend) << backend.error();
     ASSERT_TRUE(startWithEntry());
     // A misspelt last word: autocorrection acts at the space after a word only.
     const QString original = QStringLiteral("I recieve");
@@ -285,13 +292,28 @@ TEST_F(OskEndToEnd, AssistantRewritesTheEntryAgainstTheRealBackendAndRestoresIt)
     EXPECT_TRUE(spinUntil([&] { return entryText() == original; })) << entryText().toStdString();
 }
 
-TEST_F(OskEndToEnd, PasswordFieldTakesTypingAndDeletesThroughTheVirtualKeyboard)
+TEST_F(OskEndToEnd, PasswordFieldTakesTypingButNothingOfItReachesTheBackend)
 {
+    if (!lumetta::testing::machineHasDefaultRoute())
+        GTEST_SKIP() << "no default route: the keyboard shows its no-connection panel";
+    auto backend = startBackend();
+    ASSERT_TRUE(backend) << backend.error();
     ASSERT_TRUE(startWithEntry(QStringLiteral("password")));
-    ASSERT_TRUE(type("ab7"));
+    ASSERT_TRUE(type("Sekret7"));
     // The proxy does not know a secure field's text: Backspace is the key.
     ASSERT_TRUE(tap("backspace"));
-    EXPECT_TRUE(spinUntil([&] { return entryText() == "ab"; })) << entryText().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return entryText() == "Sekret"; })) << entryText().toStdString();
+    // The assistant, where the keyboard offers it at all, has nothing to send.
+    if (key("assistantButton"))
+        tapAndWaitForReport(QStringLiteral("assistantButton"));
+    settle();
+    const QString backendLog = [&] {
+        QFile log(session->dir() + "/backend.log");
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }();
+    EXPECT_FALSE(backendLog.contains("lustrel_result")) << backendLog.toStdString();
+    EXPECT_FALSE(backendLog.contains("Sekret")) << backendLog.toStdString();
+    EXPECT_FALSE(session->log("osk.log").contains("Sekret"));
 }
 
 TEST_F(OskEndToEnd, EmailFieldGetsTheAtKeyOnTheLetters)
