@@ -128,9 +128,10 @@ void OskHost::hide()
 void OskHost::fieldChanged()
 {
     if (debug_) {
+        // Sizes only: a field's text stays out of logs.
         const auto& text = inputMethod_.field().surrounding;
-        std::fprintf(stderr, "%.3f field \"%s\" %d %d\n", clock_.nsecsElapsed() / 1e6, text ? text->text.c_str() : "-",
-            text ? int(text->cursor) : -1, text ? int(text->anchor) : -1);
+        std::fprintf(stderr, "%.3f field %d bytes, cursor %d, anchor %d\n", clock_.nsecsElapsed() / 1e6,
+            text ? int(text->text.size()) : -1, text ? int(text->cursor) : -1, text ? int(text->anchor) : -1);
     }
     proxy_->fieldChanged();
     if (!controller_)
