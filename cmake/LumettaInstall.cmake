@@ -1,6 +1,6 @@
 # The installed layout and the Debian package. Included after every folder, so the targets exist.
 #
-#   bin/                                  Lumetta, lumetta-device, lumetta-backend, lumetta-ctl
+#   bin/                                  Lumetta, lumetta-device, lumetta-osk, lumetta-backend, lumetta-ctl
 #   <qt plugins>/lumetta/                 libLumettaKeys.so, the keyboard (found by KeyboardLoader)
 #   <qt plugins>/platforminputcontexts/   liblumetta-im.so, the input-method key "lumetta"
 #   share/lumetta/backend/                the backend's word-frequency lists and their licences
@@ -15,7 +15,7 @@
 
 set(lumetta_programs lumetta-backend lumetta-ctl)
 if(LUMETTA_BUILD_QT)
-  list(APPEND lumetta_programs Lumetta lumetta-device)
+  list(APPEND lumetta_programs Lumetta lumetta-device lumetta-osk)
 endif()
 install(TARGETS ${lumetta_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

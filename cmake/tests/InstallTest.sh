@@ -56,14 +56,14 @@ step "cmake --install into $prefix"
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log"
 
 step "layout"
-for file in bin/Lumetta bin/lumetta-device bin/lumetta-backend bin/lumetta-ctl \
+for file in bin/Lumetta bin/lumetta-device bin/lumetta-osk bin/lumetta-backend bin/lumetta-ctl \
   "$plugindir/lumetta/libLumettaKeys.so" "$plugindir/platforminputcontexts/liblumetta-im.so" \
   share/lumetta/backend/en-frequencies.txt share/lumetta/backend/en-frequencies.LICENSE \
   share/doc/lumetta/en-frequencies.LICENSE share/applications/lumetta.desktop \
   share/applications/lumetta-device.desktop; do
   [[ -f $prefix/$file ]] || fail "$file is not installed"
 done
-for program in Lumetta lumetta-device lumetta-backend lumetta-ctl; do
+for program in Lumetta lumetta-device lumetta-osk lumetta-backend lumetta-ctl; do
   [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
 done
 grep -qx 'MimeType=x-scheme-handler/zyldeeplink;' "$prefix/share/applications/lumetta.desktop" ||

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "osk/wayland/ShmBuffer.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRegion>
+#include <QSize>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct wl_surface;
+struct wl_callback;
+struct zwlr_layer_surface_v1;
+
+namespace lumetta::osk {
+
+class WaylandDisplay;
+
+// The keyboard's surface: a layer-shell surface on the top layer, anchored to the bottom edge at
+// full width, `height` tall, reserving its height (exclusive zone) so windows shrink above it.
+//
+// Drawing is damage driven: damage() collects the changed regions (logical pixels); at most one
+// frame is in flight (the next waits for the compositor's frame callback), drawn into whichever of
+// two shm buffers the compositor has released, repainting in it what changed since that buffer
+// was last drawn, and damaging only what changed since the last frame. `painter` paints the
+// region asked for (cleared to transparent), in logical coordinates (the target's device pixel
+// ratio is `scale`).
+//
+// Destroying it unmaps the keyboard. Main thread only; `display` outlives it.
+class LayerSurface final : public QObject {
+    Q_OBJECT
+public:
+    using Painter = std::function<void(QImage& target, const QRegion& region)>;
+
+    LayerSurface(WaylandDisplay& display, int height, int scale, Painter painter);
+    ~LayerSurface() override;
+
+    void setHeight(int height);
+    int height() const { return height_; }
+    // The size the compositor gave (logical); empty before the first configure.
+    QSize size() const { return size_; }
+    wl_surface* surface() const { return surface_; }
+    int scale() const { return scale_; }
+
+    void damage(const QRegion& region);
+    // Frames committed so far (each attaches a buffer).
+    int framesCommitted() const { return frames_; }
+
+Q_SIGNALS:
+    // The compositor gave the surface its size (first, or changed).
+    void resized(QSize size);
+    // The compositor closed the surface (its output went away).
+    void closed();
+    void frameCommitted();
+
+private:
+    static void configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial,
+        std::uint32_t width, std::uint32_t height);
+    static void closedByCompositor(void* data, zwlr_layer_surface_v1* surface);
+    static void frameDone(void* data, wl_callback* callback, std::uint32_t time);
+    void scheduleDraw();
+    void draw();
+    ShmBuffer* freeBuffer();
+
+    WaylandDisplay& display_;
+    Painter painter_;
+    wl_surface* surface_ = nullptr;
+    zwlr_layer_surface_v1* layerSurface_ = nullptr;
+    wl_callback* frameCallback_ = nullptr;
+    std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+    QRegion pending_; // changed since the last frame
+    QSize size_;
+    int height_ = 0;
+    int scale_ = 1;
+    int frames_ = 0;
+    bool drawScheduled_ = false;
+};
+
+} // namespace lumetta::osk
