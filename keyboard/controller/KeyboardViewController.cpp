@@ -26,6 +26,7 @@ namespace lumetta {
 namespace {
 
 const QString settingsDeepLink = QStringLiteral("zylDeepLink://open=settings");
+const QString unreadableFieldMessage = QStringLiteral("Keyboard.Unreadable.description");
 
 std::string keyboardStatePattern()
 {
@@ -271,8 +272,14 @@ void KeyboardViewController::prepareInitialDocumantaryInput()
 {
     // A secret field is never read: the button is disabled there, and a tap that comes another way
     // (a stale toolbar, automation) leaves the keyboard as it is.
-    if (textDocumentProxy().textInputTraits().secure)
+    const TextInputTraits traits = textDocumentProxy().textInputTraits();
+    if (traits.secure)
         return;
+    // A field that shares no text is not an empty one: say so, and send nothing.
+    if (!traits.readable) {
+        show(KeyboardPanelState::sorry(unreadableFieldMessage));
+        return;
+    }
     // The selection when there is one, else the text before and after the cursor; the field is
     // read once, and the edit remembers where that text sits.
     const TextDocumentProxy& proxy = textDocumentProxy();

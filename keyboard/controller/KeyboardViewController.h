@@ -44,7 +44,7 @@ public:
     ~KeyboardViewController() override;
 
     // On "improveAction": captures the host text and chooses the panel; in a secure field it reads
-    // nothing and shows nothing.
+    // nothing and shows nothing, and a field that shares no text gets the failure panel saying so.
     void prepareInitialDocumantaryInput();
     // On "settingsAction": opens "zylDeepLink://open=settings".
     void openSettings();

@@ -42,6 +42,7 @@ void WaylandTextDocumentProxy::fieldChanged()
     const FieldState& field = channel_.field();
     active_ = field.active;
     traits_ = osk::textInputTraits(field.contentHint, field.contentPurpose);
+    traits_.readable = field.surrounding.has_value();
     text_ = field.surrounding;
     if (text_) {
         text_->cursor = characterBoundary(text_->text, text_->cursor);

@@ -15,6 +15,10 @@ struct TextInputTraits {
     // A password, PIN or sensitive-data field. Its text is never captured for the assistant, sent,
     // learned from, auto-corrected or written to disk, and the assistant button is disabled there.
     bool secure = false;
+    // Whether the field reports the text around the cursor. Some programs never do (Wayland
+    // applications may offer none): the assistant then says it cannot read the field rather than
+    // take its silence for an empty text.
+    bool readable = true;
 
     bool operator==(const TextInputTraits&) const = default;
 };

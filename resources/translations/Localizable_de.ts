@@ -152,6 +152,10 @@
         <translation>Etwas ist schiefgelaufen</translation>
     </message>
     <message>
+        <source>Keyboard.Unreadable.description</source>
+        <translation>Diese App gibt ihren Text nicht an Tastaturen weiter, daher kann Lumetta dieses Feld nicht lesen.</translation>
+    </message>
+    <message>
         <source>KeyboardChange.FirstItem.title</source>
         <translation>Halte $ unter den Tasten gedrückt.</translation>
     </message>

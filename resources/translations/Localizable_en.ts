@@ -152,6 +152,10 @@
         <translation>Something went wrong</translation>
     </message>
     <message>
+        <source>Keyboard.Unreadable.description</source>
+        <translation>This app doesn’t share its text with keyboards, so Lumetta can’t read this field.</translation>
+    </message>
+    <message>
         <source>KeyboardChange.FirstItem.title</source>
         <translation>Tap and hold $ below the keys.</translation>
     </message>

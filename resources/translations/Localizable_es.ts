@@ -152,6 +152,10 @@
         <translation>Algo salió mal</translation>
     </message>
     <message>
+        <source>Keyboard.Unreadable.description</source>
+        <translation>Esta app no comparte su texto con los teclados, así que Lumetta no puede leer este campo.</translation>
+    </message>
+    <message>
         <source>KeyboardChange.FirstItem.title</source>
         <translation>Mantén pulsado $ debajo de las teclas.</translation>
     </message>

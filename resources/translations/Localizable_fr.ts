@@ -152,6 +152,10 @@
         <translation>Un problème est survenu</translation>
     </message>
     <message>
+        <source>Keyboard.Unreadable.description</source>
+        <translation>Cette app ne partage pas son texte avec les claviers : Lumetta ne peut pas lire ce champ.</translation>
+    </message>
+    <message>
         <source>KeyboardChange.FirstItem.title</source>
         <translation>Maintenez $ enfoncé sous les touches.</translation>
     </message>

@@ -152,6 +152,10 @@
         <translation>Algo correu mal</translation>
     </message>
     <message>
+        <source>Keyboard.Unreadable.description</source>
+        <translation>Esta app não partilha o texto com os teclados, por isso o Lumetta não consegue ler este campo.</translation>
+    </message>
+    <message>
         <source>KeyboardChange.FirstItem.title</source>
         <translation>Mantenha premido $ por baixo das teclas.</translation>
     </message>

@@ -4,6 +4,7 @@
 #include "keyboard/suggestions/SuggestionContentView.h"
 #include "platform/keyboardkit/SystemKeyboardView.h"
 #include "platform/ui/Animation.h"
+#include "shared/localization/Localizable.h"
 
 #include <QAbstractButton>
 #include <QLocalServer>
@@ -101,6 +102,33 @@ TEST_F(KeyboardViewControllerTest, InASecretFieldTheAssistantIsOffAndReadsNothin
     EXPECT_TRUE(assistant->isEnabled());
     tapAssistant();
     EXPECT_EQ(shownPanel(), "suggestionContentView");
+}
+
+// A field that shares no text (a Wayland program may offer none) is not an empty one: the panel
+// says the keyboard cannot read it, and nothing is sent.
+TEST_F(KeyboardViewControllerTest, AFieldThatSharesNoTextGetsThePanelSayingSoAndNothingIsSent)
+{
+    struct UnreadableField final : TextDocumentProxy {
+        std::optional<QString> documentContextBeforeInput() const override { return std::nullopt; }
+        std::optional<QString> documentContextAfterInput() const override { return std::nullopt; }
+        std::optional<QString> selectedText() const override { return std::nullopt; }
+        bool hasText() const override { return false; }
+        void deleteBackward() override { }
+        void insertText(const QString&) override { }
+        bool replaceText(qsizetype, qsizetype, const QString&) override { return false; }
+        std::optional<KeyboardAppearance> keyboardAppearance() const override { return std::nullopt; }
+        TextInputTraits textInputTraits() const override { return { .readable = false }; }
+    };
+    serveFeaturesAndSuggestions();
+    presentOver("");
+    controller->setTextDocumentProxy(std::make_shared<UnreadableField>());
+    tapAssistant();
+    EXPECT_EQ(shownPanel(), "sorryView");
+    QLabel* description = controller->sorryView().descriptionLabel();
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->text(), localized(QStringLiteral("Keyboard.Unreadable.description")));
+    queue.advanceUntilIdle(Seconds(5));
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 struct CaptureCase {
