@@ -42,8 +42,9 @@ TEST_P(AccessibleTextTest, NamesAndTextsCarryNoMarkup)
     if (c.tap) {
         tapAssistant();
         ASSERT_TRUE(waitFor([&] { return shownPanel() == c.panel; })) << shownPanel().toStdString();
-        if (c.hasRichText)
+        if (c.hasRichText) {
             ASSERT_TRUE(waitFor([&] { return visible("Hello, world!"); }));
+        }
     }
 
     int nodes = 0;
