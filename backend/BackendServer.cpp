@@ -5,7 +5,11 @@
 #include "backend/routes/Responses.h"
 #include "backend/routes/StaticPages.h"
 
+#include <charconv>
+#include <cstdint>
 #include <httplib.h>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace lumetta {
@@ -35,6 +39,54 @@ bool sameSecret(std::string_view given, std::string_view expected)
     return difference == 0 && !expected.empty();
 }
 
+// The body length a request declares as a decimal number; a number past 64 bits counts as the
+// largest. Nothing for no header or one that is not a number (the library answers those).
+std::optional<std::uint64_t> declaredLength(const httplib::Request& req)
+{
+    if (!req.has_header("Content-Length"))
+        return std::nullopt;
+    const std::string text = req.get_header_value("Content-Length");
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<std::uint64_t>::max();
+    if (error != std::errc {} || end != text.data() + text.size())
+        return std::nullopt;
+    return length;
+}
+
+bool declaresTooLarge(const httplib::Request& req)
+{
+    const auto length = declaredLength(req);
+    return length && *length > maximumBodyBytes;
+}
+
+// Makes `res` the last answer on its connection: a body the client sent and the server did not
+// read would otherwise be parsed as the next request. A content provider that reports failure
+// once it has written the whole body is how a handler gets the library to close the connection.
+void answerThenClose(const httplib::Request& req, httplib::Response& res)
+{
+    auto body = std::make_shared<const std::string>(std::move(res.body));
+    const std::string type = res.get_header_value("Content-Type");
+    res.body.clear();
+    res.headers.erase("Content-Type");
+    if (req.get_header_value("Connection") != "close")
+        res.set_header("Connection", "close");
+    res.set_content_provider(
+        body->size(), type, [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            sink.write(body->data() + offset, length);
+            return false;
+        });
+}
+
+// A declared length over the limit is refused from the headers, before any of the body is read
+// (or, for a client that waits for "100 Continue", sent).
+void refuseTooLarge(const httplib::Request& req, httplib::Response& res)
+{
+    fail(res, 413, routes::tooLargeMessage());
+    answerThenClose(req, res);
+}
+
 } // namespace
 
 BackendServer::BackendServer(
@@ -62,8 +114,19 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
     server.set_write_timeout(10);
     server.set_payload_max_length(maximumBodyBytes);
 
+    server.set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
+        requestStart = Clock::now();
+        if (!declaresTooLarge(req))
+            return 100;
+        refuseTooLarge(req, res);
+        return 413;
+    });
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         requestStart = Clock::now();
+        if (declaresTooLarge(req)) {
+            refuseTooLarge(req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.method == "POST" && isMultipart(req)) {
             fail(res, 415, "Unsupported content type: send the body as JSON (application/json)");
             return httplib::Server::HandlerResponse::Handled;
@@ -79,7 +142,8 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
         log_.record(req.method, req.path, res.status, duration);
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
+        // Answers the library made itself get the envelope; those with content keep it.
+        if (res.body.empty() && !res.has_header("Content-Type"))
             fail(res, res.status, statusMessage(res.status));
     });
     server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
@@ -99,13 +163,15 @@ void BackendServer::configure(httplib::Server& server, std::string scheme, const
                     body.append(data, length);
                 return !tooLarge;
             });
-            // The library refuses a declared length over the limit itself, with 413.
+            // A chunked body has no declared length: the limit stops it as it arrives. Either way the
+            // rest of the body is unread, so the connection ends with the answer.
             if (tooLarge || res.status == 413) {
-                fail(res, 413, routes::tooLargeMessage());
+                refuseTooLarge(req, res);
                 return;
             }
             if (!read) {
                 fail(res, 400, statusMessage(400));
+                answerThenClose(req, res);
                 return;
             }
             if (!sameSecret(req.get_header_value(options_.tokenKey), options_.accessToken)) {

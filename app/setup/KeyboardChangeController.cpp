@@ -2,6 +2,7 @@
 
 #include "app/common/AppStyle.h"
 #include "app/setup/SetupSupport.h"
+#include "platform/ui/RichText.h"
 #include "shared/localization/Localizable.h"
 #include "shared/remoteconfig/AppDynamicColor.h"
 
@@ -114,8 +115,7 @@ void KeyboardChangeController::viewDidLoad()
     }
 
     setup::showImage(*p.previewImageView, p.previewImageView->property("imageName").toString(), previewSize);
-    p.firstDescriptionLabel->setTextFormat(Qt::RichText);
-    p.firstDescriptionLabel->setText(firstDescriptionText(localized(u"KeyboardChange.FirstItem.title")));
+    setRichText(*p.firstDescriptionLabel, firstDescriptionText(localized(u"KeyboardChange.FirstItem.title")));
     p.secondDescriptionLabel->setTextFormat(Qt::PlainText);
     p.secondDescriptionLabel->setText(localized(u"KeyboardChange.SecondItem.title"));
     p.textField->setPlaceholderText(localized(u"KeyboardChange.textFieldPlaceholder"));

@@ -2,6 +2,7 @@
 
 #include "app/common/AppStyle.h"
 #include "app/setup/SetupSupport.h"
+#include "platform/ui/RichText.h"
 #include "shared/localization/Localizable.h"
 #include "shared/localization/NibLoader.h"
 #include "shared/remoteconfig/AppDynamicColor.h"
@@ -76,9 +77,9 @@ void KeyboardSetupItemView::configure()
     setBackgroundColor(*this, toQColor(DynamicColor::appCardBackground));
     setAutoFillBackground(false); // paintEvent draws the rounded card
 
-    titleLabel_->setTextFormat(Qt::RichText);
-    titleLabel_->setText(attributedTitle(localized(model->title),
-        model->titleAttributedText.isEmpty() ? QString() : localized(model->titleAttributedText)));
+    setRichText(*titleLabel_,
+        attributedTitle(localized(model->title),
+            model->titleAttributedText.isEmpty() ? QString() : localized(model->titleAttributedText)));
     setTextColor(*titleLabel_, toQColor(DynamicColor::appTextPrimary));
 
     setTextColor(*descriptionLabel_, toQColor(DynamicColor::appRed));

@@ -2,6 +2,7 @@
 
 #include "keyboard/common/KeyboardStyle.h"
 #include "keyboard/suggestions/CellSupport.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/ShimmerView.h"
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
 
@@ -56,7 +57,6 @@ SuggestionResultCell::SuggestionResultCell(QWidget* parent)
     if (titleLabel_) {
         titleLabel_->setFont(systemFont(17));
         titleLabel_->setWordWrap(true);
-        titleLabel_->setTextFormat(Qt::RichText);
     }
     if (placeholderView_)
         placeholderView_->hide();
@@ -91,7 +91,7 @@ void SuggestionResultCell::configure(const SuggestionResultCellModelPtr& model)
     }
     if (titleLabel_) {
         setTextColor(*titleLabel_, DynamicColor::keyboardSuggestionTextColor);
-        titleLabel_->setText(attributedTitle(model->title, model->match));
+        setRichText(*titleLabel_, attributedTitle(model->title, model->match));
     }
     setText(model->title);
     setAccessibleName(model->isPlaceholder() ? QStringLiteral("placeholder") : model->title);

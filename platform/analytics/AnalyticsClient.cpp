@@ -25,6 +25,13 @@ void AnalyticsClient::logEvent(std::string_view name, const OrderedJson& paramet
     append({ "analytics", std::string(name), parameters.is_object() ? parameters : OrderedJson::object() });
 }
 
+std::expected<void, std::string> AnalyticsClient::recordEvent(
+    std::string_view name, const OrderedJson& parameters)
+{
+    return log_->append(
+        { "analytics", std::string(name), parameters.is_object() ? parameters : OrderedJson::object() });
+}
+
 void AnalyticsClient::append(const EventRecord& record)
 {
     if (auto written = log_->append(record); !written)

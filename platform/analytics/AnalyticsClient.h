@@ -2,7 +2,9 @@
 
 #include "platform/analytics/EventLog.h"
 
+#include <expected>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace lumetta {
@@ -27,6 +29,10 @@ public:
     // Records one event. `parameters` is an object written in its own order; anything else
     // counts as no parameters.
     void logEvent(std::string_view name, const OrderedJson& parameters = OrderedJson::object());
+
+    // The same, for a caller that must know whether the event was recorded (a crash record is
+    // kept until it is): the event log's failure, with nothing reported on stderr.
+    std::expected<void, std::string> recordEvent(std::string_view name, const OrderedJson& parameters);
 
 private:
     void append(const EventRecord& record);

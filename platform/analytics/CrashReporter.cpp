@@ -11,6 +11,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -52,10 +53,31 @@ void writeNumber(int fd, long long value)
     writeText(fd, digits + at);
 }
 
+static_assert(CrashReporter::recordSlots <= 10, "a slot is named by one digit");
+
+// A new record in the first free slot: a record still waiting to be sent is never overwritten.
+int openNewRecord()
+{
+    char path[sizeof recordPath + 3];
+    const std::size_t length = std::strlen(recordPath);
+    std::memcpy(path, recordPath, length + 1);
+    for (int slot = 0; slot < CrashReporter::recordSlots; ++slot) {
+        if (slot > 0) {
+            path[length] = '.';
+            path[length + 1] = static_cast<char>('0' + slot);
+            path[length + 2] = '\0';
+        }
+        const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 void onFatalSignal(int signal)
 {
     const int savedErrno = errno;
-    const int fd = ::open(recordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = openNewRecord();
     if (fd >= 0) {
         writeText(fd, "signal ");
         writeNumber(fd, signal);
@@ -76,43 +98,13 @@ void onFatalSignal(int signal)
     ::raise(signal);
 }
 
-} // namespace
-
-bool CrashReporter::install(const std::filesystem::path& recordFile, std::string_view programVersion)
+// The parameters of the "crash" event in a record; nothing when it is unreadable or incomplete.
+// Only the four known fields are taken.
+std::optional<OrderedJson> readRecord(const std::filesystem::path& file)
 {
-    if (installed.exchange(true))
-        return false;
-    const std::string path = recordFile.string();
-    std::snprintf(recordPath, sizeof recordPath, "%s", path.c_str());
-    std::snprintf(versionText, sizeof versionText, "%.*s", static_cast<int>(programVersion.size()),
-        programVersion.data());
-    (void)createPrivateDirectories(recordFile.parent_path());
-
-    // backtrace() loads its unwinder on first use, which is not safe inside a handler: do it now.
-    void* warmUp[1];
-    (void)::backtrace(warmUp, 1);
-
-    // A stack of its own, so a stack overflow can still be reported.
-    static std::array<char, 64 * 1024> alternateStack;
-    stack_t stack {};
-    stack.ss_sp = alternateStack.data();
-    stack.ss_size = alternateStack.size();
-    ::sigaltstack(&stack, nullptr);
-
-    struct sigaction action { };
-    action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
-    for (const int signal : fatalSignals)
-        ::sigaction(signal, &action, nullptr);
-    return true;
-}
-
-bool CrashReporter::sendPendingReport(const std::filesystem::path& recordFile, AnalyticsClient& client)
-{
-    std::ifstream in(recordFile);
+    std::ifstream in(file);
     if (!in)
-        return false;
+        return std::nullopt;
     OrderedJson parameters = OrderedJson::object();
     std::string backtrace;
     bool inBacktrace = false;
@@ -138,14 +130,84 @@ bool CrashReporter::sendPendingReport(const std::filesystem::path& recordFile, A
             complete = parameters.contains("signal");
         }
     }
-    in.close();
-    std::error_code ignored;
-    std::filesystem::remove(recordFile, ignored);
     if (!complete)
-        return false;
+        return std::nullopt;
     parameters["backtrace"] = backtrace;
-    client.logEvent("crash", parameters);
+    return parameters;
+}
+
+std::filesystem::path claimedPath(const std::filesystem::path& record)
+{
+    return record.string() + ".sending";
+}
+
+} // namespace
+
+std::filesystem::path CrashReporter::slotPath(const std::filesystem::path& recordFile, int slot)
+{
+    return slot == 0 ? recordFile : std::filesystem::path(recordFile.string() + "." + std::to_string(slot));
+}
+
+bool CrashReporter::install(const std::filesystem::path& recordFile, std::string_view programVersion)
+{
+    const std::string path = recordFile.string();
+    if (path.empty() || path.size() >= sizeof recordPath)
+        return false;
+    if (installed.exchange(true))
+        return false;
+    std::snprintf(recordPath, sizeof recordPath, "%s", path.c_str());
+    std::snprintf(versionText, sizeof versionText, "%.*s", static_cast<int>(programVersion.size()),
+        programVersion.data());
+    const auto folder = recordFile.parent_path();
+    (void)createPrivateDirectories(folder);
+    std::error_code ignored;
+    std::filesystem::permissions(folder, privateFolderMode, ignored);
+
+    // backtrace() loads its unwinder on first use, which is not safe inside a handler: do it now.
+    void* warmUp[1];
+    (void)::backtrace(warmUp, 1);
+
+    // A stack of its own, so a stack overflow can still be reported.
+    static std::array<char, 64 * 1024> alternateStack;
+    stack_t stack {};
+    stack.ss_sp = alternateStack.data();
+    stack.ss_size = alternateStack.size();
+    ::sigaltstack(&stack, nullptr);
+
+    struct sigaction action { };
+    action.sa_handler = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    for (const int signal : fatalSignals)
+        ::sigaction(signal, &action, nullptr);
     return true;
+}
+
+std::size_t CrashReporter::sendPendingReport(const std::filesystem::path& recordFile, AnalyticsClient& client)
+{
+    std::size_t sent = 0;
+    for (int slot = 0; slot < recordSlots; ++slot) {
+        const auto record = slotPath(recordFile, slot);
+        const auto claimed = claimedPath(record);
+        std::error_code error;
+        std::filesystem::remove(claimed, error);
+        std::filesystem::rename(record, claimed, error);
+        if (error)
+            continue; // absent, or it could not be removed after sending either: it waits
+        const auto parameters = readRecord(claimed);
+        if (!parameters) {
+            std::filesystem::remove(claimed, error);
+            continue;
+        }
+        if (auto recorded = client.recordEvent("crash", *parameters); !recorded) {
+            reportEventLogFailure(recorded.error());
+            std::filesystem::rename(claimed, record, error);
+            continue;
+        }
+        std::filesystem::remove(claimed, error);
+        ++sent;
+    }
+    return sent;
 }
 
 } // namespace lumetta

@@ -1,5 +1,7 @@
 #include "platform/automation/AccessibilityQuery.h"
 
+#include "platform/ui/RichText.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -146,7 +148,7 @@ QString nodeText(QAccessibleInterface* node)
     if (auto* edit = qobject_cast<QTextEdit*>(widget))
         return edit->toPlainText();
     if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
+        return plainTextOf(*label);
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text();
     return node->text(QAccessible::Value);

@@ -35,7 +35,8 @@ bool isVisibleNode(QAccessibleInterface* node);
 QAccessibleInterface* findVisibleNode(const Roots& roots, const QString& name);
 
 // The text a person reads in a node: a field's whole text (masked when the field hides it), a
-// label's or a button's text, else the accessible value. Empty when it has none.
+// label's text (without its markup) or a button's text, else the accessible value. Empty when it
+// has none.
 QString nodeText(QAccessibleInterface* node);
 
 // A lower-case word for the node's role: "button", "checkbox", "switch", "text", "label", "window",

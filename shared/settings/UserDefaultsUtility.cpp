@@ -2,6 +2,7 @@
 
 #include "platform/config/DeviceHome.h"
 
+#include <array>
 #include <mutex>
 
 namespace lumetta {
@@ -21,7 +22,28 @@ ProcessBundle& processBundle()
     return bundle;
 }
 
+namespace key {
+constexpr std::string_view languageTypes = "selectedLanguages";
+constexpr std::string_view remoteConfigData = "remoteConfigData";
+constexpr std::string_view persistedLocaleId = "persistedLocaleId";
+constexpr std::string_view predictive = "predictive";
+constexpr std::string_view autoCorrection = "autoCorrection";
+constexpr std::string_view tapVoice = "tapVoice";
+constexpr std::string_view tapHaptic = "tapHaptic";
+constexpr std::string_view onboardingKeyboardSetupReached = "OnboardingKeyboardSetupReached";
+constexpr std::string_view attCompleted = "AttCompleted";
+} // namespace key
+
+constexpr std::array sharedSuiteKeys { key::languageTypes, key::remoteConfigData, key::persistedLocaleId,
+    key::predictive, key::autoCorrection, key::tapVoice, key::tapHaptic, key::onboardingKeyboardSetupReached,
+    key::attCompleted };
+
 } // namespace
+
+std::span<const std::string_view> UserDefaultsUtility::sharedKeys()
+{
+    return sharedSuiteKeys;
+}
 
 bool UserDefaultsUtility::setCurrentBundleId(std::string bundleId)
 {
@@ -56,15 +78,15 @@ UserDefaultsUtility::UserDefaultsUtility(
     std::shared_ptr<KeyValueSuite> shared, std::shared_ptr<KeyValueSuite> standardSuite)
     : userDefaults(std::move(standardSuite))
     , sharedSuite(std::move(shared))
-    , _languageTypes(sharedSuite, "selectedLanguages", { LanguageType::english })
-    , _remoteConfigData(sharedSuite, "remoteConfigData", std::nullopt)
-    , _persistedLocaleId(sharedSuite, "persistedLocaleId", std::nullopt)
-    , _predictive(sharedSuite, "predictive", false)
-    , _autoCorrection(sharedSuite, "autoCorrection", false)
-    , _tapVoice(sharedSuite, "tapVoice", false)
-    , _tapHaptic(sharedSuite, "tapHaptic", false)
-    , _onboardingKeyboardSetupReached(sharedSuite, "OnboardingKeyboardSetupReached", false)
-    , _attCompleted(sharedSuite, "AttCompleted", false)
+    , _languageTypes(sharedSuite, std::string(key::languageTypes), { LanguageType::english })
+    , _remoteConfigData(sharedSuite, std::string(key::remoteConfigData), std::nullopt)
+    , _persistedLocaleId(sharedSuite, std::string(key::persistedLocaleId), std::nullopt)
+    , _predictive(sharedSuite, std::string(key::predictive), false)
+    , _autoCorrection(sharedSuite, std::string(key::autoCorrection), false)
+    , _tapVoice(sharedSuite, std::string(key::tapVoice), false)
+    , _tapHaptic(sharedSuite, std::string(key::tapHaptic), false)
+    , _onboardingKeyboardSetupReached(sharedSuite, std::string(key::onboardingKeyboardSetupReached), false)
+    , _attCompleted(sharedSuite, std::string(key::attCompleted), false)
 {
 }
 

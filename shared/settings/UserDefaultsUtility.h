@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumetta {
@@ -44,6 +46,11 @@ public:
 
     UserDefaultsUtility(const UserDefaultsUtility&) = delete;
     UserDefaultsUtility& operator=(const UserDefaultsUtility&) = delete;
+
+    // The keys of the shared suite that the properties below read and write. Each holds the JSON
+    // text of its value as data: a native bool, number or string under one of them reads as the
+    // default, so tools refuse to store one there.
+    static std::span<const std::string_view> sharedKeys();
 
     // The running program's own, unshared suite.
     const std::shared_ptr<KeyValueSuite> userDefaults;

@@ -3,8 +3,10 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/json/Json.h"
 #include "platform/storage/KeyValueSuite.h"
+#include "shared/settings/UserDefaultsUtility.h"
 #include "tools/lumetta-ctl/Command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -144,12 +146,37 @@ int write(const CommandContext& context, const Invocation& invocation, KeyValueS
     return exitSuccess;
 }
 
+// The programs read a key of the shared settings, or any key that already holds data, only as
+// JSON data: a native value stored there would read as unset.
+StorageResult<bool> holdsJsonData(
+    const Invocation& invocation, const KeyValueSuite& suite, std::string_view key)
+{
+    const auto declared = UserDefaultsUtility::sharedKeys();
+    if (invocation.suite == "shared" && std::ranges::find(declared, key) != declared.end())
+        return true;
+    auto value = suite.value(key);
+    if (!value)
+        return std::unexpected(value.error());
+    return *value && (*value)->kind() == StoredValue::Kind::data;
+}
+
 int writeBool(const CommandContext& context, const Invocation& invocation, KeyValueSuite& suite)
 {
     const auto key = invocation.positional[0];
     const auto text = invocation.positional[1];
     if (text != "true" && text != "false")
         return fail(context, exitUsage, "write-bool takes true or false, not " + quoted(text));
+    auto jsonData = holdsJsonData(invocation, suite, key);
+    if (!jsonData)
+        return fail(context, exitFailure, jsonData.error().description);
+    if (*jsonData) {
+        const std::string suiteOption = invocation.suite == "shared" ? "" : " --suite " + invocation.suite;
+        return fail(context, exitUsage,
+            quoted(key) + " in " + suiteName(invocation)
+                + " is read as JSON data, so a native bool there would read as unset; write it as JSON: "
+                  "lumetta-ctl defaults write"
+                + suiteOption + " " + std::string(key) + " " + std::string(text));
+    }
     if (auto written = suite.setBool(key, text == "true"); !written)
         return fail(context, exitFailure, written.error().description);
     return exitSuccess;

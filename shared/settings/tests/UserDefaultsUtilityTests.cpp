@@ -4,6 +4,7 @@
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -134,6 +135,24 @@ TEST_F(UserDefaultsUtilityTest, UnreadableValuesReadAsTheDefault)
         EXPECT_EQ(stored(c.key), c.value) << "a read must leave the value in place";
         ASSERT_TRUE(raw.remove(c.key));
     }
+}
+
+// Tools refuse native values under exactly these keys, so the list must name every property.
+TEST_F(UserDefaultsUtilityTest, SharedKeysAreTheKeysThePropertiesWrite)
+{
+    ASSERT_TRUE(settings.setLanguageTypes({ LanguageType::deutsch }));
+    ASSERT_TRUE(settings.setRemoteConfigData(std::nullopt));
+    ASSERT_TRUE(settings.setPersistedLocaleId("de"));
+    for (auto setter : { &UserDefaultsUtility::setPredictive, &UserDefaultsUtility::setAutoCorrection,
+             &UserDefaultsUtility::setTapVoice, &UserDefaultsUtility::setTapHaptic,
+             &UserDefaultsUtility::setOnboardingKeyboardSetupReached, &UserDefaultsUtility::setAttCompleted })
+        ASSERT_TRUE((settings.*setter)(true));
+    std::vector<std::string> declared(
+        UserDefaultsUtility::sharedKeys().begin(), UserDefaultsUtility::sharedKeys().end());
+    std::ranges::sort(declared);
+    EXPECT_EQ(raw.keys().value(), declared);
+    for (const auto& key : declared)
+        EXPECT_EQ(stored(key).value().kind(), StoredValue::Kind::data) << key;
 }
 
 TEST_F(UserDefaultsUtilityTest, ValueThatCannotBeEncodedRemovesTheKey)

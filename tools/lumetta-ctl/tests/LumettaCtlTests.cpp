@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace lumetta {
 namespace {
@@ -60,17 +61,79 @@ TEST_F(LumettaCtlTest, ReadShowsTheKindOfNativeValues)
     }
 }
 
-TEST_F(LumettaCtlTest, WriteBoolStoresANativeBooleanThatTheSettingsDoNotRead)
-{
-    auto written = ctl({ "defaults", "write-bool", "tapHaptic", "true" });
-    EXPECT_EQ(written.exitCode, 0) << written.err;
-    EXPECT_EQ(ctl({ "defaults", "read", "tapHaptic" }).out, "bool:true");
-    UserDefaultsUtility settings(sharedPath, home.path() / "standard.db");
-    EXPECT_FALSE(settings.tapHaptic());
+// write-bool stores a native boolean only where a program reads one: a key the programs read as
+// JSON data is refused (exit 2, nothing stored), and the message names the write that works.
+struct WriteBoolCase {
+    const char* name;
+    std::string suite;
+    std::string key;
+    std::optional<StoredValue> before; // what the key holds first
+    int exitCode;
+};
 
-    ASSERT_EQ(ctl({ "defaults", "write", "tapHaptic", "true" }).exitCode, 0);
-    EXPECT_EQ(ctl({ "defaults", "read", "tapHaptic" }).out, "true");
-    EXPECT_TRUE(settings.tapHaptic());
+TEST_F(LumettaCtlTest, WriteBoolRefusesKeysThatHoldJsonData)
+{
+    const WriteBoolCase cases[] = {
+        { "sharedSettingNeverWritten", "shared", "autoCorrection", std::nullopt, 2 },
+        { "sharedSettingHoldingJson", "shared", "tapHaptic", StoredValue::data("false"), 2 },
+        { "sharedSettingHoldingABool", "shared", "predictive", StoredValue::boolean(false), 2 },
+        { "otherSharedKeyHoldingJson", "shared", "custom", StoredValue::data("1"), 2 },
+        { "standardKeyHoldingJson", "app.lumetta", "v2Migration", StoredValue::data("true"), 2 },
+        { "otherSharedKeyNeverWritten", "shared", "custom", std::nullopt, 0 },
+        { "standardFlag", "app.lumetta", "showOnboarding", std::nullopt, 0 },
+        { "standardFlagHoldingABool", "app.lumetta", "showOnboarding", StoredValue::boolean(false), 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path
+            = c.suite == "shared" ? sharedPath : DeviceHome(home.path()).standardSuite(c.suite);
+        {
+            KeyValueSuite suite(path);
+            ASSERT_TRUE(suite.removeAll());
+            if (c.before) {
+                ASSERT_TRUE(suite.set(c.key, *c.before));
+            }
+        }
+        auto outcome = ctl({ "defaults", "write-bool", "--suite", c.suite, c.key, "true" });
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        const auto after = KeyValueSuite(path).value(c.key).value();
+        if (c.exitCode == 0) {
+            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(after, StoredValue::boolean(true));
+            continue;
+        }
+        expectOneLineMessage(outcome);
+        EXPECT_NE(outcome.err.find("lumetta-ctl defaults write"), std::string::npos) << outcome.err;
+        EXPECT_EQ(after, c.before) << "a refused write changes nothing";
+    }
+}
+
+TEST_F(LumettaCtlTest, EverySharedSettingTakesTheJsonWriteThatWriteBoolPointsTo)
+{
+    UserDefaultsUtility settings(sharedPath, home.path() / "standard.db");
+    const std::pair<std::string, bool (UserDefaultsUtility::*)() const> switches[] = {
+        { "predictive", &UserDefaultsUtility::predictive },
+        { "autoCorrection", &UserDefaultsUtility::autoCorrection },
+        { "tapVoice", &UserDefaultsUtility::tapVoice },
+        { "tapHaptic", &UserDefaultsUtility::tapHaptic },
+        { "OnboardingKeyboardSetupReached", &UserDefaultsUtility::onboardingKeyboardSetupReached },
+        { "AttCompleted", &UserDefaultsUtility::attCompleted },
+    };
+    for (const auto& [key, read] : switches) {
+        SCOPED_TRACE(key);
+        auto refused = ctl({ "defaults", "write-bool", key, "true" });
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_NE(refused.err.find("lumetta-ctl defaults write " + key + " true"), std::string::npos)
+            << refused.err;
+        EXPECT_FALSE((settings.*read)());
+        auto written = ctl({ "defaults", "write", key, "true" });
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_EQ(ctl({ "defaults", "read", key }).out, "true");
+        EXPECT_TRUE((settings.*read)()) << "the programs read what the JSON write stored";
+    }
+    // The same refusal for the keys that hold more than a switch.
+    for (const auto key : UserDefaultsUtility::sharedKeys())
+        EXPECT_EQ(ctl({ "defaults", "write-bool", std::string(key), "false" }).exitCode, 2) << key;
 }
 
 TEST_F(LumettaCtlTest, StandardSuiteOfABundleIsSeparate)
