@@ -26,8 +26,10 @@ inline constexpr std::size_t maximumCandidatesPerRound = 24;
 // A candidate edit: the word token at `token` becomes `replacement` (empty: removed with the
 // space before it).
 struct Edit {
+    enum class Kind { confusion, agreement, verbForm, spelling, removal };
     std::size_t token;
     std::string replacement;
+    Kind kind = Kind::confusion;
 };
 
 std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit);

@@ -12,9 +12,10 @@
 namespace lumetta::english {
 namespace {
 
-// A parse must be this much cheaper to count as better when the null counts are equal: the
-// parser's costs are coarse, and a wrong change costs the user more than no change.
-constexpr double costMargin = 0.3;
+// An edit needs positive evidence: the edited sentence links more words, and the edits chosen
+// for a sentence together link all of it. A lower cost alone is no evidence (the parser's costs
+// are coarse, and a wrong change costs the user more than no change), and a sentence the parser
+// already links is left as typed.
 constexpr int maximumRounds = 3;
 
 using Range = std::pair<std::size_t, std::size_t>; // [begin, end) in tokens
@@ -185,8 +186,7 @@ std::optional<std::string> secondWindow(const std::vector<Token>& tokens, const 
 
 bool better(const ParseScore& candidate, const ParseScore& current)
 {
-    return candidate.nulls < current.nulls
-        || (candidate.nulls == current.nulls && candidate.cost + costMargin < current.cost);
+    return candidate.nulls < current.nulls;
 }
 
 bool lessThan(const ParseScore& a, const ParseScore& b)
@@ -214,10 +214,11 @@ struct Context {
     CpuBudget budget;
 };
 
-// The fragment rules that need no parse of the edited text.
+// The fragment rules that need no parse of the edited text. A fragment often lacks its subject
+// or its verb, and the parser then links a noun read as a verb ("at runtimes"): no verb forms.
 bool fragmentMayEdit(const Window& window, const Edit& edit)
 {
-    return window.opensSentence || edit.token != window.parsed.first;
+    return (window.opensSentence || edit.token != window.parsed.first) && edit.kind != Edit::Kind::verbForm;
 }
 
 // The improving single edits of one window, best first; none when the budget ran out before
@@ -273,22 +274,32 @@ std::vector<Choice> improvements(
     return out;
 }
 
-// Greedy: the best improving edit, again, up to a few rounds. Every window after an edit moves
-// with it.
-void correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::size_t index,
+// Greedy: the best improving edit, again, up to a few rounds, until the window links fully.
+// Every window after an edit moves with it. A window the edits do not link fully is left as it
+// was (false).
+bool correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::size_t index,
     ParseScore current, const Context& context, int rounds,
     std::optional<std::vector<Choice>> firstRound = std::nullopt)
 {
-    for (int round = 0; round < rounds && (current.nulls > 0 || round == 0); ++round) {
+    if (current.nulls == 0)
+        return false;
+    auto edited = tokens;
+    auto moved = all;
+    for (int round = 0; round < rounds && current.nulls > 0; ++round) {
         auto found = round == 0 && firstRound ? std::move(*firstRound)
-                                              : improvements(tokens, all[index], current, context);
+                                              : improvements(edited, moved[index], current, context);
         if (found.empty())
             break;
         auto& chosen = found.front();
-        shift(all, chosen);
-        tokens = std::move(chosen.tokens);
+        shift(moved, chosen);
+        edited = std::move(chosen.tokens);
         current = chosen.parse;
     }
+    if (current.nulls > 0)
+        return false;
+    tokens = std::move(edited);
+    all = std::move(moved);
+    return true;
 }
 
 // Unlinked words over the sentences of `text` that `other` does not have word for word (those
@@ -365,32 +376,24 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
         }
         correctWindow(best, all, i, parse, context, maximumRounds, std::move(firstRound));
     };
-    std::vector<std::pair<std::size_t, ParseScore>> linked;
     for (const std::size_t i : byLength) {
         if (context.budget.spent())
             break;
         auto parse = parser->score(joined(best, all[i].parsed.first, all[i].parsed.second));
         if (parse && parse->nulls > 0)
             correct(i, *parse);
-        else if (parse)
-            linked.emplace_back(i, std::move(*parse));
-    }
-    std::ranges::sort(linked, {}, &std::pair<std::size_t, ParseScore>::first);
-    for (const auto& [i, parse] : linked) {
-        if (context.budget.spent())
-            break;
-        correct(i, parse);
     }
     out.push_back(text::join(best));
     if (firstChoices) {
         for (std::size_t i = 1; i < firstChoices->size() && out.size() < 3; ++i) {
             const Choice& choice = (*firstChoices)[i];
             auto alternative = choice.tokens;
-            // Carried on only while words stay unlinked.
+            // Carried on while words stay unlinked; offered only when it links the window fully.
             if (choice.parse.nulls > 0) {
                 auto moved = firstWindows;
                 shift(moved, choice);
-                correctWindow(alternative, moved, firstIndex, choice.parse, context, maximumRounds - 1);
+                if (!correctWindow(alternative, moved, firstIndex, choice.parse, context, maximumRounds - 1))
+                    continue;
             }
             out.push_back(text::join(alternative));
         }

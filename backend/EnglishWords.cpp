@@ -68,7 +68,7 @@ constexpr std::array confusions {
     Confusion { "here", { "hear" }, 1 },
     Confusion { "no", { "know" }, 1 },
     Confusion { "except", { "accept" }, 1 },
-    Confusion { "whether", { "weather" }, 1 },
+    Confusion { "weather", { "whether" }, 1 },
     Confusion { "were", { "where" }, 1 },
     Confusion { "of", { "have" }, 1 },
     Confusion { "past", { "passed" }, 1 },
@@ -90,6 +90,8 @@ constexpr std::array confusions {
     Confusion { "whose", { "who's" }, 1 },
     Confusion { "advise", { "advice" }, 1 },
     Confusion { "advice", { "advise" }, 1 },
+    Confusion { "exited", { "excited" }, 1 },
+    Confusion { "discus", { "discuss" }, 1 },
 };
 
 } // namespace

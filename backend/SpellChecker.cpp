@@ -4,6 +4,7 @@
 #include "backend/TextTools.h"
 
 #include <algorithm>
+#include <array>
 #include <hunspell/hunspell.hxx>
 
 namespace lumetta {
@@ -19,6 +20,20 @@ constexpr double hunspellRankCostAlone = 0.25;
 constexpr double unaskedCapitalCost = 0.5;
 // A candidate this far down the ranking (lower is better) is no likely fix: ask hunspell too.
 constexpr double weakScore = 0.0;
+// A typed word this far from its best candidate is more likely a term the dictionary lacks than
+// a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
+constexpr double farCorrectionCost = 1.85;
+constexpr double nearCorrectionCost = 0.8;
+
+// Prefixes that make words the dictionary may lack ("precompiled", "subexpression").
+constexpr std::array<std::string_view, 22> englishPrefixes { "pre", "re", "sub", "un", "non", "multi",
+    "inter", "over", "under", "co", "de", "post", "super", "auto", "micro", "semi", "anti", "self", "meta",
+    "hyper", "mis", "out" };
+// Short words that people run together with the next by mistake ("eachother", "alot",
+// "infront"): a run-together with one of them is a slip, not a compound.
+constexpr std::array<std::string_view, 34> closedWords { "a", "an", "the", "in", "on", "at", "of", "to", "by",
+    "for", "with", "each", "every", "any", "some", "no", "all", "other", "one", "there", "what", "where",
+    "how", "when", "who", "never", "ever", "more", "most", "less", "as", "so", "too", "not" };
 
 bool isSplitOf(const std::string& candidate, const std::string& word)
 {
@@ -162,6 +177,47 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
             break;
     }
     return distinct;
+}
+
+bool SpellChecker::looksLikeCompound(WritingLanguage language, const std::string& word)
+{
+    if (language != WritingLanguage::english)
+        return false;
+    for (std::size_t at = 2; at + 4 <= word.size(); ++at) {
+        const std::string left = word.substr(0, at), right = word.substr(at);
+        if (std::ranges::find(closedWords, left) != closedWords.end()
+            || std::ranges::find(closedWords, right) != closedWords.end())
+            continue;
+        const bool prefix = std::ranges::find(englishPrefixes, left) != englishPrefixes.end();
+        if ((prefix || (left.size() >= 4 && isCorrect(language, left))) && isCorrect(language, right))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std::string_view word)
+{
+    auto found = suggestions(language, word);
+    if (found.empty())
+        return found;
+    const std::string lower = text::lowercase(word);
+    std::string best = text::lowercase(found.front());
+    std::erase_if(best, [](char c) { return c == ' ' || c == '-' || c == '\''; });
+    std::string typed = lower;
+    std::erase_if(typed, [](char c) { return c == '-' || c == '\''; });
+    const double cost = typingCost(typed, best, language);
+    // One likely slip (a doubled or left-out letter, a swap, a neighbouring key) is a typo
+    // whatever the word looks like.
+    if (cost <= nearCorrectionCost)
+        return found;
+    const bool noVowel = std::ranges::none_of(lower,
+        [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
+    // A capitalised candidate for a word typed lower-case is a name the user did not ask for
+    // ("params" → "Paris").
+    const bool unaskedName = !text::startsUpper(word) && text::startsUpper(found.front()) && cost > 1.0;
+    if (noVowel || unaskedName || cost > farCorrectionCost || looksLikeCompound(language, lower))
+        return {};
+    return found;
 }
 
 std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std::string_view word)

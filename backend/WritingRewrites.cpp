@@ -1,6 +1,9 @@
 #include "backend/RuleTokens.h"
 #include "backend/WritingRules.h"
 
+#include <algorithm>
+#include <array>
+
 namespace lumetta::rules {
 
 using namespace detail;
@@ -33,6 +36,45 @@ std::string exclaimed(std::string text, WritingLanguage language)
     return text::join(tokens);
 }
 
+// Whether the text gives bad news or complains: it gets no "!" and no smiley. Word stems in the
+// five languages; a negation counts too, since "not working" or "can't come" is seldom cheerful.
+bool soundsNegative(std::string_view value)
+{
+    static constexpr std::array stems { "sorry", "unfortunat", "problem", "issue", "broke", "fail", "error",
+        "wrong", "late", "delay", "cancel", "complain", "disappoint", "upset", "angry", "annoy", "bad",
+        "worse", "worst", "terrible", "awful", "poor", "sad", "sick", "ill", "hurt", "lost", "lose", "died",
+        "death", "funeral", "miss", "refund", "damage", "never", "not", "no", "n't", "cannot", "can't",
+        "won't", "leider", "nicht", "kein", "problem", "désolé", "malheureusement", "pas", "jamais",
+        "lo siento", "desafortunadamente", "lamentablemente", "no", "nunca", "infelizmente", "não", "desculp",
+        "nunca" };
+    const std::string lower = text::lowercase(value);
+    for (const auto& token : text::tokenize(lower)) {
+        if (token.kind != Kind::word)
+            continue;
+        for (const std::string_view stem : stems) {
+            const bool suffix = stem == "n't";
+            if (suffix ? token.text.ends_with(stem) : token.text.starts_with(stem))
+                if (suffix || stem.size() > 3 || token.text == stem)
+                    return true;
+        }
+    }
+    return false;
+}
+
+// More than one sentence or line: a message that may close with a sign-off.
+bool isMessage(std::string_view value)
+{
+    if (value.find('\n') != std::string_view::npos)
+        return true;
+    const auto tokens = text::tokenize(value);
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (isTerminator(tokens[i])
+            && std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.end(),
+                [](const Token& t) { return t.kind == Kind::word; }))
+            return true;
+    return false;
+}
+
 std::string firstWord(std::string_view value)
 {
     for (const auto& token : text::tokenize(value))
@@ -50,20 +92,24 @@ std::vector<std::string> formalAlternatives(std::string_view input, WritingLangu
     if (trimmed(base).empty())
         return {};
     std::vector<std::string> candidates { base };
-    if (!base.ends_with(rules.formalClosing))
+    // A sign-off only closes a message of several sentences; a greeting is only replaced (by the
+    // table), never added to a text that had none.
+    if (isMessage(base) && !base.ends_with(rules.formalClosing))
         candidates.push_back(base + "\n" + std::string(rules.formalClosing));
-    if (firstWord(base) != firstWord(rules.formalOpening))
-        candidates.push_back(std::string(rules.formalOpening) + "\n" + base);
     return distinctAlternatives(input, std::move(candidates));
 }
 
 std::vector<std::string> friendlyAlternatives(std::string_view input, WritingLanguage language)
 {
     const LanguageRules& rules = languageRules(language);
-    const std::string casual = exclaimed(
-        fixGrammar(applyPhrases(input, rules.friendly), language, { .closeLastSentence = false }), language);
-    if (trimmed(casual).empty())
+    const std::string relaxed
+        = fixGrammar(applyPhrases(input, rules.friendly), language, { .closeLastSentence = false });
+    if (trimmed(relaxed).empty())
         return {};
+    // Bad news and complaints stay calm: no "!", no cheerful opening, no smiley.
+    if (soundsNegative(input))
+        return distinctAlternatives(input, { relaxed });
+    const std::string casual = exclaimed(relaxed, language);
     std::vector<std::string> candidates { casual };
     if (firstWord(casual) != firstWord(rules.friendlyOpening))
         candidates.push_back(std::string(rules.friendlyOpening) + " " + casual);
@@ -76,25 +122,9 @@ std::vector<std::string> shorterAlternatives(std::string_view input, WritingLang
     const LanguageRules& rules = languageRules(language);
     const std::string original = trimmed(input);
     const std::string shortened = trimmed(applyPhrases(original, rules.shorter));
+    // Only hedges, fillers and wordy phrases go: every name, number and content word stays, so
+    // neither a later sentence nor a remark in parentheses is dropped.
     std::vector<std::string> candidates { shortened };
-
-    // The first sentence alone, when there are more.
-    const auto tokens = text::tokenize(shortened);
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (isTerminator(tokens[i]) && isSpaceToken(tokens[i + 1])) {
-            const bool more = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.end(),
-                [](const Token& t) { return t.kind == Kind::word; });
-            if (more)
-                candidates.push_back(
-                    text::join({ tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(i + 1) }));
-            break;
-        }
-    }
-    // Without remarks in parentheses.
-    if (const auto open = shortened.find(" ("); open != std::string::npos) {
-        if (const auto close = shortened.find(')', open); close != std::string::npos)
-            candidates.push_back(trimmed(shortened.substr(0, open) + shortened.substr(close + 1)));
-    }
     std::erase_if(
         candidates, [&](const std::string& c) { return c.size() >= original.size() || trimmed(c).empty(); });
     return distinctAlternatives(input, std::move(candidates));
