@@ -261,9 +261,11 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         const std::string article = lower(tokens[i].text);
         if (article != "a" && article != "an")
             continue;
-        // Acronyms ("an XML file", "a NATO base"), numbers and code sound as they are read: leave
+        // Acronyms ("an XML file", "a NATO base", "an XPath"), numbers and code sound as they are read: leave
         // the article as typed.
-        if (text::isAllUpper(tokens[i + 2].text) || untouchable[i + 2])
+        const std::string& next = tokens[i + 2].text;
+        if (text::isAllUpper(next) || untouchable[i + 2]
+            || (next.size() > 1 && text::startsUpper(next.substr(1))))
             continue;
         const bool vowel = startsWithVowelSound(tokens[i + 2].text);
         if (article == "a" && vowel)
@@ -366,7 +368,10 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
         const bool subjunctive = word == "were"
             && std::ranges::any_of(std::views::iota(k >= 3 ? k - 3 : 0, k),
                 [&](std::size_t at) { return contains(subjunctiveOpeners, lower(tokens[words[at]].text)); });
-        const bool afterCollective = contains(collectiveNouns, previous);
+        // A subject the dictionary does not know ("nargs is 0") may be a name or a term of either
+        // number: its verb is left as typed.
+        const bool afterCollective = contains(collectiveNouns, previous)
+            || (k > 0 && !previous.empty() && !speller.isCorrect(WritingLanguage::english, previous));
         for (const auto& [a, b] : agreement) {
             if (subjunctive || afterCollective)
                 break;

@@ -31,9 +31,43 @@ constexpr std::array<std::string_view, 22> englishPrefixes { "pre", "re", "sub",
     "hyper", "mis", "out" };
 // Short words that people run together with the next by mistake ("eachother", "alot",
 // "infront"): a run-together with one of them is a slip, not a compound.
-constexpr std::array<std::string_view, 34> closedWords { "a", "an", "the", "in", "on", "at", "of", "to", "by",
-    "for", "with", "each", "every", "any", "some", "no", "all", "other", "one", "there", "what", "where",
-    "how", "when", "who", "never", "ever", "more", "most", "less", "as", "so", "too", "not" };
+constexpr std::array<std::string_view, 39> closedWords { "you", "i", "me", "it", "we", "a", "an", "the", "in",
+    "on", "at", "of", "to", "by", "for", "with", "each", "every", "any", "some", "no", "all", "other", "one",
+    "there", "what", "where", "how", "when", "who", "never", "ever", "more", "most", "less", "as", "so",
+    "too", "not" };
+
+// Whether the consonants before the first vowel can open an English word: "stdout", "zpipe" and
+// "nmake" are terms or code, not slips of a word (a swapped "hte" is near enough to count as one).
+bool englishOnset(std::string_view word)
+{
+    const auto vowel = word.find_first_of("aeiouy");
+    const std::string_view onset = word.substr(0, vowel == std::string_view::npos ? word.size() : vowel);
+    if (onset.size() <= 1)
+        return true;
+    static constexpr std::array<std::string_view, 46> onsets { "bl", "br", "ch", "cl", "cr", "dr", "dw", "fl",
+        "fr", "gh", "gl", "gn", "gr", "kl", "kn", "kr", "ph", "pl", "pr", "ps", "qu", "sc", "sh", "sk", "sl",
+        "sm", "sn", "sp", "st", "sv", "sw", "th", "tr", "tw", "wh", "wr", "chr", "phr", "sch", "scr", "shr",
+        "spl", "spr", "squ", "str", "thr" };
+    return std::ranges::find(onsets, onset) != onsets.end();
+}
+
+// Whether the consonants after the last vowel can close an English word (a plural's "s" aside):
+// "glibc" and "iconv" cannot.
+bool englishCoda(std::string_view word)
+{
+    if (word.ends_with('s') && word.size() > 2)
+        word.remove_suffix(1);
+    const auto vowel = word.find_last_of("aeiouy");
+    const std::string_view coda = vowel == std::string_view::npos ? word : word.substr(vowel + 1);
+    if (coda.size() <= 1)
+        return true;
+    static constexpr std::array<std::string_view, 62> codas { "ck", "ct", "ft", "ld", "lf", "lk", "lm", "ln",
+        "lp", "lt", "mb", "mn", "mp", "nd", "ng", "nk", "nt", "pt", "rb", "rc", "rd", "rf", "rg", "rk", "rl",
+        "rm", "rn", "rp", "rt", "sk", "sp", "st", "th", "sh", "ch", "gh", "wn", "wl", "wd", "wk", "xt", "ll",
+        "ss", "ff", "zz", "tt", "ph", "nch", "nst", "rst", "rth", "tch", "ght", "rld", "nth", "ngth", "lth",
+        "mpt", "nct", "rch", "lch", "dth" };
+    return std::ranges::find(codas, coda) != codas.end();
+}
 
 bool isSplitOf(const std::string& candidate, const std::string& word)
 {
@@ -206,16 +240,33 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
     std::string typed = lower;
     std::erase_if(typed, [](char c) { return c == '-' || c == '\''; });
     const double cost = typingCost(typed, best, language);
+    // Two letters are more often an abbreviation ("per se", "cf") than a slip; a contraction
+    // typed without its apostrophe aside.
+    if (typed.size() < 3 && found.front().find('\'') == std::string::npos)
+        return {};
+    // Two words run together are a compound when neither is a short function word: "fastcall"
+    // is a term, "eachother" and "alot" are slips.
+    if (const auto space = found.front().find(' '); space != std::string::npos) {
+        const std::string left = text::lowercase(found.front().substr(0, space));
+        const std::string right = text::lowercase(found.front().substr(space + 1));
+        if (std::ranges::find(closedWords, left) == closedWords.end()
+            && std::ranges::find(closedWords, right) == closedWords.end())
+            return {};
+    }
+    const bool noVowel = std::ranges::none_of(lower,
+        [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
+    if (noVowel)
+        return {};
     // One likely slip (a doubled or left-out letter, a swap, a neighbouring key) is a typo
     // whatever the word looks like.
     if (cost <= nearCorrectionCost)
         return found;
-    const bool noVowel = std::ranges::none_of(lower,
-        [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
     // A capitalised candidate for a word typed lower-case is a name the user did not ask for
     // ("params" → "Paris").
     const bool unaskedName = !text::startsUpper(word) && text::startsUpper(found.front()) && cost > 1.0;
-    if (noVowel || unaskedName || cost > farCorrectionCost || looksLikeCompound(language, lower))
+    const bool strangeOnset
+        = language == WritingLanguage::english && (!englishOnset(lower) || !englishCoda(lower));
+    if (unaskedName || strangeOnset || cost > farCorrectionCost || looksLikeCompound(language, lower))
         return {};
     return found;
 }
