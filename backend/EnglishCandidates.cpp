@@ -362,6 +362,9 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
         for (const auto other : confusedWith(word)) {
             if (word == "to" && other == "too" && !lastWord && !contains(degreeWords, next))
                 continue;
+            // "could of" is "could have"; "of" anywhere else is right.
+            if (word == "of" && !contains(modals, previous))
+                continue;
             add(token, std::string(other));
         }
         // Known right constructions: the subjunctive "were", a collective noun's plural verb.

@@ -1,6 +1,7 @@
 #include "backend/EnglishGrammar.h"
 
 #include "backend/EnglishCandidates.h"
+#include "backend/EnglishPatterns.h"
 #include "backend/LinkParser.h"
 #include "backend/SpellChecker.h"
 
@@ -13,9 +14,12 @@ namespace lumetta::english {
 namespace {
 
 // An edit needs positive evidence: the edited sentence links more words, and the edits chosen
-// for a sentence together link all of it. A lower cost alone is no evidence (the parser's costs
-// are coarse, and a wrong change costs the user more than no change), and a sentence the parser
-// already links is left as typed.
+// for a sentence together link all of it. A lower cost alone is no evidence for agreement or a
+// verb form (the parser's costs are coarse: "the staff haves", "they worked hards"), so a
+// sentence the parser links already keeps its verbs. Only a real-word pair ("then"/"than",
+// "grate"/"great") may change a sentence that links either way, when the other word links it
+// clearly more cheaply, in a sentence read whole.
+constexpr double costMargin = 0.3;
 constexpr int maximumRounds = 3;
 
 using Range = std::pair<std::size_t, std::size_t>; // [begin, end) in tokens
@@ -189,6 +193,15 @@ bool better(const ParseScore& candidate, const ParseScore& current)
     return candidate.nulls < current.nulls;
 }
 
+// `better`, or for a real-word pair in a sentence read whole, as linked and clearly cheaper.
+bool betterFor(const Edit& edit, const Window& window, const ParseScore& candidate, const ParseScore& current)
+{
+    if (better(candidate, current))
+        return true;
+    return window.whole && edit.kind == Edit::Kind::confusion && candidate.nulls == 0 && current.nulls == 0
+        && candidate.cost + costMargin < current.cost;
+}
+
 bool lessThan(const ParseScore& a, const ParseScore& b)
 {
     return a.nulls != b.nulls ? a.nulls < b.nulls : a.cost < b.cost;
@@ -241,7 +254,7 @@ std::vector<Choice> improvements(
             = static_cast<std::ptrdiff_t>(changed.size()) - static_cast<std::ptrdiff_t>(tokens.size());
         const std::size_t changedEnd = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + delta);
         const auto parse = context.parser.score(joined(changed, begin, changedEnd));
-        if (!parse || !better(*parse, current))
+        if (!parse || !betterFor(edit, window, *parse, current))
             continue;
         if (!window.whole) {
             // A first word left unlinked lacks the context of another clause; that is no reason
@@ -281,11 +294,10 @@ bool correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::si
     ParseScore current, const Context& context, int rounds,
     std::optional<std::vector<Choice>> firstRound = std::nullopt)
 {
-    if (current.nulls == 0)
-        return false;
     auto edited = tokens;
     auto moved = all;
-    for (int round = 0; round < rounds && current.nulls > 0; ++round) {
+    bool changed = false;
+    for (int round = 0; round < rounds && (current.nulls > 0 || round == 0); ++round) {
         auto found = round == 0 && firstRound ? std::move(*firstRound)
                                               : improvements(edited, moved[index], current, context);
         if (found.empty())
@@ -294,12 +306,43 @@ bool correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::si
         shift(moved, chosen);
         edited = std::move(chosen.tokens);
         current = chosen.parse;
+        changed = true;
     }
-    if (current.nulls > 0)
+    if (!changed || current.nulls > 0)
         return false;
     tokens = std::move(edited);
     all = std::move(moved);
     return true;
+}
+
+// The pattern edits (EnglishPatterns.h) of every window, each kept when the window parses no
+// worse with it. Windows after an edit move with it.
+void applyPatterns(std::vector<Token>& tokens, std::vector<Window>& all, const Context& context)
+{
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::optional<ParseScore> before;
+        for (std::size_t from = all[i].parsed.first;;) {
+            const auto edit = nextPatternEdit(tokens, all[i].parsed.first, all[i].parsed.second, from);
+            if (!edit || context.budget.spent())
+                break;
+            if (!before)
+                before = context.parser.score(joined(tokens, all[i].parsed.first, all[i].parsed.second));
+            auto changed = applied(tokens, *edit);
+            const auto delta
+                = static_cast<std::ptrdiff_t>(changed.size()) - static_cast<std::ptrdiff_t>(tokens.size());
+            Window moved = all[i];
+            shift(moved, edit->token, delta);
+            const auto after = context.parser.score(joined(changed, moved.parsed.first, moved.parsed.second));
+            from = edit->token + 1;
+            if (!before || !after || after->nulls > before->nulls)
+                continue;
+            for (auto& window : all)
+                shift(window, edit->token, delta);
+            tokens = std::move(changed);
+            before = after;
+            from = delta < 0 ? edit->token : edit->token + 1;
+        }
+    }
 }
 
 // Unlinked words over the sentences of `text` that `other` does not have word for word (those
@@ -350,6 +393,7 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
     // leave one) is corrected at once. The budget left then goes to the others, in order, for
     // edits that only lower the cost.
     auto all = windows(tokens);
+    applyPatterns(tokens, all, context);
     std::vector<std::size_t> byLength(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         byLength[i] = i;
@@ -376,12 +420,22 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
         }
         correctWindow(best, all, i, parse, context, maximumRounds, std::move(firstRound));
     };
+    std::vector<std::pair<std::size_t, ParseScore>> linked;
     for (const std::size_t i : byLength) {
         if (context.budget.spent())
             break;
         auto parse = parser->score(joined(best, all[i].parsed.first, all[i].parsed.second));
         if (parse && parse->nulls > 0)
             correct(i, *parse);
+        else if (parse && all[i].whole)
+            linked.emplace_back(i, std::move(*parse));
+    }
+    // Sentences that link as typed may still hold a real-word slip ("taller then me").
+    std::ranges::sort(linked, {}, &std::pair<std::size_t, ParseScore>::first);
+    for (const auto& [i, parse] : linked) {
+        if (context.budget.spent())
+            break;
+        correct(i, parse);
     }
     out.push_back(text::join(best));
     if (firstChoices) {

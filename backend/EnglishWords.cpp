@@ -92,6 +92,8 @@ constexpr std::array confusions {
     Confusion { "advice", { "advise" }, 1 },
     Confusion { "exited", { "excited" }, 1 },
     Confusion { "discus", { "discuss" }, 1 },
+    Confusion { "meat", { "meet" }, 1 },
+    Confusion { "brake", { "break" }, 1 },
 };
 
 } // namespace
