@@ -43,6 +43,24 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> contract
     { "cant", "can't" },
 } };
 
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> runTogether { {
+    { "alot", "a lot" },
+    { "abit", "a bit" },
+    { "alittle", "a little" },
+    { "infront", "in front" },
+    { "eachother", "each other" },
+    { "noone", "no one" },
+    { "atleast", "at least" },
+    { "aswell", "as well" },
+    { "incase", "in case" },
+    { "everytime", "every time" },
+    { "thankyou", "thank you" },
+    { "ofcourse", "of course" },
+    { "inspite", "in spite" },
+    { "nevermind", "never mind" },
+    { "atall", "at all" },
+} };
+
 struct Confusion {
     std::string_view word;
     std::array<std::string_view, 3> others;
@@ -103,6 +121,14 @@ std::string_view contractionWithoutApostrophe(std::string_view lowerCaseWord)
     for (const auto& [typed, contraction] : contractions)
         if (typed == lowerCaseWord)
             return contraction;
+    return {};
+}
+
+std::string_view runTogetherFix(std::string_view lowerCaseWord)
+{
+    for (const auto& [typed, meant] : runTogether)
+        if (typed == lowerCaseWord)
+            return meant;
     return {};
 }
 

@@ -19,11 +19,15 @@ constexpr double hunspellRankCostAlone = 0.25;
 // A capital the typist did not type, on a word the frequency list does not know.
 constexpr double unaskedCapitalCost = 0.5;
 // A candidate this far down the ranking (lower is better) is no likely fix: ask hunspell too.
-constexpr double weakScore = 0.0;
+// Ranked scores are typing cost less a small bonus for frequency: above this, even the best
+// candidate from the word list is no clear slip, and hunspell's are asked for too.
+constexpr double weakScore = 0.5;
+constexpr double weakRankScore = 0.0; // the same for the other languages' rank lists
 // A typed word this far from its best candidate is more likely a term the dictionary lacks than
 // a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
-constexpr double farCorrectionCost = 1.85;
+constexpr double farCorrectionCost = 1.65;
 constexpr double nearCorrectionCost = 0.8;
+constexpr std::uint32_t rareCount = 200; // occurrences in the English list's 51 million words
 
 // Prefixes that make words the dictionary may lack ("precompiled", "subexpression").
 constexpr std::array<std::string_view, 22> englishPrefixes { "pre", "re", "sub", "un", "non", "multi",
@@ -167,6 +171,8 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
         if (const auto contraction = english::contractionWithoutApostrophe(text::lowercase(word));
             !contraction.empty())
             ranked.push_back({ std::string(contraction), -100.0 });
+        if (const auto split = english::runTogetherFix(text::lowercase(word)); !split.empty())
+            ranked.push_back({ std::string(split), -100.0 });
     }
     if (!lexicon.empty()) {
         auto near = lexicon.nearest(word, maximumSuggestions * 2);
@@ -175,7 +181,8 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
             ranked.push_back({ split, lexicon.score(word, split) });
     }
     const auto best = std::ranges::min_element(ranked, {}, &RankedWord::score);
-    if (best == ranked.end() || best->score > weakScore) {
+    const double weak = language == WritingLanguage::english ? weakScore : weakRankScore;
+    if (best == ranked.end() || best->score > weak) {
         std::vector<std::string> found;
         {
             std::lock_guard guard(entry.lock);
@@ -256,6 +263,13 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
     const bool noVowel = std::ranges::none_of(lower,
         [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
     if (noVowel)
+        return {};
+    // A rare word is a worse guess than leaving a term alone ("params" is no slip for "paras",
+    // nor "cif" for "cig"): people mostly mistype the words they use.
+    const auto& lexicon = dictionary(language).lexicon;
+    const bool rare = !lexicon.empty() && language == WritingLanguage::english
+        && found.front().find_first_of(" '") == std::string::npos && lexicon.count(found.front()) < rareCount;
+    if (rare)
         return {};
     // One likely slip (a doubled or left-out letter, a swap, a neighbouring key) is a typo
     // whatever the word looks like.
