@@ -27,7 +27,10 @@ constexpr double weakRankScore = 0.0; // the same for the other languages' rank 
 // a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
 constexpr double farCorrectionCost = 1.65;
 constexpr double nearCorrectionCost = 0.8;
-constexpr std::uint32_t rareCount = 200; // occurrences in the English list's 51 million words
+// Occurrences in the English list's 51 million words below which a candidate is too rare to
+// guess: one slip away ("keybaord" → "keyboard", 92), and further.
+constexpr std::uint32_t rareNearCount = 50;
+constexpr std::uint32_t rareCount = 200;
 
 // Prefixes that make words the dictionary may lack ("precompiled", "subexpression").
 constexpr std::array<std::string_view, 22> englishPrefixes { "pre", "re", "sub", "un", "non", "multi",
@@ -267,8 +270,9 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
     // A rare word is a worse guess than leaving a term alone ("params" is no slip for "paras",
     // nor "cif" for "cig"): people mostly mistype the words they use.
     const auto& lexicon = dictionary(language).lexicon;
+    const std::uint32_t enough = cost <= nearCorrectionCost ? rareNearCount : rareCount;
     const bool rare = !lexicon.empty() && language == WritingLanguage::english
-        && found.front().find_first_of(" '") == std::string::npos && lexicon.count(found.front()) < rareCount;
+        && found.front().find_first_of(" '") == std::string::npos && lexicon.count(found.front()) < enough;
     if (rare)
         return {};
     // One likely slip (a doubled or left-out letter, a swap, a neighbouring key) is a typo
