@@ -1,6 +1,7 @@
 #include "backend/EnglishCandidates.h"
 
 #include "backend/EnglishWords.h"
+#include "backend/LanguageRules.h"
 #include "backend/ProtectedWords.h"
 #include "backend/SpellChecker.h"
 
@@ -207,6 +208,14 @@ bool isTerminator(const Token& token)
         && (token.text == "." || token.text == "!" || token.text == "?" || token.text == "\u2026");
 }
 
+bool isChatWord(std::string_view lowerCaseWord)
+{
+    // The formal rewrite's table holds the chat words and slang it turns into standard forms.
+    return std::ranges::any_of(languageRules(WritingLanguage::english).formal, [&](const Phrase& phrase) {
+        return phrase.from == lowerCaseWord && phrase.from.find(' ') == std::string_view::npos;
+    });
+}
+
 // The safe fixes: no parser needed to know they are right.
 void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingAlternatives& alternatives)
 {
@@ -240,7 +249,8 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         }
         // A misspelled word (not a name: those start upper-case inside a sentence).
         const bool name = text::startsUpper(token.text) && !atStart;
-        if (!name && !text::isAllUpper(token.text) && token.text.size() > 1 && token.text.size() <= 100
+        if (!name && !isChatWord(word) && !text::isAllUpper(token.text) && token.text.size() > 1
+            && token.text.size() <= 100
             && std::ranges::none_of(token.text, [](char c) { return c >= '0' && c <= '9'; })
             && !speller.isCorrect(WritingLanguage::english, token.text)) {
             const auto candidates = speller.corrections(WritingLanguage::english, token.text);

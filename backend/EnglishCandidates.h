@@ -40,6 +40,10 @@ bool isTerminator(const Token& token);
 // the parser chooses among them in context ("wich" → "with", or "which").
 using SpellingAlternatives = std::map<std::string, std::vector<std::string>>;
 
+// Chat words and slang the formal rewrite replaces ("thx", "gonna", "congrats"): meant as
+// typed, so neither spelling nor grammar corrects them.
+bool isChatWord(std::string_view lowerCaseWord);
+
 // The safe fixes: no parser needed to know they are right.
 void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingAlternatives& alternatives);
 

@@ -212,6 +212,7 @@ struct Choice {
     ParseScore parse;
     std::size_t at; // the edited token
     std::ptrdiff_t delta; // tokens added (or removed) there
+    Edit::Kind kind;
 };
 
 void shift(std::vector<Window>& all, const Choice& choice)
@@ -280,7 +281,7 @@ std::vector<Choice> improvements(
             if (!before || !after || !better(*after, *before))
                 continue;
         }
-        out.push_back({ std::move(changed), *parse, edit.token, delta });
+        out.push_back({ std::move(changed), *parse, edit.token, delta, edit.kind });
     }
     std::ranges::stable_sort(
         out, [](const Choice& a, const Choice& b) { return lessThan(a.parse, b.parse); });
@@ -297,6 +298,8 @@ bool correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::si
     auto edited = tokens;
     auto moved = all;
     bool changed = false;
+    bool onlyPairs = true;
+    const int startNulls = current.nulls;
     for (int round = 0; round < rounds && (current.nulls > 0 || round == 0); ++round) {
         auto found = round == 0 && firstRound ? std::move(*firstRound)
                                               : improvements(edited, moved[index], current, context);
@@ -307,8 +310,11 @@ bool correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::si
         edited = std::move(chosen.tokens);
         current = chosen.parse;
         changed = true;
+        onlyPairs = onlyPairs && chosen.kind == Edit::Kind::confusion;
     }
-    if (!changed || current.nulls > 0)
+    // Real-word pairs may leave words the parser never links ("Thanks for your message"): fewer
+    // unlinked words are evidence enough for them.
+    if (!changed || (current.nulls > 0 && !(onlyPairs && current.nulls < startNulls)))
         return false;
     tokens = std::move(edited);
     all = std::move(moved);

@@ -155,6 +155,30 @@ bool looksComparative(std::string_view word)
         && word != "over" && word != "under" && word != "after" && word != "later";
 }
 
+constexpr std::array<std::string_view, 10> singularDeterminers { "the", "my", "your", "his", "her", "our",
+    "their", "this", "a", "an" };
+constexpr std::array<std::string_view, 9> pluralDeterminers { "the", "my", "your", "his", "her", "our",
+    "their", "these", "those" };
+constexpr std::array<std::string_view, 22> groupNouns { "staff", "team", "family", "government", "police",
+    "crew", "audience", "committee", "band", "company", "jury", "class", "couple", "public", "management",
+    "board", "council", "majority", "group", "club", "news", "series" };
+constexpr std::array<std::string_view, 8> irregularPlurals { "children", "people", "men", "women", "feet",
+    "teeth", "mice", "geese" };
+constexpr std::array singularAuxiliary { Pair { "are", "is" }, Pair { "were", "was" }, Pair { "have", "has" },
+    Pair { "do", "does" }, Pair { "don't", "doesn't" }, Pair { "aren't", "isn't" },
+    Pair { "weren't", "wasn't" }, Pair { "haven't", "hasn't" } };
+constexpr std::array pluralAuxiliary { Pair { "is", "are" }, Pair { "was", "were" }, Pair { "has", "have" },
+    Pair { "does", "do" }, Pair { "doesn't", "don't" }, Pair { "isn't", "aren't" },
+    Pair { "wasn't", "weren't" }, Pair { "hasn't", "haven't" } };
+
+bool looksPlural(std::string_view noun)
+{
+    if (contains(irregularPlurals, noun))
+        return true;
+    return noun.size() > 3 && noun.ends_with('s') && !noun.ends_with("ss") && !noun.ends_with("us")
+        && !noun.ends_with("is") && !noun.ends_with("'s");
+}
+
 std::optional<Edit> editAt(const Sentence& s, std::size_t k)
 {
     const std::size_t n = s.words.size();
@@ -176,6 +200,18 @@ std::optional<Edit> editAt(const Sentence& s, std::size_t k)
                 if (w == forms.participle && forms.participle != "come" && forms.participle != "run")
                     return edit(k, forms.past);
         }
+    }
+    // A clause opening with a determiner and a noun, then an auxiliary: "the box were empty",
+    // "my shoes is wet". Nouns for a group take either ("the staff have left").
+    if (k >= 2 && s.opensClause(k - 2) && s.adjacent(k - 2) && s.adjacent(k - 1)
+        && !contains(groupNouns, s.lowered[k - 1]) && !s.subjunctiveBefore(k - 1)) {
+        const std::string& determiner = s.lowered[k - 2];
+        const bool plural = looksPlural(s.lowered[k - 1]);
+        const bool fits
+            = plural ? contains(pluralDeterminers, determiner) : contains(singularDeterminers, determiner);
+        if (fits)
+            if (const auto to = plural ? lookUp(pluralAuxiliary, w) : lookUp(singularAuxiliary, w))
+                return edit(k, *to);
     }
     // A question's auxiliary and its subject: "Do he know", "Does they".
     if (k + 1 < n && s.adjacent(k) && (s.opensClause(k) || (k > 0 && contains(whWords, s.lowered[k - 1])))) {

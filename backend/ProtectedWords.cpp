@@ -1,6 +1,7 @@
 #include "backend/ProtectedWords.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace lumetta::text {
@@ -48,6 +49,11 @@ bool isOpeningMark(char c)
 bool isCodeLike(std::string_view piece)
 {
     if (piece.empty())
+        return false;
+    // Abbreviations of prose are words: a sentence may open with "E.g." or "I.e.".
+    static constexpr std::array<std::string_view, 8> abbreviations { "e.g", "e.g.", "i.e", "i.e.", "a.m",
+        "a.m.", "p.m", "p.m." };
+    if (std::ranges::find(abbreviations, lowercase(piece)) != abbreviations.end())
         return false;
     if (piece.find("://") != std::string_view::npos || piece.starts_with("www."))
         return true;

@@ -1,3 +1,4 @@
+#include "backend/RewriteCheck.h"
 #include "backend/RuleTokens.h"
 #include "backend/WritingRules.h"
 
@@ -34,31 +35,6 @@ std::string exclaimed(std::string text, WritingLanguage language)
     }
     tokens.push_back({ Kind::mark, language == WritingLanguage::franch ? " !" : "!" });
     return text::join(tokens);
-}
-
-// Whether the text gives bad news or complains: it gets no "!" and no smiley. Word stems in the
-// five languages; a negation counts too, since "not working" or "can't come" is seldom cheerful.
-bool soundsNegative(std::string_view value)
-{
-    static constexpr std::array stems { "sorry", "unfortunat", "problem", "issue", "broke", "fail", "error",
-        "wrong", "late", "delay", "cancel", "complain", "disappoint", "upset", "angry", "annoy", "bad",
-        "worse", "worst", "terrible", "awful", "poor", "sad", "sick", "ill", "hurt", "lost", "lose", "died",
-        "death", "funeral", "miss", "refund", "damage", "never", "not", "no", "n't", "cannot", "can't",
-        "won't", "leider", "nicht", "kein", "problem", "désolé", "malheureusement", "pas", "jamais",
-        "lo siento", "desafortunadamente", "lamentablemente", "no", "nunca", "infelizmente", "não", "desculp",
-        "nunca" };
-    const std::string lower = text::lowercase(value);
-    for (const auto& token : text::tokenize(lower)) {
-        if (token.kind != Kind::word)
-            continue;
-        for (const std::string_view stem : stems) {
-            const bool suffix = stem == "n't";
-            if (suffix ? token.text.ends_with(stem) : token.text.starts_with(stem))
-                if (suffix || stem.size() > 3 || token.text == stem)
-                    return true;
-        }
-    }
-    return false;
 }
 
 // More than one sentence or line: a message that may close with a sign-off.

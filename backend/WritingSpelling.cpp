@@ -1,3 +1,4 @@
+#include "backend/EnglishCandidates.h"
 #include "backend/LanguageRules.h"
 #include "backend/ProtectedWords.h"
 #include "backend/RuleTokens.h"
@@ -43,6 +44,8 @@ std::vector<Misspelling> findMisspellings(
             text::nextCodePoint(word, i);
         // Longer runs of letters are no words, and make hunspell's suggest very slow.
         if (length < 2 || length > 50 || speller.isCorrect(language, word))
+            continue;
+        if (language == WritingLanguage::english && english::isChatWord(text::lowercase(word)))
             continue;
         if (word.find('-') != std::string::npos) {
             std::string spaced = word;
