@@ -116,6 +116,9 @@ constexpr std::array<std::string_view, 20> collectiveNouns { "staff", "team", "f
 constexpr std::array<std::string_view, 6> subjunctiveOpeners { "if", "wish", "wished", "though", "suppose",
     "unless" };
 
+constexpr std::array<std::string_view, 16> prepositions { "at", "in", "on", "of", "for", "with", "from", "by",
+    "about", "into", "onto", "over", "under", "after", "before", "during" };
+
 constexpr std::array<std::string_view, 9> personalPronouns { "i", "you", "he", "she", "it", "we", "they",
     "me", "us" };
 
@@ -402,9 +405,12 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
         const bool afterBe = contains(
             std::array<std::string_view, 8> { "is", "are", "was", "were", "be", "been", "am", "you're" },
             previous);
-        if ((near || afterModal || afterHave) && !afterBe && !contains(determiners, previous)
-            && !contains(determiners, word) && !contains(functionWords, word)
-            && !contains(personalPronouns, word) && !contains(flatAdverbs, word) && !afterCollective) {
+        // Nor for a noun after a preposition ("at startup" is no "at startups").
+        const bool afterPreposition = contains(prepositions, previous);
+        if ((near || afterModal || afterHave) && !afterBe && !afterPreposition
+            && !contains(determiners, previous) && !contains(determiners, word)
+            && !contains(functionWords, word) && !contains(personalPronouns, word)
+            && !contains(flatAdverbs, word) && !afterCollective) {
             for (auto& form : verbForms(word, speller))
                 add(token, std::move(form), Edit::Kind::verbForm);
         }

@@ -6,6 +6,7 @@
 #include "backend/SpellChecker.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -193,13 +194,24 @@ bool better(const ParseScore& candidate, const ParseScore& current)
     return candidate.nulls < current.nulls;
 }
 
+// The real-word pairs whose costs tell them apart. Not the contractions and possessives
+// ("you're help" reads as "you are help" to the parser) nor the pairs that are both common in
+// one place ("right"/"write", "no"/"know").
+bool costDecides(const Edit& edit)
+{
+    static constexpr std::array<std::string_view, 20> reliable { "than", "then", "too", "great", "meet",
+        "break", "excited", "discuss", "lose", "loose", "quiet", "quite", "whether", "their", "there",
+        "advise", "advice", "which", "accept", "passed" };
+    return std::ranges::find(reliable, edit.replacement) != reliable.end();
+}
+
 // `better`, or for a real-word pair in a sentence read whole, as linked and clearly cheaper.
 bool betterFor(const Edit& edit, const Window& window, const ParseScore& candidate, const ParseScore& current)
 {
     if (better(candidate, current))
         return true;
-    return window.whole && edit.kind == Edit::Kind::confusion && candidate.nulls == 0 && current.nulls == 0
-        && candidate.cost + costMargin < current.cost;
+    return window.whole && edit.kind == Edit::Kind::confusion && costDecides(edit) && candidate.nulls == 0
+        && current.nulls == 0 && candidate.cost + costMargin < current.cost;
 }
 
 bool lessThan(const ParseScore& a, const ParseScore& b)
@@ -254,6 +266,10 @@ std::vector<Choice> improvements(
         const auto delta
             = static_cast<std::ptrdiff_t>(changed.size()) - static_cast<std::ptrdiff_t>(tokens.size());
         const std::size_t changedEnd = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + delta);
+        // An edit that makes a construction never right ("for you're help") is no correction.
+        if (const auto made = nextPatternEdit(changed, begin, changedEnd, edit.token);
+            made && made->token == edit.token)
+            continue;
         const auto parse = context.parser.score(joined(changed, begin, changedEnd));
         if (!parse || !betterFor(edit, window, *parse, current))
             continue;
@@ -340,7 +356,8 @@ void applyPatterns(std::vector<Token>& tokens, std::vector<Window>& all, const C
             shift(moved, edit->token, delta);
             const auto after = context.parser.score(joined(changed, moved.parsed.first, moved.parsed.second));
             from = edit->token + 1;
-            if (!before || !after || after->nulls > before->nulls)
+            const bool certain = edit->kind == Edit::Kind::confusion;
+            if (!certain && (!before || !after || after->nulls > before->nulls))
                 continue;
             for (auto& window : all)
                 shift(window, edit->token, delta);

@@ -62,6 +62,9 @@ constexpr std::array<std::string_view, 13> negatedVerbs { "don't", "doesn't", "d
 constexpr std::array<std::string_view, 8> notAfterNo { "to", "one", "longer", "more", "matter", "doubt",
     "way", "problem" };
 
+constexpr std::array<std::string_view, 10> afterPrepositionPossessive { "for", "of", "with", "about", "to",
+    "from", "in", "on", "at", "by" };
+
 template <class Range> bool contains(const Range& range, std::string_view value)
 {
     return std::ranges::find(range, value) != std::ranges::end(range);
@@ -265,6 +268,19 @@ std::optional<Edit> editAt(const Sentence& s, std::size_t k)
     if (w == "more" && k + 2 < n && s.adjacent(k) && looksComparative(s.lowered[k + 1])
         && s.lowered[k + 2] == "than")
         return std::optional(Edit { s.words[k], "", Edit::Kind::removal });
+    // A contraction after a preposition is the possessive: "for you're help", "of it's own".
+    if (k > 0 && s.adjacent(k - 1) && contains(afterPrepositionPossessive, s.lowered[k - 1])) {
+        // Never right as typed: kept whatever the parser makes of it (Edit::Kind::confusion).
+        const auto possessive = [&](std::string_view to) {
+            return std::optional(Edit { s.words[k], std::string(to), Edit::Kind::confusion });
+        };
+        if (w == "you're")
+            return possessive("your");
+        if (w == "they're")
+            return possessive("their");
+        if (w == "it's" && k + 1 < n && s.adjacent(k))
+            return possessive("its");
+    }
     // "I am agree" → "I agree".
     if ((w == "am" || w == "is" || w == "are") && k + 1 < n && s.lowered[k + 1] == "agree" && k > 0
         && s.subject(k - 1) != Person::none)

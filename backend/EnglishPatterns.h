@@ -4,9 +4,11 @@
 // pronoun and a verb that disagree ("he don't", "Do he know", "they was"), a pronoun with a
 // bare participle ("I seen"), "have" with a simple past ("has wrote"), "this" with a plural
 // ("This are mine", "This books are old"), a double negative ("doesn't have no time") and a
-// doubled comparative ("more taller than"). The parser still has the last word: EnglishGrammar
-// keeps such an edit only when the sentence parses no worse with it. Known right constructions
-// are left alone: the subjunctive ("if she were"), questions ("Does he have"), objects ("let it
+// doubled comparative ("more taller than"), a contraction after a preposition ("for you're
+// help"). The parser still has the last word on all but the last: EnglishGrammar keeps such an
+// edit only when the sentence parses no worse with it (the last is never right as typed, and is
+// marked Edit::Kind::confusion). An edit that makes one of these is no correction either. Known right
+// constructions are left alone: the subjunctive ("if she were"), questions ("Does he have"), objects ("let it
 // go"). Pure functions; safe from any thread.
 
 #include "backend/EnglishCandidates.h"
