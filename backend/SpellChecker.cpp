@@ -21,7 +21,7 @@ constexpr double unaskedCapitalCost = 0.5;
 // A candidate this far down the ranking (lower is better) is no likely fix: ask hunspell too.
 // Ranked scores are typing cost less a small bonus for frequency: above this, even the best
 // candidate from the word list is no clear slip, and hunspell's are asked for too.
-constexpr double weakScore = 0.5;
+constexpr double weakScore = 1.0;
 constexpr double weakRankScore = 0.0; // the same for the other languages' rank lists
 // A typed word this far from its best candidate is more likely a term the dictionary lacks than
 // a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
