@@ -1,10 +1,13 @@
 #include "backend/EnglishCandidates.h"
 
 #include "backend/EnglishWords.h"
+#include "backend/LanguageRules.h"
+#include "backend/ProtectedWords.h"
 #include "backend/SpellChecker.h"
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <set>
 
 namespace lumetta::english {
@@ -89,13 +92,32 @@ constexpr std::array<std::string_view, 6> vowelSoundPrefixes { "honest", "hour",
 
 constexpr std::array<std::string_view, 17> determiners { "the", "a", "an", "my", "your", "his", "her", "its",
     "our", "their", "this", "that", "these", "those", "some", "any", "no" };
-constexpr std::array<std::string_view, 21> functionWords { "to", "too", "of", "in", "on", "at", "by", "for",
-    "with", "and", "or", "but", "so", "as", "is", "was", "us", "this", "it", "thanks", "news" };
+constexpr std::array<std::string_view, 37> functionWords { "to", "too", "of", "in", "on", "at", "by", "for",
+    "with", "and", "or", "but", "so", "as", "is", "was", "us", "this", "it", "thanks", "news", "when",
+    "where", "what", "why", "how", "who", "which", "while", "if", "because", "although", "though", "since",
+    "until", "unless", "then" };
 // "to" before these is "too" ("to hot"); before anything else it stays.
 constexpr std::array<std::string_view, 36> degreeWords { "hot", "cold", "much", "many", "late", "early",
     "big", "small", "tired", "busy", "long", "far", "expensive", "good", "bad", "fast", "slow", "young",
     "old", "soon", "hard", "loud", "difficult", "easy", "high", "low", "heavy", "little", "few", "short",
     "tall", "sweet", "close", "quiet", "warm", "happy" };
+
+// Adverbs that look like adjectives or verbs: "worked hard", "ran fast", "arrived late", "did
+// well". They take no -s.
+constexpr std::array<std::string_view, 18> flatAdverbs { "hard", "fast", "late", "well", "early", "long",
+    "straight", "high", "low", "daily", "alone", "loud", "close", "far", "near", "right", "wrong", "back" };
+
+// Nouns for a group that take a plural verb as often as a singular one ("the staff have left").
+constexpr std::array<std::string_view, 20> collectiveNouns { "staff", "team", "family", "government",
+    "police", "crew", "audience", "committee", "band", "company", "jury", "class", "couple", "public",
+    "management", "board", "council", "majority", "group", "club" };
+
+// Words after which "were" is the subjunctive ("if she were here", "I wish it were over").
+constexpr std::array<std::string_view, 6> subjunctiveOpeners { "if", "wish", "wished", "though", "suppose",
+    "unless" };
+
+constexpr std::array<std::string_view, 16> prepositions { "at", "in", "on", "of", "for", "with", "from", "by",
+    "about", "into", "onto", "over", "under", "after", "before", "during" };
 
 constexpr std::array<std::string_view, 9> personalPronouns { "i", "you", "he", "she", "it", "we", "they",
     "me", "us" };
@@ -189,15 +211,28 @@ bool isTerminator(const Token& token)
         && (token.text == "." || token.text == "!" || token.text == "?" || token.text == "\u2026");
 }
 
+bool isChatWord(std::string_view lowerCaseWord)
+{
+    // The formal rewrite's table holds the chat words and slang it turns into standard forms.
+    return std::ranges::any_of(languageRules(WritingLanguage::english).formal, [&](const Phrase& phrase) {
+        return phrase.from == lowerCaseWord && phrase.from.find(' ') == std::string_view::npos;
+    });
+}
+
 // The safe fixes: no parser needed to know they are right.
 void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingAlternatives& alternatives)
 {
     bool sentenceStart = true;
+    const auto untouchable = text::protectedTokens(tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         Token& token = tokens[i];
         if (token.kind != Kind::word) {
             if (isTerminator(token))
                 sentenceStart = true;
+            continue;
+        }
+        if (untouchable[i]) {
+            sentenceStart = false;
             continue;
         }
         const bool atStart = sentenceStart;
@@ -217,10 +252,11 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         }
         // A misspelled word (not a name: those start upper-case inside a sentence).
         const bool name = text::startsUpper(token.text) && !atStart;
-        if (!name && !text::isAllUpper(token.text) && token.text.size() > 1 && token.text.size() <= 100
+        if (!name && !isChatWord(word) && !text::isAllUpper(token.text) && token.text.size() > 1
+            && token.text.size() <= 100
             && std::ranges::none_of(token.text, [](char c) { return c >= '0' && c <= '9'; })
             && !speller.isCorrect(WritingLanguage::english, token.text)) {
-            const auto candidates = speller.suggestions(WritingLanguage::english, token.text);
+            const auto candidates = speller.corrections(WritingLanguage::english, token.text);
             if (!candidates.empty() && candidates.front().find(' ') == std::string::npos) {
                 token.text = text::withCaseOf(token.text, candidates.front());
                 auto& others = alternatives[lower(candidates.front())];
@@ -237,6 +273,12 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
             continue;
         const std::string article = lower(tokens[i].text);
         if (article != "a" && article != "an")
+            continue;
+        // Acronyms ("an XML file", "a NATO base", "an XPath"), numbers and code sound as they are read: leave
+        // the article as typed.
+        const std::string& next = tokens[i + 2].text;
+        if (text::isAllUpper(next) || untouchable[i + 2]
+            || (next.size() > 1 && text::startsUpper(next.substr(1))))
             continue;
         const bool vowel = startsWithVowelSound(tokens[i + 2].text);
         if (article == "a" && vowel)
@@ -307,18 +349,22 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
 {
     const auto unlinked = unlinkedWords(parse);
     const auto words = wordIndexes(tokens, begin, end);
+    const auto untouchable = text::protectedTokens(tokens);
 
     std::vector<Edit> edits;
-    const auto add = [&](std::size_t token, std::string replacement) {
-        if (lower(tokens[token].text) == replacement)
-            return;
-        for (const auto& e : edits)
-            if (e.token == token && e.replacement == replacement)
-                return;
-        edits.push_back({ token, std::move(replacement) });
-    };
+    const auto add
+        = [&](std::size_t token, std::string replacement, Edit::Kind kind = Edit::Kind::confusion) {
+              if (lower(tokens[token].text) == replacement)
+                  return;
+              for (const auto& e : edits)
+                  if (e.token == token && e.replacement == replacement)
+                      return;
+              edits.push_back({ token, std::move(replacement), kind });
+          };
     for (std::size_t k = 0; k < words.size(); ++k) {
         const std::size_t token = words[k];
+        if (untouchable[token])
+            continue;
         const std::string word = lower(tokens[token].text);
         const std::string previous = k > 0 ? lower(tokens[words[k - 1]].text) : std::string();
         const auto isUnlinked = [&](std::size_t at) { return isUnlinkedWord(tokens, words, unlinked, at); };
@@ -329,36 +375,52 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
         for (const auto other : confusedWith(word)) {
             if (word == "to" && other == "too" && !lastWord && !contains(degreeWords, next))
                 continue;
+            // "could of" is "could have"; "of" anywhere else is right.
+            if (word == "of" && !contains(modals, previous))
+                continue;
             add(token, std::string(other));
         }
+        // Known right constructions: the subjunctive "were", a collective noun's plural verb.
+        const bool subjunctive = word == "were"
+            && std::ranges::any_of(std::views::iota(k >= 3 ? k - 3 : 0, k),
+                [&](std::size_t at) { return contains(subjunctiveOpeners, lower(tokens[words[at]].text)); });
+        // A subject the dictionary does not know ("nargs is 0") may be a name or a term of either
+        // number: its verb is left as typed.
+        const bool afterCollective = contains(collectiveNouns, previous)
+            || (k > 0 && !previous.empty() && !speller.isCorrect(WritingLanguage::english, previous));
         for (const auto& [a, b] : agreement) {
+            if (subjunctive || afterCollective)
+                break;
             if (word == a)
-                add(token, std::string(b));
+                add(token, std::string(b), Edit::Kind::agreement);
             if (word == b)
-                add(token, std::string(a));
+                add(token, std::string(a), Edit::Kind::agreement);
         }
         const bool afterModal = contains(modals, previous);
         const bool afterHave
             = previous == "have" || previous == "has" || previous == "had" || previous == "having";
         if (afterModal && word == "to")
-            add(token, "");
+            add(token, "", Edit::Kind::removal);
         // Verb forms, never for a noun after a determiner ("the dogs") or a function word.
         const bool afterBe = contains(
             std::array<std::string_view, 8> { "is", "are", "was", "were", "be", "been", "am", "you're" },
             previous);
-        if ((near || afterModal || afterHave) && !afterBe && !contains(determiners, previous)
-            && !contains(determiners, word) && !contains(functionWords, word)
-            && !contains(personalPronouns, word)) {
+        // Nor for a noun after a preposition ("at startup" is no "at startups").
+        const bool afterPreposition = contains(prepositions, previous);
+        if ((near || afterModal || afterHave) && !afterBe && !afterPreposition
+            && !contains(determiners, previous) && !contains(determiners, word)
+            && !contains(functionWords, word) && !contains(personalPronouns, word)
+            && !contains(flatAdverbs, word) && !afterCollective) {
             for (auto& form : verbForms(word, speller))
-                add(token, std::move(form));
+                add(token, std::move(form), Edit::Kind::verbForm);
         }
         // The spell checker's other candidates only where the parser finds a gap: its costs do
         // not rank one noun over another.
         if (const auto other = spellingAlternatives.find(word); near && other != spellingAlternatives.end())
             for (const auto& alternative : other->second)
-                add(token, alternative);
+                add(token, alternative, Edit::Kind::spelling);
         if (near && previous == "more" && word.ends_with("er") && k > 0)
-            add(words[k - 1], "");
+            add(words[k - 1], "", Edit::Kind::removal);
     }
     if (edits.size() > maximumCandidatesPerRound)
         edits.resize(maximumCandidatesPerRound);

@@ -26,8 +26,10 @@ inline constexpr std::size_t maximumCandidatesPerRound = 24;
 // A candidate edit: the word token at `token` becomes `replacement` (empty: removed with the
 // space before it).
 struct Edit {
+    enum class Kind { confusion, agreement, verbForm, spelling, removal };
     std::size_t token;
     std::string replacement;
+    Kind kind = Kind::confusion;
 };
 
 std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit);
@@ -37,6 +39,10 @@ bool isTerminator(const Token& token);
 // Misspelled words as the safe fixes corrected them, with the spell checker's other candidates:
 // the parser chooses among them in context ("wich" → "with", or "which").
 using SpellingAlternatives = std::map<std::string, std::vector<std::string>>;
+
+// Chat words and slang the formal rewrite replaces ("thx", "gonna", "congrats"): meant as
+// typed, so neither spelling nor grammar corrects them.
+bool isChatWord(std::string_view lowerCaseWord);
 
 // The safe fixes: no parser needed to know they are right.
 void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingAlternatives& alternatives);

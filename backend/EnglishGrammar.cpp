@@ -1,10 +1,12 @@
 #include "backend/EnglishGrammar.h"
 
 #include "backend/EnglishCandidates.h"
+#include "backend/EnglishPatterns.h"
 #include "backend/LinkParser.h"
 #include "backend/SpellChecker.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -12,8 +14,12 @@
 namespace lumetta::english {
 namespace {
 
-// A parse must be this much cheaper to count as better when the null counts are equal: the
-// parser's costs are coarse, and a wrong change costs the user more than no change.
+// An edit needs positive evidence: the edited sentence links more words, and the edits chosen
+// for a sentence together link all of it. A lower cost alone is no evidence for agreement or a
+// verb form (the parser's costs are coarse: "the staff haves", "they worked hards"), so a
+// sentence the parser links already keeps its verbs. Only a real-word pair ("then"/"than",
+// "grate"/"great") may change a sentence that links either way, when the other word links it
+// clearly more cheaply, in a sentence read whole.
 constexpr double costMargin = 0.3;
 constexpr int maximumRounds = 3;
 
@@ -185,8 +191,27 @@ std::optional<std::string> secondWindow(const std::vector<Token>& tokens, const 
 
 bool better(const ParseScore& candidate, const ParseScore& current)
 {
-    return candidate.nulls < current.nulls
-        || (candidate.nulls == current.nulls && candidate.cost + costMargin < current.cost);
+    return candidate.nulls < current.nulls;
+}
+
+// The real-word pairs whose costs tell them apart. Not the contractions and possessives
+// ("you're help" reads as "you are help" to the parser) nor the pairs that are both common in
+// one place ("right"/"write", "no"/"know").
+bool costDecides(const Edit& edit)
+{
+    static constexpr std::array<std::string_view, 20> reliable { "than", "then", "too", "great", "meet",
+        "break", "excited", "discuss", "lose", "loose", "quiet", "quite", "whether", "their", "there",
+        "advise", "advice", "which", "accept", "passed" };
+    return std::ranges::find(reliable, edit.replacement) != reliable.end();
+}
+
+// `better`, or for a real-word pair in a sentence read whole, as linked and clearly cheaper.
+bool betterFor(const Edit& edit, const Window& window, const ParseScore& candidate, const ParseScore& current)
+{
+    if (better(candidate, current))
+        return true;
+    return window.whole && edit.kind == Edit::Kind::confusion && costDecides(edit) && candidate.nulls == 0
+        && current.nulls == 0 && candidate.cost + costMargin < current.cost;
 }
 
 bool lessThan(const ParseScore& a, const ParseScore& b)
@@ -199,6 +224,7 @@ struct Choice {
     ParseScore parse;
     std::size_t at; // the edited token
     std::ptrdiff_t delta; // tokens added (or removed) there
+    Edit::Kind kind;
 };
 
 void shift(std::vector<Window>& all, const Choice& choice)
@@ -214,10 +240,11 @@ struct Context {
     CpuBudget budget;
 };
 
-// The fragment rules that need no parse of the edited text.
+// The fragment rules that need no parse of the edited text. A fragment often lacks its subject
+// or its verb, and the parser then links a noun read as a verb ("at runtimes"): no verb forms.
 bool fragmentMayEdit(const Window& window, const Edit& edit)
 {
-    return window.opensSentence || edit.token != window.parsed.first;
+    return (window.opensSentence || edit.token != window.parsed.first) && edit.kind != Edit::Kind::verbForm;
 }
 
 // The improving single edits of one window, best first; none when the budget ran out before
@@ -239,8 +266,12 @@ std::vector<Choice> improvements(
         const auto delta
             = static_cast<std::ptrdiff_t>(changed.size()) - static_cast<std::ptrdiff_t>(tokens.size());
         const std::size_t changedEnd = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + delta);
+        // An edit that makes a construction never right ("for you're help") is no correction.
+        if (const auto made = nextPatternEdit(changed, begin, changedEnd, edit.token);
+            made && made->token == edit.token)
+            continue;
         const auto parse = context.parser.score(joined(changed, begin, changedEnd));
-        if (!parse || !better(*parse, current))
+        if (!parse || !betterFor(edit, window, *parse, current))
             continue;
         if (!window.whole) {
             // A first word left unlinked lacks the context of another clause; that is no reason
@@ -266,28 +297,74 @@ std::vector<Choice> improvements(
             if (!before || !after || !better(*after, *before))
                 continue;
         }
-        out.push_back({ std::move(changed), *parse, edit.token, delta });
+        out.push_back({ std::move(changed), *parse, edit.token, delta, edit.kind });
     }
     std::ranges::stable_sort(
         out, [](const Choice& a, const Choice& b) { return lessThan(a.parse, b.parse); });
     return out;
 }
 
-// Greedy: the best improving edit, again, up to a few rounds. Every window after an edit moves
-// with it.
-void correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::size_t index,
+// Greedy: the best improving edit, again, up to a few rounds, until the window links fully.
+// Every window after an edit moves with it. A window the edits do not link fully is left as it
+// was (false).
+bool correctWindow(std::vector<Token>& tokens, std::vector<Window>& all, std::size_t index,
     ParseScore current, const Context& context, int rounds,
     std::optional<std::vector<Choice>> firstRound = std::nullopt)
 {
+    auto edited = tokens;
+    auto moved = all;
+    bool changed = false;
+    bool onlyPairs = true;
+    const int startNulls = current.nulls;
     for (int round = 0; round < rounds && (current.nulls > 0 || round == 0); ++round) {
         auto found = round == 0 && firstRound ? std::move(*firstRound)
-                                              : improvements(tokens, all[index], current, context);
+                                              : improvements(edited, moved[index], current, context);
         if (found.empty())
             break;
         auto& chosen = found.front();
-        shift(all, chosen);
-        tokens = std::move(chosen.tokens);
+        shift(moved, chosen);
+        edited = std::move(chosen.tokens);
         current = chosen.parse;
+        changed = true;
+        onlyPairs = onlyPairs && chosen.kind == Edit::Kind::confusion;
+    }
+    // Real-word pairs may leave words the parser never links ("Thanks for your message"): fewer
+    // unlinked words are evidence enough for them.
+    if (!changed || (current.nulls > 0 && !(onlyPairs && current.nulls < startNulls)))
+        return false;
+    tokens = std::move(edited);
+    all = std::move(moved);
+    return true;
+}
+
+// The pattern edits (EnglishPatterns.h) of every window, each kept when the window parses no
+// worse with it. Windows after an edit move with it.
+void applyPatterns(std::vector<Token>& tokens, std::vector<Window>& all, const Context& context)
+{
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::optional<ParseScore> before;
+        for (std::size_t from = all[i].parsed.first;;) {
+            const auto edit = nextPatternEdit(tokens, all[i].parsed.first, all[i].parsed.second, from);
+            if (!edit || context.budget.spent())
+                break;
+            if (!before)
+                before = context.parser.score(joined(tokens, all[i].parsed.first, all[i].parsed.second));
+            auto changed = applied(tokens, *edit);
+            const auto delta
+                = static_cast<std::ptrdiff_t>(changed.size()) - static_cast<std::ptrdiff_t>(tokens.size());
+            Window moved = all[i];
+            shift(moved, edit->token, delta);
+            const auto after = context.parser.score(joined(changed, moved.parsed.first, moved.parsed.second));
+            from = edit->token + 1;
+            const bool certain = edit->kind == Edit::Kind::confusion;
+            if (!certain && (!before || !after || after->nulls > before->nulls))
+                continue;
+            for (auto& window : all)
+                shift(window, edit->token, delta);
+            tokens = std::move(changed);
+            before = after;
+            from = delta < 0 ? edit->token : edit->token + 1;
+        }
     }
 }
 
@@ -339,6 +416,7 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
     // leave one) is corrected at once. The budget left then goes to the others, in order, for
     // edits that only lower the cost.
     auto all = windows(tokens);
+    applyPatterns(tokens, all, context);
     std::vector<std::size_t> byLength(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         byLength[i] = i;
@@ -372,9 +450,10 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
         auto parse = parser->score(joined(best, all[i].parsed.first, all[i].parsed.second));
         if (parse && parse->nulls > 0)
             correct(i, *parse);
-        else if (parse)
+        else if (parse && all[i].whole)
             linked.emplace_back(i, std::move(*parse));
     }
+    // Sentences that link as typed may still hold a real-word slip ("taller then me").
     std::ranges::sort(linked, {}, &std::pair<std::size_t, ParseScore>::first);
     for (const auto& [i, parse] : linked) {
         if (context.budget.spent())
@@ -386,11 +465,12 @@ std::vector<std::string> grammarAlternatives(std::string_view tidied, const Link
         for (std::size_t i = 1; i < firstChoices->size() && out.size() < 3; ++i) {
             const Choice& choice = (*firstChoices)[i];
             auto alternative = choice.tokens;
-            // Carried on only while words stay unlinked.
+            // Carried on while words stay unlinked; offered only when it links the window fully.
             if (choice.parse.nulls > 0) {
                 auto moved = firstWindows;
                 shift(moved, choice);
-                correctWindow(alternative, moved, firstIndex, choice.parse, context, maximumRounds - 1);
+                if (!correctWindow(alternative, moved, firstIndex, choice.parse, context, maximumRounds - 1))
+                    continue;
             }
             out.push_back(text::join(alternative));
         }

@@ -43,6 +43,24 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> contract
     { "cant", "can't" },
 } };
 
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> runTogether { {
+    { "alot", "a lot" },
+    { "abit", "a bit" },
+    { "alittle", "a little" },
+    { "infront", "in front" },
+    { "eachother", "each other" },
+    { "noone", "no one" },
+    { "atleast", "at least" },
+    { "aswell", "as well" },
+    { "incase", "in case" },
+    { "everytime", "every time" },
+    { "thankyou", "thank you" },
+    { "ofcourse", "of course" },
+    { "inspite", "in spite" },
+    { "nevermind", "never mind" },
+    { "atall", "at all" },
+} };
+
 struct Confusion {
     std::string_view word;
     std::array<std::string_view, 3> others;
@@ -68,7 +86,7 @@ constexpr std::array confusions {
     Confusion { "here", { "hear" }, 1 },
     Confusion { "no", { "know" }, 1 },
     Confusion { "except", { "accept" }, 1 },
-    Confusion { "whether", { "weather" }, 1 },
+    Confusion { "weather", { "whether" }, 1 },
     Confusion { "were", { "where" }, 1 },
     Confusion { "of", { "have" }, 1 },
     Confusion { "past", { "passed" }, 1 },
@@ -90,6 +108,10 @@ constexpr std::array confusions {
     Confusion { "whose", { "who's" }, 1 },
     Confusion { "advise", { "advice" }, 1 },
     Confusion { "advice", { "advise" }, 1 },
+    Confusion { "exited", { "excited" }, 1 },
+    Confusion { "discus", { "discuss" }, 1 },
+    Confusion { "meat", { "meet" }, 1 },
+    Confusion { "brake", { "break" }, 1 },
 };
 
 } // namespace
@@ -99,6 +121,14 @@ std::string_view contractionWithoutApostrophe(std::string_view lowerCaseWord)
     for (const auto& [typed, contraction] : contractions)
         if (typed == lowerCaseWord)
             return contraction;
+    return {};
+}
+
+std::string_view runTogetherFix(std::string_view lowerCaseWord)
+{
+    for (const auto& [typed, meant] : runTogether)
+        if (typed == lowerCaseWord)
+            return meant;
     return {};
 }
 

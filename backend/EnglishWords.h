@@ -12,6 +12,10 @@ namespace lumetta::english {
 // forms that are no word of their own ("wont", "its", "ill", "were" are words, left alone).
 std::string_view contractionWithoutApostrophe(std::string_view lowerCaseWord);
 
+// Words people run together that are always two ("alot" → "a lot", "eachother" → "each
+// other"); empty when `lowerCaseWord` is none of them.
+std::string_view runTogetherFix(std::string_view lowerCaseWord);
+
 // The words `lowerCaseWord` is often confused with ("their" → "there", "they're"); empty when none.
 std::span<const std::string_view> confusedWith(std::string_view lowerCaseWord);
 

@@ -4,6 +4,7 @@
 #include "backend/TextTools.h"
 
 #include <algorithm>
+#include <array>
 #include <hunspell/hunspell.hxx>
 
 namespace lumetta {
@@ -18,7 +19,62 @@ constexpr double hunspellRankCostAlone = 0.25;
 // A capital the typist did not type, on a word the frequency list does not know.
 constexpr double unaskedCapitalCost = 0.5;
 // A candidate this far down the ranking (lower is better) is no likely fix: ask hunspell too.
-constexpr double weakScore = 0.0;
+// Ranked scores are typing cost less a small bonus for frequency: above this, even the best
+// candidate from the word list is no clear slip, and hunspell's are asked for too.
+constexpr double weakScore = 1.0;
+constexpr double weakRankScore = 0.0; // the same for the other languages' rank lists
+// A typed word this far from its best candidate is more likely a term the dictionary lacks than
+// a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
+constexpr double farCorrectionCost = 1.65;
+constexpr double nearCorrectionCost = 0.8;
+// Occurrences in the English list's 51 million words below which a candidate is too rare to
+// guess: one slip away ("keybaord" → "keyboard", 92), and further.
+constexpr std::uint32_t rareNearCount = 50;
+constexpr std::uint32_t rareCount = 200;
+
+// Prefixes that make words the dictionary may lack ("precompiled", "subexpression").
+constexpr std::array<std::string_view, 22> englishPrefixes { "pre", "re", "sub", "un", "non", "multi",
+    "inter", "over", "under", "co", "de", "post", "super", "auto", "micro", "semi", "anti", "self", "meta",
+    "hyper", "mis", "out" };
+// Short words that people run together with the next by mistake ("eachother", "alot",
+// "infront"): a run-together with one of them is a slip, not a compound.
+constexpr std::array<std::string_view, 39> closedWords { "you", "i", "me", "it", "we", "a", "an", "the", "in",
+    "on", "at", "of", "to", "by", "for", "with", "each", "every", "any", "some", "no", "all", "other", "one",
+    "there", "what", "where", "how", "when", "who", "never", "ever", "more", "most", "less", "as", "so",
+    "too", "not" };
+
+// Whether the consonants before the first vowel can open an English word: "stdout", "zpipe" and
+// "nmake" are terms or code, not slips of a word (a swapped "hte" is near enough to count as one).
+bool englishOnset(std::string_view word)
+{
+    const auto vowel = word.find_first_of("aeiouy");
+    const std::string_view onset = word.substr(0, vowel == std::string_view::npos ? word.size() : vowel);
+    if (onset.size() <= 1)
+        return true;
+    static constexpr std::array<std::string_view, 46> onsets { "bl", "br", "ch", "cl", "cr", "dr", "dw", "fl",
+        "fr", "gh", "gl", "gn", "gr", "kl", "kn", "kr", "ph", "pl", "pr", "ps", "qu", "sc", "sh", "sk", "sl",
+        "sm", "sn", "sp", "st", "sv", "sw", "th", "tr", "tw", "wh", "wr", "chr", "phr", "sch", "scr", "shr",
+        "spl", "spr", "squ", "str", "thr" };
+    return std::ranges::find(onsets, onset) != onsets.end();
+}
+
+// Whether the consonants after the last vowel can close an English word (a plural's "s" aside):
+// "glibc" and "iconv" cannot.
+bool englishCoda(std::string_view word)
+{
+    if (word.ends_with('s') && word.size() > 2)
+        word.remove_suffix(1);
+    const auto vowel = word.find_last_of("aeiouy");
+    const std::string_view coda = vowel == std::string_view::npos ? word : word.substr(vowel + 1);
+    if (coda.size() <= 1)
+        return true;
+    static constexpr std::array<std::string_view, 62> codas { "ck", "ct", "ft", "ld", "lf", "lk", "lm", "ln",
+        "lp", "lt", "mb", "mn", "mp", "nd", "ng", "nk", "nt", "pt", "rb", "rc", "rd", "rf", "rg", "rk", "rl",
+        "rm", "rn", "rp", "rt", "sk", "sp", "st", "th", "sh", "ch", "gh", "wn", "wl", "wd", "wk", "xt", "ll",
+        "ss", "ff", "zz", "tt", "ph", "nch", "nst", "rst", "rth", "tch", "ght", "rld", "nth", "ngth", "lth",
+        "mpt", "nct", "rch", "lch", "dth" };
+    return std::ranges::find(codas, coda) != codas.end();
+}
 
 bool isSplitOf(const std::string& candidate, const std::string& word)
 {
@@ -118,6 +174,8 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
         if (const auto contraction = english::contractionWithoutApostrophe(text::lowercase(word));
             !contraction.empty())
             ranked.push_back({ std::string(contraction), -100.0 });
+        if (const auto split = english::runTogetherFix(text::lowercase(word)); !split.empty())
+            ranked.push_back({ std::string(split), -100.0 });
     }
     if (!lexicon.empty()) {
         auto near = lexicon.nearest(word, maximumSuggestions * 2);
@@ -126,7 +184,8 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
             ranked.push_back({ split, lexicon.score(word, split) });
     }
     const auto best = std::ranges::min_element(ranked, {}, &RankedWord::score);
-    if (best == ranked.end() || best->score > weakScore) {
+    const double weak = language == WritingLanguage::english ? weakScore : weakRankScore;
+    if (best == ranked.end() || best->score > weak) {
         std::vector<std::string> found;
         {
             std::lock_guard guard(entry.lock);
@@ -162,6 +221,72 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
             break;
     }
     return distinct;
+}
+
+bool SpellChecker::looksLikeCompound(WritingLanguage language, const std::string& word)
+{
+    if (language != WritingLanguage::english)
+        return false;
+    for (std::size_t at = 2; at + 4 <= word.size(); ++at) {
+        const std::string left = word.substr(0, at), right = word.substr(at);
+        if (std::ranges::find(closedWords, left) != closedWords.end()
+            || std::ranges::find(closedWords, right) != closedWords.end())
+            continue;
+        const bool prefix = std::ranges::find(englishPrefixes, left) != englishPrefixes.end();
+        if ((prefix || (left.size() >= 4 && isCorrect(language, left))) && isCorrect(language, right))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std::string_view word)
+{
+    auto found = suggestions(language, word);
+    if (found.empty())
+        return found;
+    const std::string lower = text::lowercase(word);
+    std::string best = text::lowercase(found.front());
+    std::erase_if(best, [](char c) { return c == ' ' || c == '-' || c == '\''; });
+    std::string typed = lower;
+    std::erase_if(typed, [](char c) { return c == '-' || c == '\''; });
+    const double cost = typingCost(typed, best, language);
+    // Two letters are more often an abbreviation ("per se", "cf") than a slip; a contraction
+    // typed without its apostrophe aside.
+    if (typed.size() < 3 && found.front().find('\'') == std::string::npos)
+        return {};
+    // Two words run together are a compound when neither is a short function word: "fastcall"
+    // is a term, "eachother" and "alot" are slips.
+    if (const auto space = found.front().find(' '); space != std::string::npos) {
+        const std::string left = text::lowercase(found.front().substr(0, space));
+        const std::string right = text::lowercase(found.front().substr(space + 1));
+        if (std::ranges::find(closedWords, left) == closedWords.end()
+            && std::ranges::find(closedWords, right) == closedWords.end())
+            return {};
+    }
+    const bool noVowel = std::ranges::none_of(lower,
+        [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
+    if (noVowel)
+        return {};
+    // A rare word is a worse guess than leaving a term alone ("params" is no slip for "paras",
+    // nor "cif" for "cig"): people mostly mistype the words they use.
+    const auto& lexicon = dictionary(language).lexicon;
+    const std::uint32_t enough = cost <= nearCorrectionCost ? rareNearCount : rareCount;
+    const bool rare = !lexicon.empty() && language == WritingLanguage::english
+        && found.front().find_first_of(" '") == std::string::npos && lexicon.count(found.front()) < enough;
+    if (rare)
+        return {};
+    // One likely slip (a doubled or left-out letter, a swap, a neighbouring key) is a typo
+    // whatever the word looks like.
+    if (cost <= nearCorrectionCost)
+        return found;
+    // A capitalised candidate for a word typed lower-case is a name the user did not ask for
+    // ("params" → "Paris").
+    const bool unaskedName = !text::startsUpper(word) && text::startsUpper(found.front()) && cost > 1.0;
+    const bool strangeOnset
+        = language == WritingLanguage::english && (!englishOnset(lower) || !englishCoda(lower));
+    if (unaskedName || strangeOnset || cost > farCorrectionCost || looksLikeCompound(language, lower))
+        return {};
+    return found;
 }
 
 std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std::string_view word)

@@ -44,6 +44,12 @@ public:
     // Replacement candidates, best first (at most five); empty when the word is correct or too
     // long to be a word (over 100 bytes).
     std::vector<std::string> suggestions(WritingLanguage language, std::string_view word);
+    // The candidates worth offering as a correction of a word the dictionary does not know:
+    // suggestions() unless the word looks meant as typed. That is a word without a vowel
+    // ("ctxt"), an English compound of two known words or a prefix and a known word
+    // ("stylesheet", "precompiled"), or a word whose best candidate is no likely slip (an unknown
+    // term or name: "zlib" is not a mistyped "club").
+    std::vector<std::string> corrections(WritingLanguage language, std::string_view word);
     // How common the word is in the language's frequency list (0: unknown or no list).
     std::uint32_t frequency(WritingLanguage language, std::string_view word);
 
@@ -60,6 +66,7 @@ private:
     };
     Dictionary& dictionary(WritingLanguage language);
     static bool spellsRight(Dictionary& entry, const std::string& word);
+    bool looksLikeCompound(WritingLanguage language, const std::string& lowerCaseWord);
     std::vector<RankedWord> rankedCandidates(
         Dictionary& entry, WritingLanguage language, const std::string& word);
 

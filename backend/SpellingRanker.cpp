@@ -15,9 +15,20 @@ constexpr double transpositionCost = 0.6;
 constexpr double neighbourCost = 0.6;
 constexpr double soundAlikeCost = 0.7;
 constexpr double accentCost = 0.3;
-constexpr double vowelCost = 0.8;
+// A left-out vowel (or "h") is a commoner slip than an added one: "colleage" is "colleague"
+// before it is "college".
+constexpr double missingVowelCost = 0.6;
+constexpr double extraVowelCost = 0.9;
+constexpr double extraHCost = 0.8;
 constexpr double firstLetterPenalty = 0.4; // people seldom get the first letter wrong
-constexpr double frequencyWeight = 0.6; // per factor of ten in frequency
+// Per factor of ten in frequency. Small for English, whose list holds real counts: frequency
+// breaks ties between candidates as near as each other, and never lifts a far common word
+// ("with") over a near one ("which" for "wich"). The other lists hold ranks of their 10,000
+// commonest words, a flatter scale that keeps the earlier weight.
+constexpr double englishFrequencyWeight = 0.15;
+constexpr double rankFrequencyWeight = 0.6;
+// A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
+constexpr double unaskedCapitalCost = 0.5;
 constexpr double maximumCost = 2.1; // about two ordinary edits
 constexpr std::uint32_t commonCount = 2000; // both halves of a split at least this frequent
 constexpr double splitPenalty = 1.2; // a missed space is rarer than a missed letter
@@ -124,8 +135,10 @@ double extraLetterCost(std::u32string_view typed, std::size_t at, WritingLanguag
 {
     if (doubledAt(typed, at))
         return doubledLetterCost;
-    if (isVowel(typed[at]) || typed[at] == U'h')
-        return vowelCost;
+    if (isVowel(typed[at]))
+        return extraVowelCost;
+    if (typed[at] == U'h')
+        return extraHCost;
     const bool besideNeighbour = (at > 0 && areNeighbours(typed[at - 1], typed[at], language))
         || (at + 1 < typed.size() && areNeighbours(typed[at + 1], typed[at], language));
     return besideNeighbour ? 0.7 : 1.0;
@@ -137,7 +150,7 @@ double missingLetterCost(std::u32string_view wanted, std::size_t at)
     if (doubledAt(wanted, at))
         return doubledLetterCost;
     if (isVowel(wanted[at]) || wanted[at] == U'h')
-        return vowelCost;
+        return missingVowelCost;
     return 1.0;
 }
 
@@ -190,9 +203,10 @@ void deletionKeys(std::u32string_view word, int depth, std::vector<std::uint64_t
     }
 }
 
-double frequencyBonus(std::uint32_t count)
+double frequencyBonus(std::uint32_t count, WritingLanguage language)
 {
-    return frequencyWeight * std::log10(static_cast<double>(count) + 1.0);
+    const double weight = language == WritingLanguage::english ? englishFrequencyWeight : rankFrequencyWeight;
+    return weight * std::log10(static_cast<double>(count) + 1.0);
 }
 
 } // namespace
@@ -258,7 +272,7 @@ double FrequencyLexicon::score(std::string_view typed, std::string_view candidat
     std::string joined(candidate);
     std::erase_if(joined, [](char c) { return c == ' ' || c == '-'; });
     const double splitCost = joined.size() == candidate.size() ? 0.0 : splitPenalty;
-    return typingCost(typed, joined, language_) + splitCost - frequencyBonus(frequency);
+    return typingCost(typed, joined, language_) + splitCost - frequencyBonus(frequency, language_);
 }
 
 std::vector<RankedWord> FrequencyLexicon::nearest(std::string_view typed, std::size_t limit) const
@@ -280,8 +294,11 @@ std::vector<RankedWord> FrequencyLexicon::nearest(std::string_view typed, std::s
     for (const auto id : ids) {
         const Entry& entry = words_[id];
         const double cost = weightedDistance(letters, decoded(entry.word), language_);
+        const bool unaskedCapital = !text::startsUpper(typed) && text::startsUpper(entry.word);
         if (cost <= maximumCost)
-            out.push_back({ entry.word, cost - frequencyBonus(entry.count) });
+            out.push_back({ entry.word,
+                cost + (unaskedCapital ? unaskedCapitalCost : 0.0)
+                    - frequencyBonus(entry.count, language_) });
     }
     std::ranges::sort(out, {}, &RankedWord::score);
     if (out.size() > limit)

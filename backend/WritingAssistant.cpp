@@ -3,6 +3,7 @@
 #include "backend/EnglishGrammar.h"
 #include "backend/LlmClient.h"
 #include "backend/ModelAnswerCheck.h"
+#include "backend/RewriteCheck.h"
 #include "backend/TextTools.h"
 #include "backend/WritingRules.h"
 
@@ -49,10 +50,12 @@ std::vector<std::string> WritingAssistant::ruleAlternatives(
     default:
         break;
     }
-    if (language == WritingLanguage::english)
-        std::erase_if(candidates, [&](const std::string& candidate) {
-            return !english::parsesNoWorse(candidate, source, parser_);
-        });
+    // Every candidate keeps the source's names, numbers and negations, keeps to its feature,
+    // and in English parses no worse.
+    std::erase_if(candidates, [&](const std::string& candidate) {
+        return rewriteProblem(candidate, source, feature, language).has_value()
+            || (language == WritingLanguage::english && !english::parsesNoWorse(candidate, source, parser_));
+    });
     return rules::distinctAlternatives(text, std::move(candidates));
 }
 
@@ -65,8 +68,12 @@ std::vector<WritingSuggestion> WritingAssistant::suggest(
     if (llm_ && isRewriting(feature)) {
         if (auto answer = llm_->rewrite(feature, language, text)) {
             // Only answers fit to offer as they are; none left, and the rules answer.
+            // The checks the rules' candidates pass too.
             std::erase_if(*answer, [&](const std::string& candidate) {
-                return modelAnswerProblem(candidate, text, feature).has_value();
+                return modelAnswerProblem(candidate, text, feature).has_value()
+                    || rewriteProblem(candidate, text, feature, language).has_value()
+                    || (language == WritingLanguage::english
+                        && !english::parsesNoWorse(candidate, text, parser_));
             });
             alternatives = rules::distinctAlternatives(text, std::move(*answer));
         }

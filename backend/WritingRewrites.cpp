@@ -1,5 +1,9 @@
+#include "backend/RewriteCheck.h"
 #include "backend/RuleTokens.h"
 #include "backend/WritingRules.h"
+
+#include <algorithm>
+#include <array>
 
 namespace lumetta::rules {
 
@@ -33,6 +37,20 @@ std::string exclaimed(std::string text, WritingLanguage language)
     return text::join(tokens);
 }
 
+// More than one sentence or line: a message that may close with a sign-off.
+bool isMessage(std::string_view value)
+{
+    if (value.find('\n') != std::string_view::npos)
+        return true;
+    const auto tokens = text::tokenize(value);
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
+        if (isTerminator(tokens[i])
+            && std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.end(),
+                [](const Token& t) { return t.kind == Kind::word; }))
+            return true;
+    return false;
+}
+
 std::string firstWord(std::string_view value)
 {
     for (const auto& token : text::tokenize(value))
@@ -50,20 +68,24 @@ std::vector<std::string> formalAlternatives(std::string_view input, WritingLangu
     if (trimmed(base).empty())
         return {};
     std::vector<std::string> candidates { base };
-    if (!base.ends_with(rules.formalClosing))
+    // A sign-off only closes a message of several sentences; a greeting is only replaced (by the
+    // table), never added to a text that had none.
+    if (isMessage(base) && !base.ends_with(rules.formalClosing))
         candidates.push_back(base + "\n" + std::string(rules.formalClosing));
-    if (firstWord(base) != firstWord(rules.formalOpening))
-        candidates.push_back(std::string(rules.formalOpening) + "\n" + base);
     return distinctAlternatives(input, std::move(candidates));
 }
 
 std::vector<std::string> friendlyAlternatives(std::string_view input, WritingLanguage language)
 {
     const LanguageRules& rules = languageRules(language);
-    const std::string casual = exclaimed(
-        fixGrammar(applyPhrases(input, rules.friendly), language, { .closeLastSentence = false }), language);
-    if (trimmed(casual).empty())
+    const std::string relaxed
+        = fixGrammar(applyPhrases(input, rules.friendly), language, { .closeLastSentence = false });
+    if (trimmed(relaxed).empty())
         return {};
+    // Bad news and complaints stay calm: no "!", no cheerful opening, no smiley.
+    if (soundsNegative(input))
+        return distinctAlternatives(input, { relaxed });
+    const std::string casual = exclaimed(relaxed, language);
     std::vector<std::string> candidates { casual };
     if (firstWord(casual) != firstWord(rules.friendlyOpening))
         candidates.push_back(std::string(rules.friendlyOpening) + " " + casual);
@@ -76,25 +98,9 @@ std::vector<std::string> shorterAlternatives(std::string_view input, WritingLang
     const LanguageRules& rules = languageRules(language);
     const std::string original = trimmed(input);
     const std::string shortened = trimmed(applyPhrases(original, rules.shorter));
+    // Only hedges, fillers and wordy phrases go: every name, number and content word stays, so
+    // neither a later sentence nor a remark in parentheses is dropped.
     std::vector<std::string> candidates { shortened };
-
-    // The first sentence alone, when there are more.
-    const auto tokens = text::tokenize(shortened);
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (isTerminator(tokens[i]) && isSpaceToken(tokens[i + 1])) {
-            const bool more = std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.end(),
-                [](const Token& t) { return t.kind == Kind::word; });
-            if (more)
-                candidates.push_back(
-                    text::join({ tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(i + 1) }));
-            break;
-        }
-    }
-    // Without remarks in parentheses.
-    if (const auto open = shortened.find(" ("); open != std::string::npos) {
-        if (const auto close = shortened.find(')', open); close != std::string::npos)
-            candidates.push_back(trimmed(shortened.substr(0, open) + shortened.substr(close + 1)));
-    }
     std::erase_if(
         candidates, [&](const std::string& c) { return c.size() >= original.size() || trimmed(c).empty(); });
     return distinctAlternatives(input, std::move(candidates));

@@ -2,6 +2,7 @@
 
 #include "backend/AgreementRules.h"
 #include "backend/EnglishGrammar.h"
+#include "backend/ProtectedWords.h"
 #include "backend/RuleTokens.h"
 #include "backend/SpellChecker.h"
 
@@ -197,14 +198,15 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
     };
     const auto digitWord = [](const Token& t) { return t.kind == Kind::word && startsWithDigit(t.text); };
 
-    // Spacing around punctuation.
+    // Spacing around punctuation, but not inside links, addresses and code.
+    const auto untouchable = text::protectedTokens(tokens);
     std::vector<Token> out;
     out.reserve(tokens.size() + 4);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         if (isInlineSpace(token) && !out.empty() && isMark(out.back(), "("))
             continue;
-        if (isClosing(token) && !between(i, digitWord)) {
+        if (isClosing(token) && !between(i, digitWord) && !untouchable[i]) {
             const bool frenchSpace = rules.spaceBeforeHighPunctuation && isHigh(token);
             if (frenchSpace) {
                 if (!out.empty() && out.back().kind == Kind::word)
@@ -221,12 +223,15 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         out.push_back(token);
     }
 
-    // Doubled words ("the the").
+    // Doubled words ("the the"), but not a word after the same word ending a path or link
+    // ("/etc/xml/catalog catalog").
     std::vector<Token> undoubled;
     undoubled.reserve(out.size());
+    const auto spaced = text::protectedTokens(out);
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out[i].kind == Kind::word && undoubled.size() >= 2 && isInlineSpace(undoubled.back())
-            && undoubled[undoubled.size() - 2].kind == Kind::word && hasLetter(out[i].text)) {
+            && undoubled[undoubled.size() - 2].kind == Kind::word && hasLetter(out[i].text) && !spaced[i]
+            && !(i >= 2 && spaced[i - 2])) {
             const std::string word = normalized(out[i].text);
             if (word == normalized(undoubled[undoubled.size() - 2].text)
                 && !contains(rules.allowedDoubles, word)) {
@@ -237,11 +242,14 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         undoubled.push_back(out[i]);
     }
 
-    // The pronoun "I" and sentence capitals.
+    // The pronoun "I" and sentence capitals; a handle or a command keeps its case.
     bool capitalizeNext = true;
+    const auto keepCase = text::protectedTokens(undoubled);
     for (std::size_t i = 0; i < undoubled.size(); ++i) {
         Token& token = undoubled[i];
-        if (token.kind == Kind::word) {
+        if (token.kind == Kind::word && keepCase[i]) {
+            capitalizeNext = false;
+        } else if (token.kind == Kind::word) {
             const std::string word = normalized(token.text);
             if (rules.capitalPronounI
                 && (word == "i" || word == "i'm" || word == "i've" || word == "i'll" || word == "i'd"))

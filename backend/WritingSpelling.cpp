@@ -1,4 +1,6 @@
+#include "backend/EnglishCandidates.h"
 #include "backend/LanguageRules.h"
+#include "backend/ProtectedWords.h"
 #include "backend/RuleTokens.h"
 #include "backend/SpellChecker.h"
 #include "backend/WritingRules.h"
@@ -26,9 +28,13 @@ std::vector<Misspelling> findMisspellings(
     constexpr auto budget = std::chrono::milliseconds(600);
     const auto deadline = std::chrono::steady_clock::now() + budget;
     std::vector<Misspelling> found;
+    // German writes every noun with a capital, so only there a capital inside a sentence is no name.
+    const auto untouchable = text::protectedTokens(tokens);
     for (std::size_t index = 0; index < tokens.size() && found.size() < maximumCorrections; ++index) {
         const Token& token = tokens[index];
-        if (token.kind != Kind::word || hasDigit(token.text) || text::isAllUpper(token.text))
+        if (token.kind != Kind::word || untouchable[index] || hasDigit(token.text)
+            || text::isAllUpper(token.text)
+            || (language != WritingLanguage::deutsch && text::isNameInSentence(tokens, index)))
             continue;
         std::string word = token.text;
         for (std::size_t at; (at = word.find("\u2019")) != std::string::npos;)
@@ -38,6 +44,8 @@ std::vector<Misspelling> findMisspellings(
             text::nextCodePoint(word, i);
         // Longer runs of letters are no words, and make hunspell's suggest very slow.
         if (length < 2 || length > 50 || speller.isCorrect(language, word))
+            continue;
+        if (language == WritingLanguage::english && english::isChatWord(text::lowercase(word)))
             continue;
         if (word.find('-') != std::string::npos) {
             std::string spaced = word;
@@ -49,7 +57,7 @@ std::vector<Misspelling> findMisspellings(
         }
         if (std::chrono::steady_clock::now() > deadline)
             break;
-        auto candidates = speller.suggestions(language, word);
+        auto candidates = speller.corrections(language, word);
         // A split into pieces is only a fix when the pieces spell the word ("alot" → "a lot").
         std::erase_if(candidates, [&](const std::string& candidate) {
             if (candidate.find_first_of(" -") == std::string::npos

@@ -397,8 +397,13 @@ public:
             const auto json = parseJson(req.body);
             lastUserText = json ? (*json)["messages"][1]["content"].get<std::string>() : "";
             res.set_content(
-                R"({"choices":[{"message":{"role":"assistant","content":"[\"Model one.\", \"Model two.\"]"}}]})",
+                R"({"choices":[{"message":{"role":"assistant","content":"[\"Sorry, I cannot come.\", \"I am sorry, I cannot come.\"]"}}]})",
                 "application/json");
+        });
+        // An answer that loses the text's "not": it fails the checks the rules' answers pass.
+        server.Post("/unsaid/v1/chat/completions", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                R"({"choices":[{"message":{"content":"[\"Hello, I can come.\"]"}}]})", "application/json");
         });
         server.Post("/slow/v1/chat/completions", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the scripted delay
@@ -435,8 +440,9 @@ TEST_F(BackendEndToEnd, RewritingAsksTheModelFirstAndFallsBackToTheRules)
     const struct {
         std::string path;
         std::string firstResponse;
-    } cases[] = { { "", "Model one." }, { "/slow", "Hello, I cannot come." },
-        { "/broken", "Hello, I cannot come." }, { "/missing", "Hello, I cannot come." } };
+    } cases[] = { { "", "Sorry, I cannot come." }, { "/slow", "Hello, I cannot come." },
+        { "/broken", "Hello, I cannot come." }, { "/missing", "Hello, I cannot come." },
+        { "/unsaid", "Hello, I cannot come." } };
     for (const auto& c : cases) {
         backend->stop();
         startBackend({ "--llm-url", model.base() + c.path, "--llm-timeout", "300" });

@@ -192,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(Grammar, LongEnglishSentences,
             "I waited for the bus for twenty minutes, it never came; I walked home in the rain, and now my "
             "shoes are completely wet." },
         LongSentence { "an error in the last of five short clauses",
-            "Hi Sam, the keys are under the mat; the dog has eaten, the plants are watered: the cat need "
-            "food at six.",
-            "Hi Sam, the keys are under the mat; the dog has eaten, the plants are watered: the cat needs "
-            "food at six." },
+            "Hi Sam, the keys are under the mat; the dog has eaten, the plants are watered: the cat were "
+            "fed at six.",
+            "Hi Sam, the keys are under the mat; the dog has eaten, the plants are watered: the cat was "
+            "fed at six." },
         LongSentence { "an error in the last clause, after one too long to parse",
             "The package that I ordered from the online shop last month finally arrived today even though "
             "the tracking page said it was lost, but the box were empty.",

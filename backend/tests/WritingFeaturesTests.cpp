@@ -179,12 +179,16 @@ INSTANTIATE_TEST_SUITE_P(Grammar, WritingFeatureTable,
 
 INSTANTIATE_TEST_SUITE_P(Formal, WritingFeatureTable,
     ::testing::Values(
+        // One sentence gets no sign-off and no greeting it did not have; chat words become standard.
         FeatureCase { english, formal, "hey guys, i'm gonna send the stuff asap",
-            { "Hello everyone, I am going to send the things as soon as possible.",
-                "Hello everyone, I am going to send the things as soon as possible.\nKind regards." },
+            { "Hello everyone, I am going to send the things as soon as possible." },
             "Hello everyone, I am going to" },
-        FeatureCase { english, formal, "We will send it.",
-            { "We will send it.\nKind regards.", "Hello,\nWe will send it." }, "Kind regards." },
+        FeatureCase { english, formal, "We will send it.", {}, "" },
+        FeatureCase { english, formal, "congrats u did it thx", { "Congratulations you did it thank you." },
+            "Congratulations you" },
+        // A message of several sentences may close with one.
+        FeatureCase { english, formal, "We will send it. Thanks.",
+            { "We will send it. Thank you.", "We will send it. Thank you.\nKind regards." }, "Thank you." },
         FeatureCase { deutsch, formal, "hallo, kannst du mir das schicken? danke",
             { "Guten Tag, könnten Sie mir das schicken? Vielen Dank.",
                 "Guten Tag, könnten Sie mir das schicken? Vielen Dank.\nMit freundlichen Grüßen" },
@@ -204,10 +208,14 @@ INSTANTIATE_TEST_SUITE_P(Formal, WritingFeatureTable,
 
 INSTANTIATE_TEST_SUITE_P(Friendly, WritingFeatureTable,
     ::testing::Values(
+        // Bad news gets no "!", no cheerful opening and no smiley.
         FeatureCase { english, friendly, "Hello, I cannot attend the meeting. Kind regards",
-            { "Hi, I can't attend the meeting. Cheers!", "Hey! Hi, I can't attend the meeting. Cheers!",
-                "Hi, I can't attend the meeting. Cheers! 😊" },
-            "Hi," },
+            { "Hi, I can't attend the meeting. Cheers" }, "Hi," },
+        FeatureCase { english, friendly, "Unfortunately the delivery was late again.", {}, "" },
+        FeatureCase { english, friendly, "Hello, thank you for the lovely dinner.",
+            { "Hi, thanks for the lovely dinner!", "Hey! Hi, thanks for the lovely dinner!",
+                "Hi, thanks for the lovely dinner! 😊" },
+            "Hi, thanks" },
         FeatureCase { deutsch, friendly, "Guten Tag, vielen Dank für die Nachricht.",
             { "Hallo, danke für die Nachricht!", "Hey! Hallo, danke für die Nachricht!",
                 "Hallo, danke für die Nachricht! 😊" },
@@ -222,19 +230,24 @@ INSTANTIATE_TEST_SUITE_P(Friendly, WritingFeatureTable,
             { "Olá, obrigado pela mensagem!", "Olá, obrigado pela mensagem! 😊" }, "Olá," }));
 
 INSTANTIATE_TEST_SUITE_P(Shorter, WritingFeatureTable,
-    ::testing::Values(
+    ::testing::Values(FeatureCase { english, shorter,
+                          "Basically, I just really want to go home in order to sleep. It was a long day.",
+                          { "I want to go home to sleep. It was a long day." }, "I" },
+        // Hedges and wordy phrases go; names, numbers and every content word stay.
         FeatureCase { english, shorter,
-            "Basically, I just really want to go home in order to sleep. It was a long day.",
-            { "I want to go home to sleep. It was a long day.", "I want to go home to sleep." }, "I" },
+            "I think that maybe we should probably consider moving the meeting with Anna to 3 pm due to the "
+            "fact that the room is busy at this point in time.",
+            { "We should consider moving the meeting with Anna to 3 pm because the room is busy now." },
+            "We" },
         FeatureCase { english, shorter, "Go now.", {}, "" },
         FeatureCase {
             deutsch, shorter, "Ich bin eigentlich wirklich sehr müde.", { "Ich bin müde." }, "bin müde." },
         FeatureCase {
             franch, shorter, "Je suis vraiment très fatigué, en fait.", { "Je suis fatigué." }, "fatigué." },
         FeatureCase { spanish, shorter, "Realmente estoy muy cansado. Quiero dormir.",
-            { "Estoy cansado. Quiero dormir.", "Estoy cansado." }, "Estoy" },
+            { "Estoy cansado. Quiero dormir." }, "Estoy" },
         FeatureCase { portuguese, shorter, "Estou realmente muito cansado (hoje).",
-            { "Estou cansado (hoje).", "Estou cansado." }, "Estou cansado" }));
+            { "Estou cansado (hoje)." }, "Estou cansado" }));
 
 INSTANTIATE_TEST_SUITE_P(Emojify, WritingFeatureTable,
     ::testing::Values(FeatureCase { english, emojify, "I love pizza and coffee",

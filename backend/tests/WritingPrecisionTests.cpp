@@ -1,0 +1,158 @@
+// Writing precision: right text comes back untouched by every feature, the kinds of slip people
+// really make come back corrected, and rewrites keep what the text means.
+
+#include "backend/ProtectedWords.h"
+#include "backend/RewriteCheck.h"
+#include "backend/WritingAssistant.h"
+#include "backend/tests/WritingFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetta {
+namespace {
+
+using testing::parser;
+using testing::speller;
+using testing::unlimited;
+
+WritingAssistant& assistant()
+{
+    static WritingAssistant instance(speller(), nullptr, parser(), { .grammarParseBudget = unlimited });
+    return instance;
+}
+
+std::string firstOf(
+    WritingFeature feature, std::string_view text, WritingLanguage language = WritingLanguage::english)
+{
+    const auto suggestions = assistant().suggest(feature, language, text);
+    return suggestions.empty() ? std::string(text) : suggestions.front().response;
+}
+
+// Right sentences with the things no dictionary knows, and known right constructions that look
+// like slips: spelling and grammar leave each alone, and no rewrite changes a word of it that is
+// not its feature's.
+TEST(WritingPrecision, RightTextComesBackUnchanged)
+{
+    ASSERT_NE(parser(), nullptr);
+    const char* right[] = {
+        "We met Anjali and Tomasz at the station.",
+        "The docs are at https://example.org/guide/setup_steps?lang=en now.",
+        "Write to anna.k@example.com before Friday.",
+        "Thanks @mariek, see #release-notes for the details.",
+        "Call parse_config() before you read cfg.maxRetries.",
+        "Run zpipe -d with the --verbose flag.",
+        "The build needs libxslt and zlib installed.",
+        "We ordered 3x4 tiles and 12kg of grout.",
+        "If she were here, she would help us.",
+        "I wish it were over already.",
+        "The staff have left for the day.",
+        "They worked hard, and they won.",
+        "He drives fast and arrives late.",
+        "I wonder whether it will rain tomorrow.",
+        "Thanks for your help with the move.",
+        "The stylesheet is precompiled at startup.",
+        "There is one element per field of the record.",
+    };
+    for (const char* text : right) {
+        for (const auto feature : { WritingFeature::spelling, WritingFeature::grammar }) {
+            const auto suggestions = assistant().suggest(feature, WritingLanguage::english, text);
+            // A closing mark is the only change grammar may offer a right sentence that lacks one.
+            EXPECT_TRUE(suggestions.empty())
+                << featureIdentifier(feature) << ": " << text << " -> " << suggestions.front().response;
+        }
+        // Rewrites start from the text as typed, so no grammar slip spreads into them.
+        for (const auto feature :
+            { WritingFeature::formal, WritingFeature::friendly, WritingFeature::shorter })
+            for (const auto& suggestion : assistant().suggest(feature, WritingLanguage::english, text))
+                EXPECT_EQ(suggestion.response.find("you're"), std::string::npos) << suggestion.response;
+    }
+}
+
+// The word-level pieces the features must not touch, and the prose around them they still read.
+TEST(WritingPrecision, ProtectedWordsAreTheLinksAddressesCodeAndNames)
+{
+    const auto flags = [](std::string_view value) {
+        const auto tokens = text::tokenize(value);
+        const auto protectedFlags = text::protectedTokens(tokens);
+        std::string out;
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            if (tokens[i].kind == text::Token::Kind::word && protectedFlags[i])
+                out += (out.empty() ? "" : " ") + tokens[i].text;
+        return out;
+    };
+    // Links, addresses, handles and tags are single tokens already (TextTools.h); code is words.
+    EXPECT_EQ(flags("call getValue() in utils.cpp"), "getValue utils.cpp");
+    EXPECT_EQ(flags("set max_retries or run make --jobs"), "max retries jobs");
+    EXPECT_EQ(flags("I came home.Then I slept"), "");
+    EXPECT_EQ(flags("E.g. this one, at 5pm"), "5pm");
+    const auto tokens = text::tokenize("Yes. Anna met Bob");
+    EXPECT_FALSE(text::isNameInSentence(tokens, 3)); // opens its sentence
+    EXPECT_TRUE(text::isNameInSentence(tokens, 7));
+    // The slip beside a link is still fixed; the link is not.
+    EXPECT_EQ(firstOf(WritingFeature::spelling, "The guide at https://ex.org/setpu is helpfull."),
+        "The guide at https://ex.org/setpu is helpful.");
+}
+
+// A slip to a neighbouring key, a missing or doubled letter or a swap beats a change to the
+// word's skeleton, however common that word is; fixed run-togethers split.
+TEST(WritingPrecision, SpellingPrefersTheNearWord)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Wich one is yours?", "Which one is yours?" },
+        { "I have alot of work.", "I have a lot of work." },
+        { "It was a good yeer.", "It was a good year." },
+        { "My colleage is here.", "My colleague is here." },
+        { "I left my jaket there.", "I left my jacket there." },
+        { "They love eachother.", "They love each other." },
+        { "I need a new keybaord.", "I need a new keyboard." },
+    };
+    for (const auto& [typed, meant] : cases)
+        EXPECT_EQ(firstOf(WritingFeature::spelling, typed), meant) << typed;
+}
+
+// Real words in the wrong place and the grammar people get wrong, each fixed only with the
+// parser's agreement.
+TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
+{
+    ASSERT_NE(parser(), nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        { "I have a grate idea.", "I have a great idea." },
+        { "I am so exited about the trip.", "I am so excited about the trip." },
+        { "Thanks for you're help.", "Thanks for your help." },
+        { "This phone is cheaper then the old one.", "This phone is cheaper than the old one." },
+        { "I seen it yesterday.", "I saw it yesterday." },
+        { "This are mine.", "These are mine." },
+        { "Do he know?", "Does he know?" },
+        { "This books are old.", "These books are old." },
+        { "He doesn't have no time.", "He doesn't have any time." },
+        { "He is more taller than me.", "He is taller than me." },
+        { "She has wrote a letter.", "She has written a letter." },
+        { "My shoes is wet.", "My shoes are wet." },
+        { "They was late.", "They were late." },
+    };
+    for (const auto& [typed, meant] : cases)
+        EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
+}
+
+// The checks every rewrite passes, the model's answers included.
+TEST(WritingPrecision, RewriteCheckKeepsNamesNumbersAndNegations)
+{
+    using enum WritingFeature;
+    const auto english = WritingLanguage::english;
+    const std::string source = "Tell Anna I can't come at 5 pm.";
+    EXPECT_FALSE(rewriteProblem("Tell Anna I cannot come at 5 pm.", source, formal, english));
+    EXPECT_TRUE(rewriteProblem("Tell her I cannot come at 5 pm.", source, formal, english));
+    EXPECT_TRUE(rewriteProblem("Tell Anna I cannot come at 6 pm.", source, formal, english));
+    EXPECT_TRUE(rewriteProblem("Tell Anna I can come at 5 pm.", source, formal, english));
+    EXPECT_TRUE(rewriteProblem("Tell Anna I can't come at 5 pm.\nKind regards.", source, formal, english));
+    EXPECT_TRUE(rewriteProblem("Tell Anna I can't come at 5 pm!", source, friendly, english));
+    EXPECT_TRUE(rewriteProblem(source, source, shorter, english));
+    // German writes every noun with a capital: they are no names to keep.
+    EXPECT_FALSE(rewriteProblem(
+        "Danke für die Nachricht!", "Vielen Dank für die Nachricht.", friendly, WritingLanguage::deutsch));
+    EXPECT_TRUE(soundsNegative("The parcel arrived damaged."));
+    EXPECT_FALSE(soundsNegative("Thanks for the lovely dinner."));
+}
+
+} // namespace
+} // namespace lumetta
