@@ -14,13 +14,30 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace lumetta::ipc::testing {
+
+// Leaves a socket file whose process is gone at `path` (bound, never listened on, closed), as a
+// program killed outright does.
+inline bool leaveStaleSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
 
 class OtherUser {
 public:

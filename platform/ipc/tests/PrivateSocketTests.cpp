@@ -44,17 +44,6 @@ mode_t modeOf(const QString& path)
     return status.st_mode & 07777;
 }
 
-// A socket file whose process is gone: bound, never listened on, closed.
-void leaveStaleSocket(const QString& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
-
 TEST(PrivateSocketFolder, IsTheRuntimeFolderOnlyWhenItIsPrivateAndOurs)
 {
     QTemporaryDir runtime;
@@ -142,7 +131,7 @@ TEST_F(PrivateLocalServerTest, ListensInAPrivateFolderAndRemovesItsSocketOnClose
 TEST_F(PrivateLocalServerTest, ReplacesAStaleSocketAndRefusesALiveOneOrAnyOtherFile)
 {
     ASSERT_TRUE(prepareSocketFolder(path).has_value());
-    leaveStaleSocket(path);
+    ASSERT_TRUE(testing::leaveStaleSocket(path));
     EXPECT_EQ(inspectSocketFile(path), SocketFileState::stale);
     PrivateLocalServer first;
     ASSERT_TRUE(first.listen(path).has_value()) << "a socket nobody answers on is replaced";
