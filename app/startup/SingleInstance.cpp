@@ -142,7 +142,12 @@ Json SingleInstance::answer(const QByteArray& text)
             return refusal("\"open\" is not a string");
         if (!onUrl)
             return refusal("links are not taken here");
-        const Outcome opened = onUrl(QString::fromStdString(url->get<std::string>()));
+        // A link that is not one of ours is refused at the door: it never reaches the scene, so
+        // it cannot hold the scene's one-second guard against the links that follow.
+        const QString link = QString::fromStdString(url->get<std::string>());
+        if (auto parsed = ipc::parseDeepLink(link); !parsed)
+            return refusal(parsed.error());
+        const Outcome opened = onUrl(link);
         return opened ? Json { { "opened", true } } : refusal(opened.error());
     }
     if (message->contains("activate")) {

@@ -19,7 +19,8 @@ namespace lumetta::app {
 // Protocol: one JSON line per message, {"open": "<url>"} for each link or {"activate": true} when
 // a start carried none; the device may also deliver {"remoteNotification": {<payload>}}. The
 // running instance answers each line, in order, with {"opened": true} once its handler took it,
-// or {"opened": false, "error": "<why>"}: a link that opens nothing, a line longer than
+// or {"opened": false, "error": "<why>"}: a link that is not one of ours (ipc::parseDeepLink; it
+// never reaches onUrl) or that opens nothing, a line longer than
 // ipc::LineReader::defaultMaxBytes, binary or nested too deep, or a message it does not know. The
 // connection goes on after a refusal.
 //
