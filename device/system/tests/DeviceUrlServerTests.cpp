@@ -161,7 +161,7 @@ TEST_F(DeviceUrlServerTest, HostileRequestsAreRefusedWithAReasonAndTheSessionGoe
         { "over the line limit", QByteArray(DeviceUrlServer::Limits {}.maxLineBytes + 1, 'x'),
             "line longer than" },
         { "binary", QByteArray("\x00\x9f\xff{\x01", 5), "not JSON" },
-        { "nested deeply", QByteArray(50000, '[') + QByteArray(50000, ']'), "nested more than" },
+        { "nested deeply", QByteArray(20000, '[') + QByteArray(20000, ']'), "nested more than" },
         { "a URL that is not UTF-8", request("zylDeepLink://open=\xc3\x28settings"), "not JSON" },
         { "an escaped control character", request("zylDeepLink://open=settings\\u0007"),
             "control characters" },
