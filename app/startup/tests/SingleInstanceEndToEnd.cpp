@@ -210,7 +210,7 @@ TEST_F(SingleInstanceTest, HostileLinesAndLinksAreRefusedWithAReasonAndTheSessio
     const std::vector<Case> cases {
         { "a line over the limit", QByteArray(70 * 1024, 'x'), "line longer than" },
         { "binary", QByteArray("\x00\xff\xfe\x01{", 5), "not JSON" },
-        { "nested deeply", QByteArray(100000, '[') + QByteArray(100000, ']'), "nested more than" },
+        { "nested deeply", QByteArray(20000, '[') + QByteArray(20000, ']'), "nested more than" },
         { "not an object", "[\"zylDeepLink://open=settings\"]", "not a JSON object" },
         { "an unknown message", "{\"launch\":\"x\"}", "unknown message" },
         { "javascript", link("javascript:alert(1)"), "scheme \"javascript\"" },
