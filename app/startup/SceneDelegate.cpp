@@ -1,6 +1,7 @@
 #include "app/startup/SceneDelegate.h"
 
 #include "platform/device/DevicePrompts.h"
+#include "platform/ipc/DeepLink.h"
 #include "platform/keyboardkit/UrlRouter.h"
 #include "platform/runtime/MainQueue.h"
 #include "platform/ui/NavigationController.h"
@@ -96,10 +97,10 @@ void SceneDelegate::ensureUserIdentifier()
     });
 }
 
-void SceneDelegate::openUrlContexts(const QStringList& urls)
+std::expected<void, std::string> SceneDelegate::openUrlContexts(const QStringList& urls)
 {
     if (hasActiveDeepLink_)
-        return;
+        return std::unexpected("another link is being handled; links within 1 s of it are dropped");
     hasActiveDeepLink_ = true;
     MainQueue::main().asyncAfter(deepLinkGuardDuration, [self = QPointer<SceneDelegate>(this)] {
         if (self)
@@ -107,21 +108,30 @@ void SceneDelegate::openUrlContexts(const QStringList& urls)
     });
 
     if (urls.isEmpty())
-        return;
+        return std::unexpected("no link");
+    const auto target = ipc::parseDeepLink(urls.first());
+    if (!target)
+        return std::unexpected(target.error());
     ViewController* top = window_ ? topMostViewController(window_->rootViewController()) : nullptr;
-    const QStringList parts = urls.first().split(QLatin1Char('='));
-    if (parts.size() < 2)
-        return;
-    const QString command = parts.last();
 
-    if (command == QLatin1String("settings")) {
-        if (top != nullptr && top->className() != QLatin1String("SettingsController"))
+    switch (*target) {
+    case ipc::DeepLinkTarget::settings:
+        if (top == nullptr)
+            return std::unexpected("no screen to present the settings from");
+        if (!services_.app.screens.settings)
+            return std::unexpected("the settings screen is not part of this build");
+        if (top->className() != QLatin1String("SettingsController"))
             openSettingsScreen(top);
-    } else if (command == QLatin1String("phoneSettings")) {
+        return {};
+    case ipc::DeepLinkTarget::phoneSettings: {
         const QString url = UrlRouter::openSettingsUrlString();
-        if (services_.app.canOpenUrl && services_.app.canOpenUrl(url) && services_.app.openUrl)
-            services_.app.openUrl(url, {});
+        if (!services_.app.canOpenUrl || !services_.app.canOpenUrl(url) || !services_.app.openUrl)
+            return std::unexpected("the phone's Settings page cannot be opened");
+        services_.app.openUrl(url, {});
+        return {};
     }
+    }
+    return std::unexpected("unknown target");
 }
 
 void SceneDelegate::openSettingsScreen(ViewController* from)

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,9 +57,13 @@ public:
 
     // Deep links: "zylDeepLink://open=settings" presents a new settings screen from the top-most
     // screen 0.3 s later (not when the settings screen is already on top); "...open=phoneSettings"
-    // opens this application's page in the phone's Settings when that can be opened. Anything
-    // else is ignored. Links arriving within 1.0 s of a handled one are dropped.
-    void openUrlContexts(const QStringList& urls);
+    // opens this application's page in the phone's Settings when that can be opened. The first
+    // link is read as a URL (ipc::parseDeepLink): anything else opens nothing. Links arriving
+    // within 1.0 s of the previous one are dropped.
+    //
+    // Returns whether the link was taken (its screen is presented, or already on top, or the page
+    // was asked to open), or why nothing opens.
+    std::expected<void, std::string> openUrlContexts(const QStringList& urls);
 
     // Sets the application icon's badge number to 0.
     void sceneDidBecomeActive();

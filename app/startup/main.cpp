@@ -15,6 +15,7 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/http/HttpSession.h"
+#include "platform/ipc/QuitOnSignals.h"
 #include "platform/ui/QtMainQueue.h"
 #include "shared/localization/Localizable.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     const LanguageInstallation language(preferredLanguage(QLocale::system().uiLanguages()));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumetta"));
 
+    // SIGTERM ends the event loop, so the sockets below are removed on the way out.
+    const ipc::QuitOnSignals quitOnSignals;
     const QStringList links = deepLinkArguments(QApplication::arguments().mid(1));
     SingleInstance instance;
     if (instance.start(links) == SingleInstance::Role::forwarded)
@@ -62,7 +65,7 @@ int main(int argc, char** argv)
         *AppServices::shared().notificationCenter, [&scene] { scene.sceneDidBecomeActive(); });
     lifecycle.connectToApplication();
 
-    instance.onUrl = [&scene](const QString& url) { scene.openUrlContexts({ url }); };
+    instance.onUrl = [&scene](const QString& url) { return scene.openUrlContexts({ url }); };
     instance.onRemoteNotification = [&appDelegate](const nlohmann::json& payload) {
         appDelegate->didReceiveRemoteNotification(payload);
     };
@@ -85,8 +88,10 @@ int main(int argc, char** argv)
     }
 
     // A link that started the program is answered like one that arrives while it runs.
-    if (!links.isEmpty())
-        scene.openUrlContexts(links);
+    if (!links.isEmpty()) {
+        if (auto opened = scene.openUrlContexts(links); !opened)
+            std::fprintf(stderr, "Lumetta: the link opens nothing: %s\n", opened.error().c_str());
+    }
 
     const int status = application.exec();
     // Requests still in flight end here, while the main queue and everything their completions

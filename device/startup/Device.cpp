@@ -26,11 +26,11 @@ Device::Device(Options options)
     : options_(std::move(options))
     , records_(DeviceRecords::current())
     , phone_(std::make_unique<PhoneWindow>())
-    , urlServer_([this](QString url, QString, std::function<void(bool)> done) {
+    , urlServer_([this](QString url, QString, DeviceUrlServer::Reply done) {
         openUrl(url, [done = std::move(done)](bool opened, const std::string& error) {
             if (!opened)
                 std::fprintf(stderr, "lumetta-device: %s\n", error.c_str());
-            done(opened);
+            done(opened, error);
         });
     })
 {

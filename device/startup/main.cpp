@@ -4,15 +4,13 @@
 #include "device/automation/DeviceCommands.h"
 #include "device/automation/HeadlessSession.h"
 #include "device/startup/Device.h"
+#include "platform/ipc/QuitOnSignals.h"
 #include "platform/ui/QtMainQueue.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -32,46 +30,6 @@ std::FILE* reserveStandardOutputForAnswers()
         return nullptr;
     return ::fdopen(answers, "w");
 }
-
-// SIGTERM and SIGINT end the event loop, so the device stops the Lumetta it started and removes
-// its sockets on the way out. The handler only writes a byte; the loop does the rest.
-class QuitOnSignals {
-public:
-    QuitOnSignals()
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0)
-            return;
-        writeEnd_ = fds_[1];
-        notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] { QApplication::quit(); });
-        struct sigaction action { };
-        action.sa_handler = [](int) {
-            const char byte = 1;
-            [[maybe_unused]] const auto written = ::write(writeEnd_, &byte, 1);
-        };
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::sigaction(SIGINT, &action, nullptr);
-    }
-    ~QuitOnSignals()
-    {
-        ::signal(SIGTERM, SIG_DFL);
-        ::signal(SIGINT, SIG_DFL);
-        notifier_.reset();
-        if (writeEnd_ >= 0) {
-            ::close(fds_[0]);
-            ::close(fds_[1]);
-        }
-    }
-    QuitOnSignals(const QuitOnSignals&) = delete;
-    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
-
-private:
-    static inline int writeEnd_ = -1;
-    int fds_[2] { -1, -1 };
-    std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 } // namespace
 
@@ -107,7 +65,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("lumetta-device"));
     QtMainQueue mainQueue;
     MainQueue::Installation installation(mainQueue);
-    QuitOnSignals quitOnSignals;
+    const ipc::QuitOnSignals quitOnSignals;
 
     Device device;
     if (auto started = device.start(); !started) {

@@ -4,6 +4,8 @@
 #include "device/system/SocketProbe.h"
 #include "platform/automation/AutomationClient.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/ipc/PrivateSocket.h"
+#include "platform/runtime/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -45,8 +47,9 @@ QString LumettaProcess::defaultProgram()
 LumettaProcess::LumettaProcess(Options options, QObject* parent)
     : QObject(parent)
     , options_(std::move(options))
-    , deviceSocket_(options_.deviceSocketName.isEmpty() ? DeviceUrlServer::defaultSocketName()
-                                                        : options_.deviceSocketName)
+    , deviceSocket_(
+          ipc::fullSocketPath(options_.deviceSocketName.isEmpty() ? DeviceUrlServer::defaultSocketName()
+                                                                  : options_.deviceSocketName))
 {
     if (options_.home.isEmpty())
         options_.home = QString::fromStdString(DeploymentSettings::current().deviceHome.string());
@@ -83,8 +86,51 @@ bool LumettaProcess::running() const
     return process_ && process_->state() != QProcess::NotRunning;
 }
 
+std::optional<LumettaProcess::Done> LumettaProcess::admit(Done done)
+{
+    QPointer<LumettaProcess> self(this);
+    if (outstanding_ >= options_.maxOutstanding) {
+        // Set just before the completion runs, so it reads its own reason.
+        std::string error
+            = "Lumetta is busy: " + std::to_string(outstanding_) + " requests are already waiting";
+        MainQueue::main().async([self, error = std::move(error), done = std::move(done)] {
+            if (self)
+                self->lastError_ = error;
+            done(false);
+        });
+        return std::nullopt;
+    }
+    ++outstanding_;
+    struct Once {
+        Done done;
+        bool finished = false;
+    };
+    auto once = std::make_shared<Once>(Once { std::move(done) });
+    auto finish = [self, once](bool ok, const std::string& error) {
+        if (once->finished)
+            return;
+        once->finished = true;
+        if (self) {
+            --self->outstanding_;
+            if (!error.empty())
+                self->lastError_ = error;
+        }
+        auto done = std::move(once->done);
+        done(ok);
+    };
+    const int timeoutMs = options_.operationTimeoutMs;
+    MainQueue::main().asyncAfter(Seconds(timeoutMs / 1000.0), [finish, timeoutMs] {
+        finish(false, "Lumetta did not answer within " + std::to_string(timeoutMs) + " ms");
+    });
+    return [finish](bool ok) { finish(ok, {}); };
+}
+
 void LumettaProcess::launch(Done done)
 {
+    auto admitted = admit(std::move(done));
+    if (!admitted)
+        return;
+    done = std::move(*admitted);
     QPointer<LumettaProcess> self(this);
     SocketProbe::accepts(
         appSocketName(), probeTimeoutMs, [self, done = std::move(done)](bool accepted) mutable {
@@ -100,6 +146,10 @@ void LumettaProcess::launch(Done done)
 
 void LumettaProcess::open(const QString& url, Done done)
 {
+    auto admitted = admit(std::move(done));
+    if (!admitted)
+        return;
+    done = std::move(*admitted);
     QPointer<LumettaProcess> self(this);
     SocketProbe::accepts(
         appSocketName(), probeTimeoutMs, [self, url, done = std::move(done)](bool accepted) mutable {
@@ -124,6 +174,10 @@ void LumettaProcess::open(const QString& url, Done done)
 
 void LumettaProcess::push(const nlohmann::json& payload, Done done)
 {
+    auto admitted = admit(std::move(done));
+    if (!admitted)
+        return;
+    done = std::move(*admitted);
     QPointer<LumettaProcess> self(this);
     nlohmann::json message { { "remoteNotification", payload } };
     SocketProbe::accepts(
@@ -242,9 +296,10 @@ void LumettaProcess::deliver(const nlohmann::json& message, Done done)
             const auto opened = answer.find("opened");
             const bool taken = opened != answer.end() && opened->is_boolean() && opened->get<bool>();
             if (self && !taken) {
-                // The client's own failures come as {"ok": false, "error": ...}.
-                self->lastError_ = answer.value("ok", true) == false
-                    ? answer.value("error", std::string())
+                // Lumetta says why a link opened nothing; the client's own failures come the same way.
+                const auto error = answer.find("error");
+                self->lastError_ = error != answer.end() && error->is_string()
+                    ? error->get<std::string>()
                     : "Lumetta did not take the message (answer " + answer.dump() + ")";
             }
             done(taken);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ namespace lumetta::device {
 // Every operation completes exactly once, on the main thread, never inside the call. When the app
 // socket answers, the running application is used (whoever started it); else the program is
 // started and the operation completes once its automation socket (the last it opens) accepts, polled in real
-// time up to startTimeoutMs. A failure completes with false and keeps its reason in lastError(). Main thread.
+// time up to startTimeoutMs. A failure completes with false and keeps its reason in lastError()
+// (read it in the completion: a later failure replaces it). Main thread.
+//
+// A burst cannot pile up: at most maxOutstanding operations run at once, and one beyond that
+// completes with false at once ("Lumetta is busy ..."); each admitted operation completes with
+// false when it has not finished within operationTimeoutMs (measured on MainQueue::main()).
 // The destructor stops the process it started.
 class LumettaProcess : public QObject {
     Q_OBJECT
@@ -43,6 +49,8 @@ public:
         int startTimeoutMs = 20000;
         int answerTimeoutMs = 5000;
         int stopTimeoutMs = 5000;
+        int maxOutstanding = 32;
+        int operationTimeoutMs = 30000; // longer than a start and an answer together
         // Where the program's output lines go; empty: this process's stderr.
         std::function<void(const QByteArray& line)> output;
     };
@@ -75,6 +83,9 @@ Q_SIGNALS:
     void exited(int exitCode, bool crashed);
 
 private:
+    // Counts `done` among the outstanding operations and gives it its deadline; nothing (after
+    // completing it with false) when too many are outstanding.
+    std::optional<Done> admit(Done done);
     void whenListening(Done done);
     void start(const QStringList& arguments);
     void poll();
@@ -90,6 +101,7 @@ private:
     bool probing_ = false;
     std::vector<Done> waiting_; // operations waiting for the started program's socket
     QByteArray partial_[2]; // unfinished output lines: stdout, stderr
+    int outstanding_ = 0;
     std::string lastError_;
 };
 

@@ -1,5 +1,7 @@
 #include "device/system/SocketProbe.h"
 
+#include "platform/ipc/PrivateSocket.h"
+
 #include <QLocalSocket>
 #include <QTimer>
 
@@ -12,7 +14,9 @@ public:
     Probe(const QString& name, int timeoutMs, std::function<void(bool)> callback)
         : callback_(std::move(callback))
     {
-        connect(&socket_, &QLocalSocket::connected, this, [this] { finish(true); });
+        // A program of another user that took the name is not the one the device looks for.
+        connect(&socket_, &QLocalSocket::connected, this,
+            [this] { finish(ipc::checkPeerIsThisUser(socket_.socketDescriptor()).has_value()); });
         connect(&socket_, &QLocalSocket::errorOccurred, this,
             [this](QLocalSocket::LocalSocketError) { finish(false); });
         timer_.setSingleShot(true);

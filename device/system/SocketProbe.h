@@ -9,7 +9,8 @@ namespace lumetta::device {
 // learns that the Lumetta it started is up.
 //
 // The callback runs exactly once, on the main thread, never inside the call: true once a
-// connection is accepted, false when it is refused or `timeoutMs` passes first. Main thread (needs
+// connection is accepted by a program of this user (SO_PEERCRED), false when it is refused, the
+// program is another user's, or `timeoutMs` passes first. Main thread (needs
 // its event loop).
 class SocketProbe {
 public:

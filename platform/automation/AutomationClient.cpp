@@ -1,6 +1,7 @@
 #include "platform/automation/AutomationClient.h"
 
 #include "platform/automation/CommandLine.h"
+#include "platform/ipc/PrivateSocket.h"
 #include "platform/runtime/MainQueue.h"
 
 #include <QLocalSocket>
@@ -24,7 +25,12 @@ public:
         : name_(std::move(name))
         , done_(std::move(done))
     {
-        connect(&socket_, &QLocalSocket::connected, this, [this] { socket_.write(line_); });
+        connect(&socket_, &QLocalSocket::connected, this, [this] {
+            // Commands go to this user's programs only, whoever else took the name.
+            if (auto same = ipc::checkPeerIsThisUser(socket_.socketDescriptor()); !same)
+                return finish(errorAnswer("not sending to " + inQuotes(name_) + ": " + same.error()));
+            socket_.write(line_);
+        });
         connect(&socket_, &QLocalSocket::readyRead, this, [this] { read(); });
         connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
             if (error == QLocalSocket::PeerClosedError || sent())

@@ -18,7 +18,9 @@ public:
     // the socket cannot be reached ("cannot connect to \"NAME\": <reason>"), closes before
     // answering ("\"NAME\" closed the connection without answering"), answers with something that
     // is not a JSON object ("bad answer from \"NAME\": ..."), or does not answer within `timeoutMs`
-    // ("no answer from \"NAME\" within T ms"; measured on MainQueue::main()). Main thread only.
+    // ("no answer from \"NAME\" within T ms"; measured on MainQueue::main()), or is held by another
+    // user ("not sending to \"NAME\": the peer runs as uid N, ..."; nothing is written to it).
+    // Main thread only.
     static void send(const QString& socketName, const nlohmann::json& command, int timeoutMs,
         std::move_only_function<void(nlohmann::json answer)> done);
 };

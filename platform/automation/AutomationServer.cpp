@@ -1,8 +1,9 @@
 #include "platform/automation/AutomationServer.h"
 
 #include "platform/automation/CommandLine.h"
+#include "platform/ipc/LineReader.h"
+#include "platform/ipc/PrivateLocalServer.h"
 
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <deque>
@@ -35,22 +36,8 @@ public:
 private:
     void read()
     {
-        if (refused_ || closing_) {
-            socket_->readAll();
-            return;
-        }
-        bool overlong = false;
-        while (!overlong && socket_->canReadLine()) {
-            lines_.push_back(socket_->readLine());
-            overlong = lines_.back().size() > AutomationServer::maxLineBytes + 1;
-        }
-        if (overlong || socket_->bytesAvailable() > AutomationServer::maxLineBytes) {
-            // Lines before the long one are answered first, then the connection ends.
-            if (overlong)
-                lines_.pop_back();
-            refused_ = true;
-            socket_->readAll();
-        }
+        for (ipc::LineReader::Line& line : reader_.feed(socket_->readAll()))
+            lines_.push_back(std::move(line));
         pump();
     }
 
@@ -60,9 +47,14 @@ private:
             return;
         pumping_ = true;
         while (!busy_ && !lines_.empty()) {
-            const QByteArray line = std::move(lines_.front());
+            const ipc::LineReader::Line line = std::move(lines_.front());
             lines_.pop_front();
-            auto command = parseCommandLine(line);
+            if (line.overlong) {
+                socket_->write(answerLine(errorAnswer(
+                    "line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes")));
+                continue;
+            }
+            auto command = parseCommandLine(line.text);
             if (!command) {
                 socket_->write(answerLine(errorAnswer(command.error())));
                 continue;
@@ -74,13 +66,6 @@ private:
             });
         }
         pumping_ = false;
-        if (refused_ && !busy_ && lines_.empty()) {
-            refused_ = false;
-            closing_ = true;
-            socket_->write(answerLine(errorAnswer(
-                "line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes")));
-            socket_->disconnectFromServer();
-        }
     }
 
     void answered(const json& answer)
@@ -92,11 +77,10 @@ private:
 
     QLocalSocket* socket_;
     const CommandHandler& handler_;
-    std::deque<QByteArray> lines_;
+    ipc::LineReader reader_ { AutomationServer::maxLineBytes };
+    std::deque<ipc::LineReader::Line> lines_;
     bool busy_ = false;
     bool pumping_ = false;
-    bool refused_ = false; // an overlong line came: answer what came before it, then close
-    bool closing_ = false;
 };
 
 } // namespace
@@ -104,10 +88,9 @@ private:
 AutomationServer::AutomationServer(CommandHandler handler, QObject* parent)
     : QObject(parent)
     , handler_(std::move(handler))
-    , server_(new QLocalServer(this))
+    , server_(new ipc::PrivateLocalServer(this))
 {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, [this] { acceptConnections(); });
+    connect(server_, &ipc::PrivateLocalServer::newConnection, this, [this] { acceptConnections(); });
 }
 
 AutomationServer::~AutomationServer()
@@ -120,17 +103,12 @@ AutomationServer::~AutomationServer()
 
 std::expected<void, std::string> AutomationServer::listen(const QString& name)
 {
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(100)) {
-        probe.abort();
+    auto listening = server_->listen(name);
+    if (listening)
+        return {};
+    if (listening.error().kind == ipc::ListenFailure::Kind::inUse)
         return std::unexpected("cannot listen on " + inQuotes(name) + ": another process is listening there");
-    }
-    QLocalServer::removeServer(name); // a socket file its process left behind
-    if (!server_->listen(name))
-        return std::unexpected(
-            "cannot listen on " + inQuotes(name) + ": " + server_->errorString().toStdString());
-    return {};
+    return std::unexpected(listening.error().message);
 }
 
 QString AutomationServer::fullServerName() const

@@ -5,9 +5,11 @@
 // commands one after another (the next starts when the previous has answered); connections are
 // independent, so a pending waitFor on one does not hold up another.
 //
-// A line that is not JSON is answered with {"ok":false,"error":"bad JSON: ..."} and the connection
-// stays open. A line longer than maxLineBytes is answered with an error and the connection is
-// closed. The socket is readable by its user only.
+// A line that is not JSON (binary included) or is nested too deep is answered with
+// {"ok":false,"error":"bad JSON: ..."}, and a line longer than maxLineBytes with
+// {"ok":false,"error":"line longer than N bytes"}; the connection goes on with the next line.
+// The socket is an ipc::PrivateLocalServer: its folder and file are its user's only, and only its
+// user's connections are admitted.
 //
 // Main thread only. The handler is called on the main thread; answers for a connection that has
 // closed are dropped.
@@ -22,7 +24,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-class QLocalServer;
+namespace lumetta::ipc {
+class PrivateLocalServer;
+}
 
 namespace lumetta::automation {
 
@@ -37,9 +41,10 @@ public:
     explicit AutomationServer(CommandHandler handler, QObject* parent = nullptr);
     ~AutomationServer() override;
 
-    // Listens on `name` (a socket name or path). A socket file left by a process that is gone is
-    // removed first; one another process still listens on is an error, as is any listen failure:
-    // "cannot listen on \"NAME\": <reason>".
+    // Listens on `name` (a socket name or path, see platform/ipc/PrivateSocket.h). A socket file
+    // left by a process that is gone is removed first; one another process still listens on is an
+    // error ("cannot listen on \"NAME\": another process is listening there"), as is another
+    // user's socket, a file that is not a socket, or any listen failure.
     std::expected<void, std::string> listen(const QString& name);
     // The full path of the socket once listening.
     QString fullServerName() const;
@@ -48,7 +53,7 @@ private:
     void acceptConnections();
 
     CommandHandler handler_;
-    QLocalServer* server_;
+    ipc::PrivateLocalServer* server_;
 };
 
 } // namespace lumetta::automation

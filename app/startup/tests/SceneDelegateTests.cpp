@@ -202,33 +202,63 @@ TEST_F(SceneDelegateTest, LinksWithinOneSecondOfAHandledOneAreDropped)
     EXPECT_EQ(openedUrls.size(), 2u) << "handled again once the guard cleared";
 }
 
-TEST_F(SceneDelegateTest, OtherLinksDoNothingAndStillHoldTheGuardForOneSecond)
+TEST_F(SceneDelegateTest, OtherLinksOpenNothingSayWhyAndStillHoldTheGuardForOneSecond)
 {
     storage.shouldShowOnboarding = false;
     connect();
     ViewController* home = topMost();
-    const QString links[] = {
-        QStringLiteral("zylDeepLink://settings"),
-        QStringLiteral("zylDeepLink://open=somethingElse"),
-        QStringLiteral("zylDeepLink://open=settings=extra"),
+    struct Case {
+        QString link;
+        const char* reason;
     };
-    for (const QString& link : links) {
-        scene->openUrlContexts({ link });
-        EXPECT_TRUE(scene->hasActiveDeepLink()) << link.toStdString();
+    const Case cases[] = {
+        { QStringLiteral("zylDeepLink://settings"), "unknown host" },
+        { QStringLiteral("zylDeepLink://open=somethingElse"), "unknown target" },
+        { QStringLiteral("zylDeepLink://open=settings=extra"), "unknown target" },
+        { QStringLiteral("zylDeepLink://evil.example.com/?open=settings"),
+            "unknown host \"evil.example.com\"" },
+        { QStringLiteral("zylDeepLink://does-nothing"), "unknown host" },
+        { QStringLiteral("javascript:alert(1)"), "scheme \"javascript\"" },
+        { QStringLiteral("file:///etc/passwd?open=settings"), "scheme \"file\"" },
+        { QString(), "empty" },
+        { QStringLiteral("zylDeepLink://open=settings/") + QString(3000, QLatin1Char('a')), "longer than" },
+        { QString::fromUtf8("zylDeepLink://open=\xff\xfe"), "not UTF-8" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.left(60).toStdString());
+        const auto opened = scene->openUrlContexts({ c.link });
+        ASSERT_FALSE(opened);
+        EXPECT_NE(opened.error().find(c.reason), std::string::npos) << opened.error();
+        EXPECT_TRUE(scene->hasActiveDeepLink());
         queue.advance(Seconds(0.99));
         EXPECT_TRUE(scene->hasActiveDeepLink());
         queue.advance(Seconds(0.01));
         EXPECT_FALSE(scene->hasActiveDeepLink());
-        EXPECT_EQ(topMost(), home) << link.toStdString();
+        EXPECT_EQ(topMost(), home);
     }
     EXPECT_TRUE(openedUrls.empty());
+}
+
+TEST_F(SceneDelegateTest, AnOpenedLinkSaysSoAndADroppedOneSaysWhy)
+{
+    storage.shouldShowOnboarding = false;
+    connect();
+    EXPECT_TRUE(scene->openUrlContexts({ QStringLiteral("zylDeepLink://open=settings") }));
+    const auto dropped = scene->openUrlContexts({ QStringLiteral("zylDeepLink://open=phoneSettings") });
+    ASSERT_FALSE(dropped);
+    EXPECT_NE(dropped.error().find("another link is being handled"), std::string::npos) << dropped.error();
+    queue.advance(Seconds(1.0));
+    EXPECT_TRUE(scene->openUrlContexts({ QStringLiteral("zylDeepLink://open=phoneSettings") }));
+    EXPECT_EQ(openedUrls.size(), 1u);
 }
 
 TEST_F(SceneDelegateTest, PhoneSettingsOpensOnlyWhenItCanBeOpened)
 {
     canOpen = false;
     connect();
-    scene->openUrlContexts({ QStringLiteral("zylDeepLink://open=phoneSettings") });
+    const auto opened = scene->openUrlContexts({ QStringLiteral("zylDeepLink://open=phoneSettings") });
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "the phone's Settings page cannot be opened");
     queue.advance(Seconds(1.0));
     EXPECT_TRUE(openedUrls.empty());
 }

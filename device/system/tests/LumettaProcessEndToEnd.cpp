@@ -4,8 +4,11 @@
 #include "device/system/DeviceUrlServer.h"
 #include "device/system/LumettaProcess.h"
 #include "device/system/SocketProbe.h"
+#include "platform/ipc/PrivateSocket.h"
 #include "testing/TemporaryHome.h"
 
+#include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
@@ -79,7 +82,7 @@ protected:
     QString deviceSocket;
     QList<QByteArray> output;
     QStringList opened; // the URLs the device was asked to open
-    DeviceUrlServer device { [this](QString url, QString from, std::function<void(bool)> done) {
+    DeviceUrlServer device { [this](QString url, QString from, DeviceUrlServer::Reply done) {
         (void)from; // Lumetta's router names no sender
         opened.push_back(url);
         done(true);
@@ -91,8 +94,8 @@ TEST_F(LumettaProcessTest, LaunchOpenPushAndStopTheRealApplication)
     ASSERT_TRUE(device.listen(deviceSocket));
     std::ofstream(home.path() / "system.json") << R"({"badge": 4})";
     LumettaProcess lumetta(options());
-    EXPECT_EQ(lumetta.appSocketName(), deviceSocket + "-app");
-    EXPECT_EQ(lumetta.automationSocketName(), deviceSocket + "-automation");
+    EXPECT_EQ(lumetta.appSocketName(), lumetta::ipc::fullSocketPath(deviceSocket) + "-app");
+    EXPECT_EQ(lumetta.automationSocketName(), lumetta::ipc::fullSocketPath(deviceSocket) + "-automation");
     QSignalSpy exited(&lumetta, &LumettaProcess::exited);
 
     ASSERT_EQ(run([&](auto done) { lumetta.launch(done); }), true) << lumetta.lastError();
@@ -157,6 +160,66 @@ TEST_F(LumettaProcessTest, ALinkStartsTheApplicationWithItAndAnotherDevicesAppli
     SocketProbe::accepts(socket, 1000, [&](bool accepted) { listening = accepted; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return listening.has_value(); }, waitMs));
     EXPECT_FALSE(*listening);
+}
+
+// 3,000 links on one connection of the device's URL socket, handed to the running application:
+// every one is answered (those beyond the bound at once, as busy), with a reason whenever nothing
+// opened, and the socket still answers a later request.
+TEST_F(LumettaProcessTest, ABurstOfLinksIsAnsweredInFullAndTheSocketStaysUsable)
+{
+    ASSERT_TRUE(device.listen(deviceSocket));
+    LumettaProcess lumetta(options());
+    ASSERT_EQ(run([&](auto done) { lumetta.launch(done); }), true) << lumetta.lastError();
+    DeviceUrlServer urls([&](QString url, QString, DeviceUrlServer::Reply reply) {
+        lumetta.open(
+            url, [&lumetta, reply](bool ok) { reply(ok, ok ? std::string() : lumetta.lastError()); });
+    });
+    ASSERT_TRUE(urls.listen(deviceSocket + QStringLiteral("-links")));
+
+    constexpr int burst = 3000;
+    QLocalSocket socket;
+    socket.connectToServer(urls.name());
+    ASSERT_TRUE(socket.waitForConnected(waitMs));
+    QByteArray lines;
+    for (int i = 0; i < burst; ++i)
+        lines += "{\"open\":\"zylDeepLink://open=phoneSettings\"}\n";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    socket.write(lines);
+    std::vector<json> answers;
+    const auto readUntil = [&](std::size_t count) {
+        return QTest::qWaitFor(
+            [&] {
+                while (socket.canReadLine())
+                    answers.push_back(json::parse(socket.readLine().toStdString(), nullptr, false));
+                return answers.size() >= count;
+            },
+            waitMs);
+    };
+    ASSERT_TRUE(readUntil(burst)) << answers.size() << " answers";
+    std::fprintf(stderr, "%d links answered in %lld ms\n", burst, static_cast<long long>(elapsed.elapsed()));
+    int opened = 0;
+    int busy = 0;
+    for (const json& answer : answers) {
+        ASSERT_TRUE(answer.is_object() && answer["opened"].is_boolean()) << answer.dump();
+        if (answer["opened"].get<bool>()) {
+            ++opened;
+            continue;
+        }
+        ASSERT_TRUE(answer.contains("error")) << answer.dump();
+        busy += answer["error"].get<std::string>().starts_with("Lumetta is busy") ? 1 : 0;
+    }
+    std::fprintf(stderr, "%d opened, %d refused as busy\n", opened, busy);
+    EXPECT_GE(opened, 1);
+    EXPECT_GT(busy, 0) << "beyond the bound, refused at once";
+
+    QLocalSocket later;
+    later.connectToServer(urls.name());
+    ASSERT_TRUE(later.waitForConnected(waitMs));
+    later.write("{\"open\":\"app-settings:\"}\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.canReadLine(); }, waitMs))
+        << "a later request is answered";
+    EXPECT_TRUE(lumetta.running()) << "nothing crashed";
 }
 
 TEST_F(LumettaProcessTest, AProgramThatCannotStartOrEndsEarlyFailsWithItsReason)

@@ -2,8 +2,10 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/automation/CommandLine.h"
 #include "platform/automation/tests/AutomationFixture.h"
+#include "platform/ipc/tests/OtherUser.h"
 #include "testing/TemporaryHome.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <atomic>
@@ -98,26 +100,45 @@ TEST_F(AutomationServerTest, AWaitOnOneConnectionDoesNotHoldUpAnother)
     EXPECT_EQ(waiting.answer(), failure("timed out after 1000 ms waiting for \"Never\""));
 }
 
-TEST_F(AutomationServerTest, AnOverlongLineIsRefusedAndTheConnectionClosed)
+TEST_F(AutomationServerTest, HostileLinesGetAnErrorAndTheSessionGoesOn)
 {
+    struct Case {
+        const char* what;
+        QByteArray line;
+        std::string error; // the start of the error text
+    };
+    const std::vector<Case> cases {
+        { "over the limit", QByteArray(AutomationServer::maxLineBytes + 10, 'x'),
+            "line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes" },
+        { "binary", QByteArray("\x00\x01\xff\xfe{\x80", 6), "bad JSON: " },
+        { "not UTF-8 in a string", QByteArray("{\"cmd\":\"text\",\"name\":\"\xc3\x28\"}"), "bad JSON: " },
+        { "nested deeply", QByteArray(100000, '[') + QByteArray(100000, ']'),
+            "bad JSON: nested more than 512 levels deep" },
+        { "nested deeply in an object", "{\"cmd\":" + QByteArray(600, '[') + QByteArray(600, ']') + "}",
+            "bad JSON: nested more than 512 levels deep" },
+    };
     Client client(name);
-    client.send(R"({"cmd":"text","name":"Status"})");
-    client.socket.write(QByteArray(AutomationServer::maxLineBytes + 10, 'x') + "\n{\"cmd\":\"tree\"}\n");
-    EXPECT_EQ(client.answer(), json({ { "ok", true }, { "text", "Before" } }))
-        << "what came before is answered";
-    EXPECT_EQ(client.answer(),
-        failure("line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes"));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return client.socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client.send(c.line);
+        client.send(R"({"cmd":"text","name":"Status"})");
+        const auto refused = client.answer();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ((*refused)["ok"], false);
+        EXPECT_TRUE((*refused)["error"].get<std::string>().starts_with(c.error)) << refused->dump();
+        EXPECT_EQ(client.answer(), json({ { "ok", true }, { "text", "Before" } })) << "the session goes on";
+    }
+    EXPECT_EQ(client.socket.state(), QLocalSocket::ConnectedState);
 }
 
-TEST_F(AutomationServerTest, AStaleSocketFileIsReplacedButALiveServerIsNot)
+TEST_F(AutomationServerTest, AStaleSocketIsReplacedButALiveServerOrAnotherFileIsNot)
 {
     lumetta::testing::TemporaryHome home;
     const QString path = QString::fromStdString((home.path() / "automation.sock").string());
-    std::ofstream(path.toStdString()) << "left behind";
+    ASSERT_TRUE(ipc::testing::leaveStaleSocket(path));
     AutomationServer replacing([](const json&, Answer answer) { answer(ok()); });
-    ASSERT_TRUE(replacing.listen(path).has_value());
+    auto replaced = replacing.listen(path);
+    ASSERT_TRUE(replaced.has_value()) << replaced.error();
     EXPECT_EQ(replacing.fullServerName(), path);
 
     AutomationServer second([](const json&, Answer answer) { answer(ok()); });
@@ -128,6 +149,13 @@ TEST_F(AutomationServerTest, AStaleSocketFileIsReplacedButALiveServerIsNot)
     Client stillServed(name);
     stillServed.send(R"({"cmd":"text","name":"Status"})");
     EXPECT_EQ(stillServed.answer(), json({ { "ok", true }, { "text", "Before" } }));
+
+    const QString plain = QString::fromStdString((home.path() / "notes.txt").string());
+    std::ofstream(plain.toStdString()) << "not a socket";
+    const auto notSocket = second.listen(plain);
+    ASSERT_FALSE(notSocket.has_value());
+    EXPECT_NE(notSocket.error().find("is not a socket"), std::string::npos) << notSocket.error();
+    EXPECT_TRUE(QFileInfo(plain).isFile());
 }
 
 class AutomationClientTest : public AutomationServerTest {
@@ -165,6 +193,27 @@ TEST_F(AutomationClientTest, ASocketNobodyListensOnIsAnError)
     EXPECT_TRUE((*answer)["error"].get<std::string>().starts_with(
         "cannot connect to \"" + nobody.toStdString() + "\": "))
         << answer->dump();
+}
+
+TEST_F(AutomationClientTest, ANameAnotherUserTookFirstIsNotSpokenTo)
+{
+    ipc::testing::OtherUser other;
+    if (const QString reason = other.skipReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const QString taken = other.sharedPath(uniqueSocketName());
+    QByteArray ready;
+    auto squatter = other.start({ "listen", taken }, &ready);
+    ASSERT_TRUE(squatter);
+    ASSERT_EQ(ready, "listening");
+
+    const auto answer = send(taken, { { "cmd", "tap" }, { "name", "Change" } });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ((*answer)["ok"], false);
+    EXPECT_TRUE((*answer)["error"].get<std::string>().starts_with("not sending to \"" + taken.toStdString()))
+        << answer->dump();
+    squatter->kill();
+    squatter->waitForFinished();
+    EXPECT_EQ(squatter->readAllStandardOutput(), QByteArray()) << "the squatter got no command";
 }
 
 // A server that takes lines and either never answers, closes, or answers nonsense.

@@ -94,5 +94,52 @@ TEST_F(UrlRouterTest, NothingToOpenWithFailsQuietly)
     EXPECT_FALSE(router.canOpen("app-settings:"));
 }
 
+// Links nothing may open: each completes with false and its reason, and the device hears nothing.
+TEST_F(UrlRouterTest, HostileLinksOpenNothingSayWhyAndReachNoOne)
+{
+    FakeDevice device(true);
+    UrlRouter router(options(device.name));
+    struct Case {
+        QString url;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { QStringLiteral("javascript:alert(1)"), "nothing opens \"javascript:\" links" },
+        { QStringLiteral("file:///etc/passwd"), "nothing opens \"file:\" links" },
+        { QStringLiteral("data:text/html,<script>"), "nothing opens \"data:\" links" },
+        { QString(), "empty" },
+        { QStringLiteral("zylDeepLink://evil.example.com/?open=settings"),
+            "unknown host \"evil.example.com\"" },
+        { QStringLiteral("zylDeepLink://does-nothing"), "unknown host" },
+        { QStringLiteral("zylDeepLink://open=settings/") + QString(3000, QLatin1Char('a')),
+            "longer than 2048" },
+        { QString::fromUtf8("zylDeepLink://open=\xff\xfesettings"), "not UTF-8" },
+        { QStringLiteral("zylDeepLink://open=settings") + QChar(0xdc00), "not valid text" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.left(60).toStdString());
+        std::optional<UrlRouter::Outcome> outcome;
+        router.openReportingWhy(c.url, [&](const UrlRouter::Outcome& o) { outcome = o; });
+        EXPECT_FALSE(outcome.has_value()) << "never inside the call";
+        ASSERT_TRUE(pumpUntil(queue, [&] { return outcome.has_value(); }));
+        ASSERT_FALSE(*outcome);
+        EXPECT_NE(outcome->error().find(c.reason), std::string::npos) << outcome->error();
+        EXPECT_FALSE(router.canOpen(c.url));
+    }
+    EXPECT_TRUE(device.requests.empty());
+}
+
+TEST_F(UrlRouterTest, TheDevicesReasonComesBack)
+{
+    FakeDevice device(false);
+    UrlRouter router(options(device.name));
+    std::optional<UrlRouter::Outcome> outcome;
+    router.openReportingWhy(
+        UrlRouter::openSettingsUrlString(), [&](const UrlRouter::Outcome& o) { outcome = o; });
+    ASSERT_TRUE(pumpUntil(queue, [&] { return outcome.has_value(); }));
+    ASSERT_FALSE(*outcome);
+    EXPECT_EQ(outcome->error(), "the device opened nothing");
+}
+
 } // namespace
 } // namespace lumetta::testing
