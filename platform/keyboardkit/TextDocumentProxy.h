@@ -57,8 +57,9 @@ public:
     virtual TextInputTraits textInputTraits() const = 0;
 };
 
-// The proxy of no field: reads nothing, edits nothing. A controller without a host has this one.
-class NullTextDocumentProxy final : public TextDocumentProxy {
+// The proxy of no field: reads nothing, edits nothing. A controller without a host has this one;
+// tests derive from it for a field that says something of itself.
+class NullTextDocumentProxy : public TextDocumentProxy {
 public:
     std::optional<QString> documentContextBeforeInput() const override { return std::nullopt; }
     std::optional<QString> documentContextAfterInput() const override { return std::nullopt; }

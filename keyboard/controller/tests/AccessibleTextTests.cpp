@@ -9,9 +9,6 @@ namespace {
 
 using testing::Reply;
 
-const std::string features = R"({"result": true, "data": [
-    {"feature": "grammar", "name": "Grammar", "iconURL": "http://127.0.0.1:9/icons/grammar.svg"},
-    {"feature": "formal", "name": "Formal", "iconURL": "http://127.0.0.1:9/icons/formal.svg"}]})";
 const std::string suggestions = R"({"result": true, "data": [
     {"response": "Hello, world!", "match": "Hello,"},
     {"response": "Fish & chips <3", "match": "chips"}]})";
@@ -66,16 +63,16 @@ TEST_P(AccessibleTextTest, NamesAndTextsCarryNoMarkup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AccessibleTextTest,
-    ::testing::Values(PanelCase { "keys", "Hello world", true, PathStatus::satisfied, Reply::json(features),
-                          false, "", false },
-        PanelCase { "suggestions", "Hello world", true, PathStatus::satisfied, Reply::json(features), true,
-            "suggestionContentView", true },
-        PanelCase { "nothingRise", "", true, PathStatus::satisfied, Reply::json(features), true,
+    ::testing::Values(PanelCase { "keys", "Hello world", true, PathStatus::satisfied,
+                          Reply::json(testing::twoFeatures), false, "", false },
+        PanelCase { "suggestions", "Hello world", true, PathStatus::satisfied,
+            Reply::json(testing::twoFeatures), true, "suggestionContentView", true },
+        PanelCase { "nothingRise", "", true, PathStatus::satisfied, Reply::json(testing::twoFeatures), true,
             "nothingRiseView", false },
-        PanelCase { "connection", "Hello world", true, PathStatus::unsatisfied, Reply::json(features), true,
-            "connectionView", false },
-        PanelCase { "allowFullAccess", "Hello world", false, PathStatus::satisfied, Reply::json(features),
-            true, "allowFullAccessView", false },
+        PanelCase { "connection", "Hello world", true, PathStatus::unsatisfied,
+            Reply::json(testing::twoFeatures), true, "connectionView", false },
+        PanelCase { "allowFullAccess", "Hello world", false, PathStatus::satisfied,
+            Reply::json(testing::twoFeatures), true, "allowFullAccessView", false },
         PanelCase { "sorry", "Hello world", true, PathStatus::satisfied, Reply::empty(500), true, "sorryView",
             false }),
     [](const auto& test) { return std::string(test.param.name); });

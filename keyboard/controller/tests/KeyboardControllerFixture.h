@@ -22,8 +22,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace lumetta::testing {
+
+// A /category answer with two features, "grammar" first.
+inline const std::string twoFeatures = R"({"result": true, "data": [
+    {"feature": "grammar", "name": "Grammar", "iconURL": "http://127.0.0.1:9/icons/grammar.svg"},
+    {"feature": "formal", "name": "Formal", "iconURL": "http://127.0.0.1:9/icons/formal.svg"}]})";
 
 // The keyboard controller shown offscreen under a real host field, on virtual time, with its
 // own device home, settings store, keychain and notification centre, talking to a loopback

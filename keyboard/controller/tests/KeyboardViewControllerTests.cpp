@@ -16,9 +16,6 @@ namespace {
 
 using testing::Reply;
 
-const std::string features = R"({"result": true, "data": [
-    {"feature": "grammar", "name": "Grammar", "iconURL": "http://127.0.0.1:9/icons/grammar.svg"},
-    {"feature": "formal", "name": "Formal", "iconURL": "http://127.0.0.1:9/icons/formal.svg"}]})";
 const std::string suggestions = R"({"result": true, "data": [
     {"response": "Hello, world!", "match": "Hello,"},
     {"response": "Hi world", "match": "Hi"}]})";
@@ -32,7 +29,7 @@ class KeyboardViewControllerTest : public testing::KeyboardControllerTest {
 protected:
     void serveFeaturesAndSuggestions()
     {
-        server.respond("/category", Reply::json(features));
+        server.respond("/category", Reply::json(testing::twoFeatures));
         server.respond("/lustrel_result_v2", Reply::json(suggestions));
     }
 
@@ -108,15 +105,7 @@ TEST_F(KeyboardViewControllerTest, InASecretFieldTheAssistantIsOffAndReadsNothin
 // says the keyboard cannot read it, and nothing is sent.
 TEST_F(KeyboardViewControllerTest, AFieldThatSharesNoTextGetsThePanelSayingSoAndNothingIsSent)
 {
-    struct UnreadableField final : TextDocumentProxy {
-        std::optional<QString> documentContextBeforeInput() const override { return std::nullopt; }
-        std::optional<QString> documentContextAfterInput() const override { return std::nullopt; }
-        std::optional<QString> selectedText() const override { return std::nullopt; }
-        bool hasText() const override { return false; }
-        void deleteBackward() override { }
-        void insertText(const QString&) override { }
-        bool replaceText(qsizetype, qsizetype, const QString&) override { return false; }
-        std::optional<KeyboardAppearance> keyboardAppearance() const override { return std::nullopt; }
+    struct UnreadableField final : NullTextDocumentProxy {
         TextInputTraits textInputTraits() const override { return { .readable = false }; }
     };
     serveFeaturesAndSuggestions();
@@ -238,11 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailureTest,
             Reply::json(suggestions), "sorryView" },
         FailureCase {
             "featuresNotJson", Reply::html(200, "<html>busy</html>"), Reply::json(suggestions), "sorryView" },
-        FailureCase { "suggestionsFail", Reply::json(features), Reply::empty(502), "sorryView" },
-        FailureCase { "suggestionsEmpty", Reply::json(features),
+        FailureCase { "suggestionsFail", Reply::json(testing::twoFeatures), Reply::empty(502), "sorryView" },
+        FailureCase { "suggestionsEmpty", Reply::json(testing::twoFeatures),
             Reply::json(R"({"result": true, "data": []})"), "nothingRiseView" },
-        FailureCase { "suggestionsWithoutData", Reply::json(features), Reply::json(R"({"result": false})"),
-            "nothingRiseView" }),
+        FailureCase { "suggestionsWithoutData", Reply::json(testing::twoFeatures),
+            Reply::json(R"({"result": false})"), "nothingRiseView" }),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(KeyboardViewControllerTest, PanelsFadeInOverTheKeysAndOutToTheKeyboard)
