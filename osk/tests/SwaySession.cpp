@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace lumetta::osk::testing {
@@ -25,6 +28,24 @@ bool own(const QString& path, mode_t mode)
     if (chmod(name.constData(), mode) != 0)
         return false;
     return !asRoot() || chown(name.constData(), sessionUid, sessionGid) == 0;
+}
+
+// True once a server listens on the socket at this path: the file appears at bind(), a moment
+// before listen(), and a client that connects in between is refused.
+bool listening(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    if (name.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool accepted = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return accepted;
 }
 
 } // namespace
@@ -54,7 +75,7 @@ std::expected<std::unique_ptr<SwaySession>, std::string> SwaySession::start(QSiz
         { QStringLiteral("--session"), QStringLiteral("--nofork"),
             "--address=unix:path=" + dir + "/xdg/bus" },
         {}, QStringLiteral("dbus.log"));
-    if (!lumetta::testing::spinUntil([&] { return QFile::exists(dir + "/xdg/bus"); }, 10000))
+    if (!lumetta::testing::spinUntil([&] { return listening(dir + "/xdg/bus"); }, 10000))
         return std::unexpected("the session bus did not start: " + self->log("dbus.log").toStdString());
 
     self->sway_ = self->launch(QStringLiteral("sway"), { QStringLiteral("-c"), dir + "/sway.cfg" },
@@ -64,7 +85,8 @@ std::expected<std::unique_ptr<SwaySession>, std::string> SwaySession::start(QSiz
     const bool ready = lumetta::testing::spinUntil(
         [&] {
             for (const QString& name : QDir(dir + "/xdg").entryList(QDir::System | QDir::Files)) {
-                if (name.startsWith(QLatin1String("wayland-")) && !name.endsWith(QLatin1String(".lock"))) {
+                if (name.startsWith(QLatin1String("wayland-")) && !name.endsWith(QLatin1String(".lock"))
+                    && listening(dir + "/xdg/" + name)) {
                     self->socketName_ = name;
                     return true;
                 }
