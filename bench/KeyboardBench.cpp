@@ -3,9 +3,9 @@
 //    showing a bare QWidget of the same size to its first paint (offscreen);
 //  - typing: from a key click to the text being committed in a host QLineEdit (median and p99),
 //    against setting the same text with QLineEdit::insert directly.
-#include "platform/keyboardkit/KeyboardInputViewController.h"
-#include "platform/keyboardkit/QtTextDocumentProxy.h"
-#include "platform/keyboardkit/SystemKeyboardView.h"
+#include "platform/typing/KeyboardInputViewController.h"
+#include "platform/typing/QtTextDocumentProxy.h"
+#include "platform/typing/SystemKeyboardView.h"
 #include "platform/ui/QtMainQueue.h"
 
 #include <QApplication>

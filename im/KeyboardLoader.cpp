@@ -1,6 +1,6 @@
 #include "im/KeyboardLoader.h"
 
-#include "platform/keyboardkit/KeyboardControllerFactory.h"
+#include "platform/typing/KeyboardControllerFactory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "im/LumettaInputContext.h"
 
 #include "platform/config/DeviceHome.h"
-#include "platform/keyboardkit/QtTextDocumentProxy.h"
+#include "platform/typing/QtTextDocumentProxy.h"
 #include "platform/ui/QtMainQueue.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "im/KeyboardLoader.h"
-#include "platform/keyboardkit/KeyboardInputViewController.h"
 #include "platform/runtime/MainQueue.h"
+#include "platform/typing/KeyboardInputViewController.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "platform/config/DeploymentSettings.h"
 #include "platform/device/DevicePrompts.h"
-#include "platform/keyboardkit/UrlRouter.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/typing/UrlRouter.h"
 #include "shared/analytics/HapticsManager.h"
 #include "shared/settings/ApplicationStorageManager.h"
 #include "shared/settings/UserDefaultsUtility.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/AppScreens.h"
-#include "platform/keyboardkit/KeyboardStateContext.h"
+#include "platform/typing/KeyboardStateContext.h"
 #include "shared/analytics/AnalyticsManager.h"
 
 #include <QString>

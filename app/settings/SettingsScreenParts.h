@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/SectionedTableView.h"
-#include "platform/keyboardkit/KeyboardStateContext.h"
+#include "platform/typing/KeyboardStateContext.h"
 #include "platform/ui/AlertController.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 #include "app/common/AppNotifications.h"
 #include "app/common/AppStyle.h"
 #include "app/setup/SetupSupport.h"
-#include "platform/keyboardkit/UrlRouter.h"
+#include "platform/typing/UrlRouter.h"
 #include "shared/localization/Localizable.h"
 #include "shared/remoteconfig/AppDynamicColor.h"
 #include "shared/settings/ApplicationStorageManager.h"

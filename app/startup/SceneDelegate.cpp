@@ -2,8 +2,8 @@
 
 #include "platform/device/DevicePrompts.h"
 #include "platform/ipc/DeepLink.h"
-#include "platform/keyboardkit/UrlRouter.h"
 #include "platform/runtime/MainQueue.h"
+#include "platform/typing/UrlRouter.h"
 #include "platform/ui/NavigationController.h"
 #include "shared/keychain/KeychainManager.h"
 #include "shared/remoteconfig/RemoteConfigManager.h"

@@ -2,7 +2,7 @@
 
 #include "im/KeyboardLoader.h"
 #include "platform/config/DeviceHome.h"
-#include "platform/keyboardkit/QtTextDocumentProxy.h"
+#include "platform/typing/QtTextDocumentProxy.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "device/startup/Device.h"
 
 #include "device/phone/NotesApp.h"
-#include "platform/keyboardkit/UrlRouter.h"
+#include "platform/typing/UrlRouter.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keyboardkit/TextDocumentProxy.h"
+#include "platform/typing/TextDocumentProxy.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keyboardkit/UrlRouter.h"
+#include "platform/typing/UrlRouter.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "keyboard/common/KeyboardPanelState.h"
-#include "platform/keyboardkit/TextDocumentProxy.h"
+#include "platform/typing/TextDocumentProxy.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "keyboard/controller/KeyboardToolbar.h"
 
 #include "keyboard/common/KeyboardStyle.h"
-#include "platform/keyboardkit/KeyboardInputViewController.h"
-#include "platform/keyboardkit/SystemKeyboardView.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/typing/KeyboardInputViewController.h"
+#include "platform/typing/SystemKeyboardView.h"
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "platform/analytics/AttributionClient.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
-#include "platform/keyboardkit/SystemKeyboardView.h"
+#include "platform/typing/SystemKeyboardView.h"
 #include "platform/ui/Animation.h"
 #include "shared/localization/Localizable.h"
 #include "shared/remoteconfig/KeyboardDynamicColor.h"

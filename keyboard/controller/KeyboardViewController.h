@@ -5,10 +5,10 @@
 #include "keyboard/common/ResponderChain.h"
 #include "keyboard/common/SuggestionContentViewOutputProtocol.h"
 #include "keyboard/controller/KeyboardExtensionServices.h"
-#include "platform/keyboardkit/KeyboardInputViewController.h"
-#include "platform/keyboardkit/KeyboardStateContext.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Publisher.h"
+#include "platform/typing/KeyboardInputViewController.h"
+#include "platform/typing/KeyboardStateContext.h"
 
 #include <QPointer>
 #include <memory>

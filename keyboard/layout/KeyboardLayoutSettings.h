@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keyboardkit/KeyboardInputViewController.h"
+#include "platform/typing/KeyboardInputViewController.h"
 
 #include <functional>
 

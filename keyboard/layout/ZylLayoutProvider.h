@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keyboardkit/KeyboardLayoutProvider.h"
+#include "platform/typing/KeyboardLayoutProvider.h"
 
 #include <memory>
 

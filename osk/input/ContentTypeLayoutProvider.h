@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/keyboardkit/KeyboardLayoutProvider.h"
-#include "platform/keyboardkit/TextDocumentProxy.h"
+#include "platform/typing/KeyboardLayoutProvider.h"
+#include "platform/typing/TextDocumentProxy.h"
 
 #include <memory>
 

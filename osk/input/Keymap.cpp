@@ -1,6 +1,6 @@
 #include "osk/input/Keymap.h"
 
-#include "platform/keyboardkit/InputSet.h"
+#include "platform/typing/InputSet.h"
 
 #include <QList>
 #include <QString>

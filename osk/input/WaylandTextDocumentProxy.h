@@ -2,7 +2,7 @@
 
 #include "osk/input/FieldState.h"
 #include "osk/input/Keymap.h"
-#include "platform/keyboardkit/TextDocumentProxy.h"
+#include "platform/typing/TextDocumentProxy.h"
 
 #include <cstdint>
 #include <string>

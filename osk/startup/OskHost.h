@@ -7,7 +7,7 @@
 #include "osk/startup/KeyReport.h"
 #include "osk/wayland/LayerSurface.h"
 #include "osk/wayland/PointerInput.h"
-#include "platform/keyboardkit/KeyboardInputViewController.h"
+#include "platform/typing/KeyboardInputViewController.h"
 
 #include <QElapsedTimer>
 #include <QObject>

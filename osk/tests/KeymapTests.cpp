@@ -1,7 +1,7 @@
 // The virtual keyboard's keymap, compiled by xkbcommon as a compositor and its clients would:
 // each key yields its character with no modifier.
 #include "osk/input/Keymap.h"
-#include "platform/keyboardkit/InputSet.h"
+#include "platform/typing/InputSet.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/setup/KeyboardSetupController.h"
 #include "app/setup/SetupSupport.h"
 #include "app/setup/tests/SetupScreenTest.h"
-#include "platform/keyboardkit/UrlRouter.h"
+#include "platform/typing/UrlRouter.h"
 #include "platform/ui/NavigationController.h"
 #include "testing/AccessibleWidgets.h"
 

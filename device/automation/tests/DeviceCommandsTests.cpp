@@ -5,7 +5,7 @@
 #include "device/phone/StatusBar.h"
 #include "device/startup/Device.h"
 #include "platform/config/DeviceHome.h"
-#include "platform/keyboardkit/UrlRouter.h"
+#include "platform/typing/UrlRouter.h"
 #include "testing/EventLoopSpin.h"
 
 #include <QApplication>

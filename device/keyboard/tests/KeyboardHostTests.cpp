@@ -3,7 +3,7 @@
 #include "device/keyboard/KeyTyper.h"
 #include "device/keyboard/KeyboardHost.h"
 #include "platform/config/DeploymentSettings.h"
-#include "platform/keyboardkit/AutocompleteProvider.h"
+#include "platform/typing/AutocompleteProvider.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/VirtualTimeTest.h"
 

@@ -3,9 +3,9 @@
 // follows real changes, the device's own and another process's.
 #include "device/system/DeviceState.h"
 #include "platform/device/SystemStateFile.h"
-#include "platform/keyboardkit/DeviceSystemState.h"
-#include "platform/keyboardkit/KeyboardStateContext.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/typing/DeviceSystemState.h"
+#include "platform/typing/KeyboardStateContext.h"
 #include "testing/TemporaryHome.h"
 
 #include <QSignalSpy>

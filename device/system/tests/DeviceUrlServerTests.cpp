@@ -4,7 +4,7 @@
 #include "device/system/DeviceUrlServer.h"
 #include "platform/ipc/PrivateSocket.h"
 #include "platform/ipc/tests/OtherUser.h"
-#include "platform/keyboardkit/UrlRouter.h"
+#include "platform/typing/UrlRouter.h"
 #include "testing/TemporaryHome.h"
 #include "testing/VirtualTimeTest.h"
 

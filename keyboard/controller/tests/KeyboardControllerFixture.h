@@ -2,10 +2,10 @@
 
 #include "keyboard/controller/KeyboardViewController.h"
 #include "platform/config/DeviceHome.h"
-#include "platform/keyboardkit/AutocompleteProvider.h"
-#include "platform/keyboardkit/QtTextDocumentProxy.h"
-#include "platform/keyboardkit/tests/KeyboardKitFixture.h"
 #include "platform/secrets/FileSecretStore.h"
+#include "platform/typing/AutocompleteProvider.h"
+#include "platform/typing/QtTextDocumentProxy.h"
+#include "platform/typing/tests/TypingFixture.h"
 #include "shared/keychain/KeychainManager.h"
 #include "shared/services/KeyboardApiService.h"
 #include "shared/settings/UserDefaultsUtility.h"

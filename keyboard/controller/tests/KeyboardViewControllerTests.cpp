@@ -2,7 +2,7 @@
 #include "keyboard/controller/tests/KeyboardControllerFixture.h"
 #include "keyboard/panels/SorryView.h"
 #include "keyboard/suggestions/SuggestionContentView.h"
-#include "platform/keyboardkit/SystemKeyboardView.h"
+#include "platform/typing/SystemKeyboardView.h"
 #include "platform/ui/Animation.h"
 #include "shared/localization/Localizable.h"
 

@@ -1,7 +1,7 @@
 #include "keyboard/layout/KeyboardLayoutSettings.h"
 #include "keyboard/layout/ZylLayoutProvider.h"
-#include "platform/keyboardkit/AutocompleteProvider.h"
-#include "platform/keyboardkit/SystemKeyboardView.h"
+#include "platform/typing/AutocompleteProvider.h"
+#include "platform/typing/SystemKeyboardView.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/VirtualTimeTest.h"
 

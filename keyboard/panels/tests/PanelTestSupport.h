@@ -2,8 +2,8 @@
 
 #include "keyboard/common/KeyboardShowable.h"
 #include "keyboard/common/ResponderChain.h"
-#include "platform/keyboardkit/UrlRouter.h"
 #include "platform/runtime/VirtualTimeQueue.h"
+#include "platform/typing/UrlRouter.h"
 #include "shared/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QAccessible>

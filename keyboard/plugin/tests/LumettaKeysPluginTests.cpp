@@ -3,8 +3,8 @@
 // but Qt.
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
-#include "platform/keyboardkit/KeyboardControllerFactory.h"
-#include "platform/keyboardkit/QtTextDocumentProxy.h"
+#include "platform/typing/KeyboardControllerFactory.h"
+#include "platform/typing/QtTextDocumentProxy.h"
 #include "shared/remoteconfig/RemoteConfigData.h"
 #include "shared/services/ApiEndpointsModel.h"
 #include "shared/settings/UserDefaultsUtility.h"

@@ -4,7 +4,7 @@
 #include "keyboard/common/KeyboardShowable.h"
 #include "keyboard/common/SuggestionContentViewOutputProtocol.h"
 #include "keyboard/suggestions/SuggestionContentView.h"
-#include "platform/keyboardkit/QtTextDocumentProxy.h"
+#include "platform/typing/QtTextDocumentProxy.h"
 #include "testing/VirtualTimeTest.h"
 
 #include <QLineEdit>
