@@ -122,7 +122,8 @@ std::expected<void, std::string> KeyTyper::press(const QString& keyName)
     if (button != nullptr)
         watch = QObject::connect(button, &QAbstractButton::clicked, button, [&clicked] { clicked = true; });
     key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    // The press clicks on Qt's own timer a moment later: wait for it (or the key going away).
+    // The toolkit's keys click at once; a button with Qt's own interface clicks on a timer a
+    // moment later: wait for it (or the key going away).
     QElapsedTimer bound;
     bound.start();
     while (watch && !clicked && !object.isNull() && bound.elapsed() < 2000)

@@ -12,8 +12,9 @@ class KeyboardHost;
 
 // Types text on a shown keyboard key by key, the way automation or a screen reader does: each
 // key is found by its accessible name in the accessibility tree of the keyboard's view and
-// pressed with the tree's press action (the key clicks as if tapped; this waits for the click,
-// up to two seconds of real time, which is Qt's own press-and-click delay, not a sleep).
+// pressed with the tree's press action (the key clicks at once, as if tapped; a button with Qt's
+// own interface clicks on a timer a moment later, and this waits for that click up to two seconds
+// of real time, an event wait, not a sleep).
 //
 // Key names are the toolkit's: the character a key types in the current case ("h", "H", "4",
 // ","), "shift", "space", "return" (for "\n"), and the layer keys "numbers", "symbols",

@@ -2,10 +2,10 @@
 
 #include "keyboard/common/KeyboardButton.h"
 #include "keyboard/suggestions/CollectionView.h"
+#include "platform/ui/ImmediatePress.h"
 #include "shared/localization/NibLoader.h"
 
 #include <QAbstractButton>
-#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,41 +29,10 @@ QWidget* loadCellNib(QWidget& cell, const QMetaObject& type)
     return content.release();
 }
 
-namespace {
-
-class CellAccessible final : public QAccessibleWidget {
-public:
-    explicit CellAccessible(QAbstractButton* cell)
-        : QAccessibleWidget(cell, QAccessible::Button)
-    {
-    }
-
-    QStringList actionNames() const override { return { pressAction() }; }
-    void doAction(const QString& actionName) override
-    {
-        auto* cell = static_cast<QAbstractButton*>(widget());
-        if (actionName == pressAction() && cell->isEnabled())
-            cell->click();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-};
-
-QAccessibleInterface* cellAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("lumetta::SuggestionCategoryCell")
-        || className == QLatin1String("lumetta::SuggestionResultCell")) {
-        if (auto* button = qobject_cast<QAbstractButton*>(object))
-            return new CellAccessible(button);
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void installCellAccessibility()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(cellAccessibleFactory); });
+    installImmediatePress({ QStringLiteral("lumetta::SuggestionCategoryCell"),
+        QStringLiteral("lumetta::SuggestionResultCell") });
 }
 
 void registerSuggestionNibClasses()

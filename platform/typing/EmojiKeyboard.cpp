@@ -4,6 +4,7 @@
 #include "platform/typing/KeyboardActionHandler.h"
 #include "platform/typing/KeyboardInputViewController.h"
 #include "platform/typing/KeyboardKey.h"
+#include "platform/ui/ImmediatePress.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,6 +22,8 @@ namespace lumetta {
 EmojiKey::EmojiKey(QString emoji, QWidget* parent)
     : QAbstractButton(parent)
 {
+    static const bool pressable = (installImmediatePress({ QStringLiteral("lumetta::EmojiKey") }), true);
+    (void)pressable;
     setText(emoji);
     setAccessibleName(std::move(emoji));
     setFocusPolicy(Qt::NoFocus);

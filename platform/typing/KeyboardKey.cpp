@@ -1,5 +1,7 @@
 #include "platform/typing/KeyboardKey.h"
 
+#include "platform/ui/ImmediatePress.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -78,6 +80,8 @@ KeyboardKey::KeyboardKey(KeyboardLayoutItem item, QString title, QWidget* parent
     : QAbstractButton(parent)
     , item_(std::move(item))
 {
+    static const bool pressable = (installImmediatePress({ QStringLiteral("lumetta::KeyboardKey") }), true);
+    (void)pressable;
     setText(std::move(title));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);

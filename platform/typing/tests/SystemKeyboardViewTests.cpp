@@ -4,6 +4,7 @@
 #include "platform/typing/KeyboardLayoutProvider.h"
 #include "platform/typing/tests/TypingFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -41,6 +42,23 @@ TEST_F(SystemKeyboardViewTest, TypesASentenceIntoALineEdit)
     typeByKeys("Hello World, 42 cats!");
     EXPECT_EQ(edit->text(), "Hello World, 42 cats!");
     EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+// Automation, screen readers and the tests press keys through their accessible interface: the
+// key types at once, not on Qt's animated-click timer a tenth of a second later.
+TEST_F(SystemKeyboardViewTest, AKeyPressedThroughAccessibilityTypesAtOnce)
+{
+    controller->autocompleteContext().setAutocorrectEnabled(false);
+    auto* edit = attachHost<QLineEdit>();
+    for (const QString name : { QStringLiteral("h"), QStringLiteral("i"), QStringLiteral("space") }) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(key(name));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role(), QAccessible::Button);
+        EXPECT_EQ(node->text(QAccessible::Name), name);
+        ASSERT_NE(node->actionInterface(), nullptr);
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(edit->text(), "hi ");
 }
 
 TEST_F(SystemKeyboardViewTest, TypesLinesIntoATextEdit)
