@@ -125,8 +125,7 @@ void KeyboardViewController::deferredStart()
         services_.configureAnalytics();
     if (services_.fetchRemoteConfig)
         services_.fetchRemoteConfig();
-    if (services_.startNetworkMonitor)
-        services_.startNetworkMonitor();
+    startNetworkMonitor();
     if (services_.logEvent) {
         services_.logEvent(
             AnalyticsEvent::autoCorrectionState, { { "isEnable", services_.settings->autoCorrection() } });
@@ -268,6 +267,14 @@ void KeyboardViewController::showKeyboard()
         });
 }
 
+void KeyboardViewController::startNetworkMonitor()
+{
+    if (networkMonitorStarted_ || !services_.startNetworkMonitor)
+        return;
+    networkMonitorStarted_ = true;
+    services_.startNetworkMonitor();
+}
+
 void KeyboardViewController::prepareInitialDocumantaryInput()
 {
     // A secret field is never read: the button is disabled there, and a tap that comes another way
@@ -286,6 +293,7 @@ void KeyboardViewController::prepareInitialDocumantaryInput()
     HostTextEdit edit = HostTextEdit::capture(proxy);
     const QString text = proxy.hasText() ? edit.text() : QString();
 
+    startNetworkMonitor();
     if (!keyboardState_.isFullAccessEnabled()) {
         show(KeyboardPanelState::allowFullAccess());
     } else if (!services_.assist.pathStatus || services_.assist.pathStatus() != PathStatus::satisfied) {

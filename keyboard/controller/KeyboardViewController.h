@@ -95,6 +95,9 @@ private:
 
     void localeAndLayoutStep();
     void deferredStart();
+    // Starts the network monitor now if the deferred start has not yet: its path is right only
+    // once started, and the assistant may be asked within the first second.
+    void startNetworkMonitor();
     void attachContentContainer();
     template <class Panel, class... Arguments> Panel& panel(QPointer<Panel>& field, Arguments&&... arguments);
 
@@ -109,6 +112,7 @@ private:
     QPointer<QWidget> contentContainerView_;
     std::vector<ObservationScope> observations_;
     std::shared_ptr<AttributionDelegate> attributionDelegate_;
+    bool networkMonitorStarted_ = false;
 };
 
 // Deletes the text before the cursor, one user-perceived character at a time (as many as it

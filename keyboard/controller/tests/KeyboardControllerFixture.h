@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -74,7 +75,11 @@ protected:
             KeyboardApiService::getSuggestions(
                 std::move(feature), std::move(text), std::move(completion), environment);
         };
-        s.assist.pathStatus = [this] { return pathStatus; };
+        // Like the real monitor: nothing is known, so nothing is reachable, until it is started.
+        s.assist.pathStatus = [this] {
+            const bool monitoring = std::ranges::find(started, "networkMonitor") != started.end();
+            return monitoring ? pathStatus : PathStatus::unsatisfied;
+        };
         s.assist.loadIcon = [this](const std::string& url) {
             iconRequests.push_back(url);
             return Publisher<ImagePtr>::just(nullptr);

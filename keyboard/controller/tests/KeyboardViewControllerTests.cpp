@@ -325,6 +325,21 @@ TEST_F(KeyboardViewControllerTest, DeferredStartRunsOneSecondAfterSetUpInOrder)
     EXPECT_EQ(events.size(), 4u);
 }
 
+// The network monitor starts a second after the keyboard loads; a tap before then must not be
+// told there is no connection.
+TEST_F(KeyboardViewControllerTest, TheAssistantAskedInTheFirstSecondFindsTheNetwork)
+{
+    serveFeaturesAndSuggestions();
+    presentOver("Hello world");
+    tapAssistant();
+    EXPECT_EQ(shownPanel(), "suggestionContentView");
+    EXPECT_EQ(started, (std::vector<std::string> { "networkMonitor" }));
+    queue.advance(Seconds(1.01));
+    EXPECT_EQ(
+        started, (std::vector<std::string> { "networkMonitor", "attribution", "analytics", "remoteConfig" }))
+        << "the deferred start does not start it twice";
+}
+
 TEST_F(KeyboardViewControllerTest, DeferredStartDoesNothingOnceTheControllerIsGone)
 {
     presentOver("");
