@@ -7,9 +7,9 @@
 // the request bodies the server reads and the suggested-apps item.
 
 #include "platform/json/Json.h"
-#include "shared/remoteconfig/KeyboardColorsResponseModel.h"
 #include "shared/services/ApiEndpointsModel.h"
 #include "shared/services/BaseResponseModel.h"
+#include "state/remoteconfig/KeyboardColorsResponseModel.h"
 
 #include <optional>
 #include <string>

@@ -10,9 +10,9 @@
 #include "platform/typing/AutocompleteProvider.h"
 #include "platform/typing/QtTextDocumentProxy.h"
 #include "platform/ui/QtMainQueue.h"
-#include "shared/keychain/KeychainManager.h"
 #include "shared/services/KeyboardApiService.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/keychain/KeychainManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/http/TestServer.h"
 

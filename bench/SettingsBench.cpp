@@ -1,7 +1,7 @@
 // A settings property read and write through UserDefaultsUtility (suite handle, JSON encode and
 // decode), each against a bare prepared SQLite statement on the same file as the baseline. The
 // run ends with the ratios; the read target is at most 2x the bare statement.
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>

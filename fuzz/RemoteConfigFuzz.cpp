@@ -2,8 +2,8 @@
 // never an exception, never a colour component outside 0...1.
 #include "platform/remoteconfig/RemoteConfigDocument.h"
 #include "platform/runtime/Console.h"
-#include "shared/remoteconfig/ColorParsers.h"
-#include "shared/remoteconfig/RemoteConfigManager.h"
+#include "state/remoteconfig/ColorParsers.h"
+#include "state/remoteconfig/RemoteConfigManager.h"
 
 #include <cstddef>
 #include <cstdint>

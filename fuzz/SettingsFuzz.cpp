@@ -1,8 +1,8 @@
 // Any bytes stored under a settings key: decoding never crashes or throws, and whatever decodes
 // encodes and decodes back to the same value.
-#include "shared/remoteconfig/RemoteConfigData.h"
-#include "shared/settings/LanguageType.h"
-#include "shared/settings/StructStorage.h"
+#include "state/remoteconfig/RemoteConfigData.h"
+#include "state/settings/LanguageType.h"
+#include "state/settings/StructStorage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/typing/UrlRouter.h"
 #include "shared/analytics/HapticsManager.h"
-#include "shared/settings/ApplicationStorageManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/ApplicationStorageManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 namespace lumetta::app {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/WidgetStyle.h"
-#include "shared/remoteconfig/Rgba.h"
+#include "state/remoteconfig/Rgba.h"
 
 #include <QColor>
 #include <QIcon>

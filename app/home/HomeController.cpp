@@ -4,7 +4,7 @@
 #include "app/common/AppStyle.h"
 #include "shared/localization/Localizable.h"
 #include "shared/localization/NibLoader.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "app/onboarding/HowToUseVideoView.h"
 #include "app/onboarding/LinkTextView.h"
 #include "shared/localization/NibLoader.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 #include <QWebEngineView>
 

@@ -5,8 +5,8 @@
 #include "platform/runtime/Console.h"
 #include "platform/ui/NavigationController.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/AppDynamicColor.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -2,7 +2,7 @@
 
 #include "app/common/AppStyle.h"
 #include "app/onboarding/OnboardingScreenParts.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -3,8 +3,8 @@
 #include "app/common/AppStyle.h"
 #include "app/settings/SettingsScreenParts.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/AppDynamicColor.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "app/common/AppStyle.h"
 #include "app/settings/SettingsNibClasses.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 namespace lumetta::app {
 

@@ -2,7 +2,7 @@
 
 #include "app/settings/SwitchControl.h"
 #include "shared/localization/BaseNibView.h"
-#include "shared/settings/LanguageType.h"
+#include "state/settings/LanguageType.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "app/settings/SettingsCells.h"
 #include "app/settings/SettingsScreenParts.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/AppDynamicColor.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "app/common/AppServices.h"
 #include "app/settings/SectionedTableView.h"
-#include "shared/settings/GenericLocalStorageWrapper.h"
+#include "state/settings/GenericLocalStorageWrapper.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "app/settings/SettingsNibClasses.h"
 #include "shared/localization/Localizable.h"
 #include "shared/localization/NibLoader.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 namespace lumetta::app {
 

@@ -4,7 +4,7 @@
 #include "app/setup/SetupSupport.h"
 #include "platform/ui/RichText.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -5,9 +5,9 @@
 #include "app/setup/SetupSupport.h"
 #include "platform/typing/UrlRouter.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
-#include "shared/settings/ApplicationStorageManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/AppDynamicColor.h"
+#include "state/settings/ApplicationStorageManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "platform/ui/RichText.h"
 #include "shared/localization/Localizable.h"
 #include "shared/localization/NibLoader.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 #include <QFont>
 #include <QPainter>

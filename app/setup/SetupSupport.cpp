@@ -3,8 +3,8 @@
 #include "app/common/AppStyle.h"
 #include "platform/ui/Window.h"
 #include "shared/localization/NibLoader.h"
-#include "shared/settings/ApplicationStorageManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/ApplicationStorageManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QPointer>
 #include <QtGlobal>

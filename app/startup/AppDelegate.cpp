@@ -11,10 +11,10 @@
 #include "platform/runtime/Console.h"
 #include "shared/analytics/AttributionStart.h"
 #include "shared/reachability/NetworkManager.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
-#include "shared/remoteconfig/RemoteConfigManager.h"
-#include "shared/settings/SharedSuiteReset.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/settings/SharedSuiteReset.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <cstdio>
 #include <limits>

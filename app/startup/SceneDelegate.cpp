@@ -5,11 +5,11 @@
 #include "platform/runtime/MainQueue.h"
 #include "platform/typing/UrlRouter.h"
 #include "platform/ui/NavigationController.h"
-#include "shared/keychain/KeychainManager.h"
-#include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/services/MainApiService.h"
-#include "shared/settings/ApplicationStorageManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/keychain/KeychainManager.h"
+#include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/settings/ApplicationStorageManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QPointer>
 #include <cstdio>

@@ -5,11 +5,11 @@
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfigDocument.h"
 #include "platform/runtime/Console.h"
-#include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/services/BaseResponseModel.h"
 #include "shared/services/CategoryItemResponseModel.h"
 #include "shared/services/SuggestionItemResponseModel.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 #include "testing/backend/BackendProcess.h"
 

@@ -1,7 +1,7 @@
 #include "keyboard/common/KeyboardButton.h"
 
 #include "keyboard/common/KeyboardStyle.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/remoteconfig/Rgba.h"
+#include "state/remoteconfig/Rgba.h"
 
 #include <QColor>
 #include <QIcon>

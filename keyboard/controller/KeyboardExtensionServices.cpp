@@ -4,8 +4,8 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "shared/analytics/AttributionStart.h"
 #include "shared/reachability/NetworkManager.h"
-#include "shared/remoteconfig/RemoteConfigManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
 

@@ -4,7 +4,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/typing/KeyboardInputViewController.h"
 #include "platform/typing/SystemKeyboardView.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -14,8 +14,8 @@
 #include "platform/typing/SystemKeyboardView.h"
 #include "platform/ui/Animation.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "keyboard/layout/KeyboardLayoutSettings.h"
 
 #include "keyboard/layout/ZylLayoutProvider.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "keyboard/panels/AllowFullAccessView.h"
 
 #include "keyboard/common/ResponderChain.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 namespace lumetta {
 

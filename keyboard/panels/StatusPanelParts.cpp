@@ -2,7 +2,7 @@
 
 #include "keyboard/common/KeyboardNibClasses.h"
 #include "keyboard/common/KeyboardStyle.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <algorithm>
 

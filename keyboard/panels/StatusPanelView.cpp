@@ -2,7 +2,7 @@
 
 #include "keyboard/common/KeyboardStyle.h"
 #include "keyboard/panels/StatusPanelParts.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 namespace lumetta {
 

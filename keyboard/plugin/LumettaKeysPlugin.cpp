@@ -6,7 +6,7 @@
 #include "platform/typing/KeyboardControllerFactory.h"
 #include "platform/ui/QtMainQueue.h"
 #include "shared/localization/Localizable.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "keyboard/icons/QtImageDecoding.h"
 #include "keyboard/suggestions/CellSupport.h"
 #include "platform/ui/ShimmerView.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QLabel>
 #include <QPainter>

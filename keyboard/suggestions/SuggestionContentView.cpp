@@ -6,7 +6,7 @@
 #include "keyboard/suggestions/CellSupport.h"
 #include "keyboard/suggestions/SuggestionResultCell.h"
 #include "platform/runtime/Console.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "shared/services/ServiceEnvironment.h"
 
 #include "PalloApi/Pallo.h"
-#include "shared/keychain/KeychainManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/keychain/KeychainManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
 

@@ -2,8 +2,8 @@
 
 #include "platform/http/ParameterEncoding.h"
 #include "platform/http/Url.h"
-#include "shared/keychain/KeychainManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/keychain/KeychainManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
 

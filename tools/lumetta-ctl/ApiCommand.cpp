@@ -2,10 +2,10 @@
 // table, stored language, keychain user identifier), printing the decoded envelope as JSON.
 #include "platform/runtime/BlockingMainQueue.h"
 #include "platform/runtime/Console.h"
-#include "shared/keychain/KeychainManager.h"
 #include "shared/services/KeyboardApiService.h"
 #include "shared/services/MainApiService.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/keychain/KeychainManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "tools/lumetta-ctl/Command.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/json/Json.h"
 #include "platform/storage/KeyValueSuite.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "tools/lumetta-ctl/Command.h"
 
 #include <algorithm>

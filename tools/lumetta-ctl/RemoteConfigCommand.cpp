@@ -3,8 +3,8 @@
 // between fetches (for operators, e.g. after the backend moved to another port).
 #include "platform/json/Json.h"
 #include "platform/runtime/Console.h"
-#include "shared/remoteconfig/RemoteConfigManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "tools/lumetta-ctl/Command.h"
 
 #include <chrono>

@@ -5,8 +5,8 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Window.h"
-#include "shared/settings/ApplicationStorageManager.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/ApplicationStorageManager.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 #include "testing/VirtualTimeTest.h"
 

@@ -4,7 +4,7 @@
 #include "app/common/tests/AppScreenTest.h"
 #include "app/home/HomeController.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 #include "testing/AccessibleWidgets.h"
 
 #include <QLayout>

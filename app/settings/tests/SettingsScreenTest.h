@@ -3,7 +3,7 @@
 #include "app/common/tests/AppScreenTest.h"
 #include "platform/ui/AlertController.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 #include "testing/AccessibleWidgets.h"
 
 #include <QAbstractButton>

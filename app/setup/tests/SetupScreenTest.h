@@ -3,7 +3,7 @@
 #include "app/common/AppStyle.h"
 #include "app/common/tests/AppScreenTest.h"
 #include "shared/localization/Localizable.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/AppDynamicColor.h"
 
 #include <QPalette>
 #include <QWidget>

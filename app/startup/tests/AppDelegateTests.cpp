@@ -1,8 +1,8 @@
 // The launch sequence and the application delegate's answers, over a temporary device home with a
 // loopback backend.
 #include "app/startup/tests/StartupTest.h"
-#include "shared/remoteconfig/AppDynamicColor.h"
-#include "shared/settings/SharedSuiteReset.h"
+#include "state/remoteconfig/AppDynamicColor.h"
+#include "state/settings/SharedSuiteReset.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // on virtual time over a temporary device home.
 #include "app/startup/tests/StartupTest.h"
 #include "platform/ui/NavigationController.h"
-#include "shared/settings/SharedSuiteReset.h"
+#include "state/settings/SharedSuiteReset.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

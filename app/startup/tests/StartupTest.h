@@ -11,9 +11,9 @@
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/runtime/Console.h"
 #include "platform/secrets/FileSecretStore.h"
-#include "shared/keychain/KeychainManager.h"
-#include "shared/remoteconfig/RemoteConfigManager.h"
 #include "shared/services/MainApiService.h"
+#include "state/keychain/KeychainManager.h"
+#include "state/remoteconfig/RemoteConfigManager.h"
 #include "testing/http/TestServer.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 #include "keyboard/layout/ZylLayoutProvider.h"
 #include "platform/typing/AutocompleteProvider.h"
 #include "platform/typing/SystemKeyboardView.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "testing/VirtualTimeTest.h"
 
 #include <QTemporaryDir>

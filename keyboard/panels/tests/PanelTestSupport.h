@@ -4,7 +4,7 @@
 #include "keyboard/common/ResponderChain.h"
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "platform/typing/UrlRouter.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -6,7 +6,7 @@
 #include "keyboard/suggestions/SuggestionCategoryCell.h"
 #include "keyboard/suggestions/SuggestionResultCell.h"
 #include "platform/ui/ShimmerView.h"
-#include "shared/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // lumetta-ctl run as a real process against a temporary device home.
 #include "platform/config/DeviceHome.h"
 #include "platform/storage/KeyValueSuite.h"
-#include "shared/settings/UserDefaultsUtility.h"
+#include "state/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 #include "tools/lumetta-ctl/tests/CtlProcess.h"
 

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/config/DeploymentSettings.h"
+#include "platform/storage/KeyValueSuite.h"
+#include "state/remoteconfig/RemoteConfigData.h"
+#include "state/settings/GenericLocalStorageWrapper.h"
+#include "state/settings/LanguageType.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumetta {
+
+// The settings both programs share: one typed, defaulted property per key of the app-group suite,
+// each value stored as JSON data. Reads return the stored value or the default; writes store at
+// once. There is no cache and no change notification: a reader sees another program's write when
+// it next reads.
+//
+// Threads: every member may be used from any thread (the main thread and the remote-configuration
+// callbacks both do). Setters are const because the object is a handle on the suites; they return
+// the storage result, which callers may ignore as the phone's settings store would.
+class UserDefaultsUtility {
+public:
+    // The process's instance, built on first use (exactly once, whatever the thread) from
+    // DeploymentSettings::current(): the app group's shared suite, and the standard suite of the
+    // bundle given to setCurrentBundleId() (the companion application's when never called).
+    static const UserDefaultsUtility& userDefaultsManager();
+
+    // Whose standard suite the process's instance opens. The keyboard extension calls this with
+    // DeploymentSettings::keyboardBundleId first thing when it loads; the companion application
+    // need not call it. Returns false, changing nothing, once the instance exists.
+    static bool setCurrentBundleId(std::string bundleId);
+    static std::string currentBundleId();
+
+    UserDefaultsUtility(
+        std::shared_ptr<KeyValueSuite> sharedSuite, std::shared_ptr<KeyValueSuite> standardSuite);
+    UserDefaultsUtility(
+        const std::filesystem::path& sharedSuitePath, const std::filesystem::path& standardSuitePath);
+    // The suites of `settings`' device home for the program `bundleId`.
+    UserDefaultsUtility(const DeploymentSettings& settings, std::string_view bundleId);
+
+    UserDefaultsUtility(const UserDefaultsUtility&) = delete;
+    UserDefaultsUtility& operator=(const UserDefaultsUtility&) = delete;
+
+    // The keys of the shared suite that the properties below read and write. Each holds the JSON
+    // text of its value as data: a native bool, number or string under one of them reads as the
+    // default, so tools refuse to store one there.
+    static std::span<const std::string_view> sharedKeys();
+
+    // The running program's own, unshared suite.
+    const std::shared_ptr<KeyValueSuite> userDefaults;
+    // The app-group suite every property below lives in.
+    const std::shared_ptr<KeyValueSuite> sharedSuite;
+
+    const GenericLocalStorageWrapper<std::vector<LanguageType>> _languageTypes;
+    const GenericLocalStorageWrapper<std::optional<RemoteConfigData>> _remoteConfigData;
+    const GenericLocalStorageWrapper<std::optional<std::string>> _persistedLocaleId;
+    const GenericLocalStorageWrapper<bool> _predictive;
+    const GenericLocalStorageWrapper<bool> _autoCorrection;
+    const GenericLocalStorageWrapper<bool> _tapVoice;
+    const GenericLocalStorageWrapper<bool> _tapHaptic;
+    const GenericLocalStorageWrapper<bool> _onboardingKeyboardSetupReached;
+    const GenericLocalStorageWrapper<bool> _attCompleted;
+
+    // "selectedLanguages", default [english].
+    std::vector<LanguageType> languageTypes() const { return _languageTypes.wrappedValue(); }
+    StorageResult<void> setLanguageTypes(const std::vector<LanguageType>& value) const
+    {
+        return _languageTypes.setWrappedValue(value);
+    }
+
+    // "remoteConfigData", default absent.
+    std::optional<RemoteConfigData> remoteConfigData() const { return _remoteConfigData.wrappedValue(); }
+    StorageResult<void> setRemoteConfigData(const std::optional<RemoteConfigData>& value) const
+    {
+        return _remoteConfigData.setWrappedValue(value);
+    }
+
+    // "persistedLocaleId", default absent.
+    std::optional<std::string> persistedLocaleId() const { return _persistedLocaleId.wrappedValue(); }
+    StorageResult<void> setPersistedLocaleId(const std::optional<std::string>& value) const
+    {
+        return _persistedLocaleId.setWrappedValue(value);
+    }
+
+    // "predictive", default false.
+    bool predictive() const { return _predictive.wrappedValue(); }
+    StorageResult<void> setPredictive(bool value) const { return _predictive.setWrappedValue(value); }
+
+    // "autoCorrection", default false.
+    bool autoCorrection() const { return _autoCorrection.wrappedValue(); }
+    StorageResult<void> setAutoCorrection(bool value) const { return _autoCorrection.setWrappedValue(value); }
+
+    // "tapVoice", default false.
+    bool tapVoice() const { return _tapVoice.wrappedValue(); }
+    StorageResult<void> setTapVoice(bool value) const { return _tapVoice.setWrappedValue(value); }
+
+    // "tapHaptic", default false.
+    bool tapHaptic() const { return _tapHaptic.wrappedValue(); }
+    StorageResult<void> setTapHaptic(bool value) const { return _tapHaptic.setWrappedValue(value); }
+
+    // "OnboardingKeyboardSetupReached", default false.
+    bool onboardingKeyboardSetupReached() const { return _onboardingKeyboardSetupReached.wrappedValue(); }
+    StorageResult<void> setOnboardingKeyboardSetupReached(bool value) const
+    {
+        return _onboardingKeyboardSetupReached.setWrappedValue(value);
+    }
+
+    // "AttCompleted", default false.
+    bool attCompleted() const { return _attCompleted.wrappedValue(); }
+    StorageResult<void> setAttCompleted(bool value) const { return _attCompleted.setWrappedValue(value); }
+};
+
+} // namespace lumetta
