@@ -10,7 +10,7 @@
 // destruction. The assistant, registry and log must outlive the server.
 
 #include "backend/RequestLog.h"
-#include "backend/TlsMaterial.h"
+#include "backend/ServerOptions.h"
 
 #include <expected>
 #include <memory>
@@ -25,21 +25,6 @@ namespace lumetta {
 
 class UserRegistry;
 class WritingAssistant;
-
-struct BackendServerOptions {
-    std::string bindAddress = "127.0.0.1";
-    int httpsPort = 0; // 0: an ephemeral port
-    int httpPort = 0;
-    std::string tokenKey = "access-token";
-    std::string accessToken;
-    // Host in the URLs that the remote configuration hands out.
-    std::string hostName = "127.0.0.1";
-    std::size_t threads = 96; // per listener; each keep-alive connection holds one
-    TlsFiles tls;
-};
-
-inline constexpr std::size_t maximumBodyBytes = 64 * 1024;
-inline constexpr std::size_t maximumTextCharacters = 10'000;
 
 class BackendServer {
 public:

@@ -1,6 +1,6 @@
 #include "backend/routes/ApiRoutes.h"
 
-#include "backend/BackendServer.h"
+#include "backend/ServerOptions.h"
 
 namespace lumetta::routes {
 

@@ -1,4 +1,4 @@
-#include "backend/BackendServer.h"
+#include "backend/ServerOptions.h"
 #include "backend/WireFormat.h"
 #include "backend/routes/ApiRoutes.h"
 #include "backend/routes/Responses.h"

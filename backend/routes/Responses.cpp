@@ -1,6 +1,6 @@
 #include "backend/routes/Responses.h"
 
-#include "backend/BackendServer.h"
+#include "backend/ServerOptions.h"
 #include "backend/WireFormat.h"
 
 #include <httplib.h>

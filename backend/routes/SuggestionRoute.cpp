@@ -1,4 +1,4 @@
-#include "backend/BackendServer.h"
+#include "backend/ServerOptions.h"
 #include "backend/TextTools.h"
 #include "backend/UserRegistry.h"
 #include "backend/WireFormat.h"
