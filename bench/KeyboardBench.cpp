@@ -8,6 +8,7 @@
 #include "platform/typing/SystemKeyboardView.h"
 #include "platform/ui/QtMainQueue.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -174,6 +175,47 @@ void BM_KeyPressToCommit(benchmark::State& state)
     reportLatencies(state, std::move(samples));
 }
 BENCHMARK(BM_KeyPressToCommit)->Arg(0)->Arg(1)->ArgName("autocomplete")->Unit(benchmark::kMicrosecond);
+
+// A key pressed the way automation, a screen reader or the tour presses it: found in the
+// accessibility tree and given its press action, timed until the text is committed.
+void BM_AccessibilityPressToCommit(benchmark::State& state)
+{
+    QTemporaryDir home;
+    KeyboardInputViewController controller(environment(home));
+    controller.feedbackContext() = FeedbackContext { false, false, HapticFeedback::none };
+    controller.autocompleteContext().setAutocorrectEnabled(false);
+    controller.autocompleteContext().setAutocompleteEnabled(false);
+    QLineEdit edit;
+    edit.show();
+    controller.setTextDocumentProxy(std::make_shared<QtTextDocumentProxy>(
+        &edit, std::filesystem::path(home.path().toStdString()) / "system.json"));
+    controller.view()->resize(keyboardSize);
+    controller.present();
+    controller.view()->show();
+    auto& keyboard = *static_cast<SystemKeyboardView*>(controller.keyboardView());
+
+    std::vector<double> samples;
+    int i = 0;
+    for (auto _ : state) {
+        const QString c = typed.mid(i++ % typed.size(), 1);
+        if (edit.text().size() > 200)
+            edit.clear();
+        KeyboardKey* key = keyboard.key(c == " " ? QStringLiteral("space") : c);
+        const QString before = edit.text();
+        const auto start = Clock::now();
+        QAccessible::queryAccessibleInterface(key)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        while (edit.text() == before && Clock::now() - start < std::chrono::seconds(2))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        samples.push_back(milliseconds(Clock::now() - start));
+        if (edit.text() == before) {
+            state.SkipWithError(("press committed nothing: " + before + "|" + c).toStdString().c_str());
+            break;
+        }
+    }
+    reportLatencies(state, std::move(samples));
+}
+BENCHMARK(BM_AccessibilityPressToCommit)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
 } // namespace lumetta
