@@ -137,13 +137,19 @@ void BM_BaselineLineEditInsert(benchmark::State& state)
 }
 BENCHMARK(BM_BaselineLineEditInsert)->Unit(benchmark::kMicrosecond);
 
-void BM_KeyPressToCommit(benchmark::State& state)
+// How a key is pressed: a mouse click as a finger taps it, or its accessible press action as
+// automation, a screen reader, the tour and the tests press it.
+enum class Press { click, accessibility };
+
+// A key press timed until the text is committed (a press that lands later, on a timer, is waited
+// for, up to two seconds).
+void pressesToCommit(benchmark::State& state, Press press, bool autocomplete)
 {
     QTemporaryDir home;
     KeyboardInputViewController controller(environment(home));
     controller.feedbackContext() = FeedbackContext { false, false, HapticFeedback::none };
-    controller.autocompleteContext().setAutocorrectEnabled(state.range(0) != 0);
-    controller.autocompleteContext().setAutocompleteEnabled(state.range(0) != 0);
+    controller.autocompleteContext().setAutocorrectEnabled(autocomplete);
+    controller.autocompleteContext().setAutocompleteEnabled(autocomplete);
     QLineEdit edit;
     edit.show();
     controller.setTextDocumentProxy(std::make_shared<QtTextDocumentProxy>(
@@ -165,7 +171,14 @@ void BM_KeyPressToCommit(benchmark::State& state)
         KeyboardKey* key = keyboard.key(c == " " ? QStringLiteral("space") : c);
         const QString before = edit.text();
         const auto start = Clock::now();
-        QTest::mouseClick(key, Qt::LeftButton);
+        if (press == Press::click) {
+            QTest::mouseClick(key, Qt::LeftButton);
+        } else {
+            QAccessible::queryAccessibleInterface(key)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            while (edit.text() == before && Clock::now() - start < std::chrono::seconds(2))
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        }
         samples.push_back(milliseconds(Clock::now() - start));
         if (edit.text() == before) {
             state.SkipWithError(("key press committed nothing: " + before + "|" + c).toStdString().c_str());
@@ -174,46 +187,16 @@ void BM_KeyPressToCommit(benchmark::State& state)
     }
     reportLatencies(state, std::move(samples));
 }
+
+void BM_KeyPressToCommit(benchmark::State& state)
+{
+    pressesToCommit(state, Press::click, state.range(0) != 0);
+}
 BENCHMARK(BM_KeyPressToCommit)->Arg(0)->Arg(1)->ArgName("autocomplete")->Unit(benchmark::kMicrosecond);
 
-// A key pressed the way automation, a screen reader or the tour presses it: found in the
-// accessibility tree and given its press action, timed until the text is committed.
 void BM_AccessibilityPressToCommit(benchmark::State& state)
 {
-    QTemporaryDir home;
-    KeyboardInputViewController controller(environment(home));
-    controller.feedbackContext() = FeedbackContext { false, false, HapticFeedback::none };
-    controller.autocompleteContext().setAutocorrectEnabled(false);
-    controller.autocompleteContext().setAutocompleteEnabled(false);
-    QLineEdit edit;
-    edit.show();
-    controller.setTextDocumentProxy(std::make_shared<QtTextDocumentProxy>(
-        &edit, std::filesystem::path(home.path().toStdString()) / "system.json"));
-    controller.view()->resize(keyboardSize);
-    controller.present();
-    controller.view()->show();
-    auto& keyboard = *static_cast<SystemKeyboardView*>(controller.keyboardView());
-
-    std::vector<double> samples;
-    int i = 0;
-    for (auto _ : state) {
-        const QString c = typed.mid(i++ % typed.size(), 1);
-        if (edit.text().size() > 200)
-            edit.clear();
-        KeyboardKey* key = keyboard.key(c == " " ? QStringLiteral("space") : c);
-        const QString before = edit.text();
-        const auto start = Clock::now();
-        QAccessible::queryAccessibleInterface(key)->actionInterface()->doAction(
-            QAccessibleActionInterface::pressAction());
-        while (edit.text() == before && Clock::now() - start < std::chrono::seconds(2))
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-        samples.push_back(milliseconds(Clock::now() - start));
-        if (edit.text() == before) {
-            state.SkipWithError(("press committed nothing: " + before + "|" + c).toStdString().c_str());
-            break;
-        }
-    }
-    reportLatencies(state, std::move(samples));
+    pressesToCommit(state, Press::accessibility, false);
 }
 BENCHMARK(BM_AccessibilityPressToCommit)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
