@@ -1,12 +1,12 @@
 // lumetta-backend: the reference backend and remote-configuration service.
-#include "backend/BackendOptions.h"
-#include "backend/BackendServer.h"
-#include "backend/LinkParser.h"
-#include "backend/LlmClient.h"
-#include "backend/SpellChecker.h"
-#include "backend/TlsMaterial.h"
-#include "backend/UserRegistry.h"
-#include "backend/WritingAssistant.h"
+#include "backend/server/BackendOptions.h"
+#include "backend/server/BackendServer.h"
+#include "backend/server/TlsMaterial.h"
+#include "backend/server/UserRegistry.h"
+#include "backend/writing/WritingAssistant.h"
+#include "backend/writing/grammar/LinkParser.h"
+#include "backend/writing/model/LlmClient.h"
+#include "backend/writing/spelling/SpellChecker.h"
 #include "platform/config/DeploymentSettings.h"
 
 #include <csignal>

@@ -15,13 +15,13 @@
 //
 //   build/bin/bench_writing_quality [SET.tsv ...] [--show-misses] [--peers]
 
-#include "backend/EnglishGrammar.h"
-#include "backend/LinkParser.h"
-#include "backend/RewriteCheck.h"
-#include "backend/SpellChecker.h"
-#include "backend/TextTools.h"
-#include "backend/WritingAssistant.h"
-#include "backend/WritingRules.h"
+#include "backend/writing/WritingAssistant.h"
+#include "backend/writing/WritingRules.h"
+#include "backend/writing/grammar/EnglishGrammar.h"
+#include "backend/writing/grammar/LinkParser.h"
+#include "backend/writing/rewrites/RewriteCheck.h"
+#include "backend/writing/spelling/SpellChecker.h"
+#include "backend/writing/text/TextTools.h"
 
 #include <algorithm>
 #include <chrono>

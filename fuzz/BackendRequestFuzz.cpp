@@ -1,10 +1,10 @@
 // Request bodies and texts through the backend's decoders and writing rules: never a crash,
 // never an exception, tokens always join back to the text, and every match lies inside its
 // suggestion.
-#include "backend/TextTools.h"
-#include "backend/WireFormat.h"
-#include "backend/WritingFeature.h"
-#include "backend/WritingRules.h"
+#include "backend/server/WireFormat.h"
+#include "backend/writing/WritingFeature.h"
+#include "backend/writing/WritingRules.h"
+#include "backend/writing/text/TextTools.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // lumetta-backend as a process, spoken to by a real HTTP(S) client on loopback.
-#include "backend/UserRegistry.h"
+#include "backend/server/UserRegistry.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/json/Json.h"
 #include "testing/TemporaryHome.h"

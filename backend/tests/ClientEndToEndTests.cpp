@@ -1,6 +1,6 @@
 // lumetta-backend as a process, read by the clients' own code: every answer decodes with the client
 // records, and the remote configuration travels over HTTPS into a real settings store.
-#include "backend/WireFormat.h"
+#include "backend/server/WireFormat.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/remoteconfig/RemoteConfigDocument.h"

@@ -1,8 +1,8 @@
-#include "backend/EnglishGrammar.h"
-#include "backend/LinkParser.h"
-#include "backend/WritingAssistant.h"
-#include "backend/WritingRules.h"
 #include "backend/tests/WritingFixtures.h"
+#include "backend/writing/WritingAssistant.h"
+#include "backend/writing/WritingRules.h"
+#include "backend/writing/grammar/EnglishGrammar.h"
+#include "backend/writing/grammar/LinkParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What a language model returns is checked before it is offered: against a scripted
 // OpenAI-compatible server on loopback.
-#include "backend/LlmClient.h"
-#include "backend/ModelAnswerCheck.h"
-#include "backend/SpellChecker.h"
-#include "backend/WritingAssistant.h"
+#include "backend/writing/WritingAssistant.h"
+#include "backend/writing/model/LlmClient.h"
+#include "backend/writing/rewrites/ModelAnswerCheck.h"
+#include "backend/writing/spelling/SpellChecker.h"
 #include "platform/json/Json.h"
 #include "testing/http/TestServer.h"
 

@@ -1,4 +1,4 @@
-#include "backend/TextTools.h"
+#include "backend/writing/text/TextTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "backend/TlsMaterial.h"
+#include "backend/server/TlsMaterial.h"
 #include "testing/TemporaryHome.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "backend/UserRegistry.h"
+#include "backend/server/UserRegistry.h"
 #include "testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>

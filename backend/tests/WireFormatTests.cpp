@@ -1,4 +1,4 @@
-#include "backend/WireFormat.h"
+#include "backend/server/WireFormat.h"
 #include "platform/remoteconfig/RemoteConfigDocument.h"
 #include "shared/services/SuggestionItemResponseModel.h"
 

@@ -1,8 +1,8 @@
-#include "backend/AgreementRules.h"
-#include "backend/LlmClient.h"
-#include "backend/WritingAssistant.h"
-#include "backend/WritingRules.h"
 #include "backend/tests/WritingFixtures.h"
+#include "backend/writing/WritingAssistant.h"
+#include "backend/writing/WritingRules.h"
+#include "backend/writing/grammar/AgreementRules.h"
+#include "backend/writing/model/LlmClient.h"
 
 #include <gtest/gtest.h>
 #include <tuple>

@@ -3,8 +3,8 @@
 // What the writing-feature tests share: the installed dictionaries and the English parser, each
 // loaded once for the whole binary as the server does, and a parse budget no request reaches.
 
-#include "backend/LinkParser.h"
-#include "backend/SpellChecker.h"
+#include "backend/writing/grammar/LinkParser.h"
+#include "backend/writing/spelling/SpellChecker.h"
 
 #include <chrono>
 #include <memory>

@@ -1,10 +1,10 @@
 // Writing precision: right text comes back untouched by every feature, the kinds of slip people
 // really make come back corrected, and rewrites keep what the text means.
 
-#include "backend/ProtectedWords.h"
-#include "backend/RewriteCheck.h"
-#include "backend/WritingAssistant.h"
 #include "backend/tests/WritingFixtures.h"
+#include "backend/writing/WritingAssistant.h"
+#include "backend/writing/rewrites/RewriteCheck.h"
+#include "backend/writing/text/ProtectedWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,319 @@
+#include "backend/writing/spelling/SpellChecker.h"
+
+#include "backend/writing/languages/EnglishWords.h"
+#include "backend/writing/text/TextTools.h"
+
+#include <algorithm>
+#include <array>
+#include <hunspell/hunspell.hxx>
+
+namespace lumetta {
+namespace {
+constexpr std::size_t cacheLimit = 4096;
+constexpr std::size_t maximumSuggestions = 5;
+constexpr std::size_t maximumWordBytes = 100;
+// Hunspell's own order still says something; later candidates pay a little (more where no
+// frequency list ranks them).
+constexpr double hunspellRankCost = 0.1;
+constexpr double hunspellRankCostAlone = 0.25;
+// A capital the typist did not type, on a word the frequency list does not know.
+constexpr double unaskedCapitalCost = 0.5;
+// A candidate this far down the ranking (lower is better) is no likely fix: ask hunspell too.
+// Ranked scores are typing cost less a small bonus for frequency: above this, even the best
+// candidate from the word list is no clear slip, and hunspell's are asked for too.
+constexpr double weakScore = 1.0;
+constexpr double weakRankScore = 0.0; // the same for the other languages' rank lists
+// A typed word this far from its best candidate is more likely a term the dictionary lacks than
+// a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
+constexpr double farCorrectionCost = 1.65;
+constexpr double nearCorrectionCost = 0.8;
+// Occurrences in the English list's 51 million words below which a candidate is too rare to
+// guess: one slip away ("keybaord" → "keyboard", 92), and further.
+constexpr std::uint32_t rareNearCount = 50;
+constexpr std::uint32_t rareCount = 200;
+
+// Prefixes that make words the dictionary may lack ("precompiled", "subexpression").
+constexpr std::array<std::string_view, 22> englishPrefixes { "pre", "re", "sub", "un", "non", "multi",
+    "inter", "over", "under", "co", "de", "post", "super", "auto", "micro", "semi", "anti", "self", "meta",
+    "hyper", "mis", "out" };
+// Short words that people run together with the next by mistake ("eachother", "alot",
+// "infront"): a run-together with one of them is a slip, not a compound.
+constexpr std::array<std::string_view, 39> closedWords { "you", "i", "me", "it", "we", "a", "an", "the", "in",
+    "on", "at", "of", "to", "by", "for", "with", "each", "every", "any", "some", "no", "all", "other", "one",
+    "there", "what", "where", "how", "when", "who", "never", "ever", "more", "most", "less", "as", "so",
+    "too", "not" };
+
+// Whether the consonants before the first vowel can open an English word: "stdout", "zpipe" and
+// "nmake" are terms or code, not slips of a word (a swapped "hte" is near enough to count as one).
+bool englishOnset(std::string_view word)
+{
+    const auto vowel = word.find_first_of("aeiouy");
+    const std::string_view onset = word.substr(0, vowel == std::string_view::npos ? word.size() : vowel);
+    if (onset.size() <= 1)
+        return true;
+    static constexpr std::array<std::string_view, 46> onsets { "bl", "br", "ch", "cl", "cr", "dr", "dw", "fl",
+        "fr", "gh", "gl", "gn", "gr", "kl", "kn", "kr", "ph", "pl", "pr", "ps", "qu", "sc", "sh", "sk", "sl",
+        "sm", "sn", "sp", "st", "sv", "sw", "th", "tr", "tw", "wh", "wr", "chr", "phr", "sch", "scr", "shr",
+        "spl", "spr", "squ", "str", "thr" };
+    return std::ranges::find(onsets, onset) != onsets.end();
+}
+
+// Whether the consonants after the last vowel can close an English word (a plural's "s" aside):
+// "glibc" and "iconv" cannot.
+bool englishCoda(std::string_view word)
+{
+    if (word.ends_with('s') && word.size() > 2)
+        word.remove_suffix(1);
+    const auto vowel = word.find_last_of("aeiouy");
+    const std::string_view coda = vowel == std::string_view::npos ? word : word.substr(vowel + 1);
+    if (coda.size() <= 1)
+        return true;
+    static constexpr std::array<std::string_view, 62> codas { "ck", "ct", "ft", "ld", "lf", "lk", "lm", "ln",
+        "lp", "lt", "mb", "mn", "mp", "nd", "ng", "nk", "nt", "pt", "rb", "rc", "rd", "rf", "rg", "rk", "rl",
+        "rm", "rn", "rp", "rt", "sk", "sp", "st", "th", "sh", "ch", "gh", "wn", "wl", "wd", "wk", "xt", "ll",
+        "ss", "ff", "zz", "tt", "ph", "nch", "nst", "rst", "rth", "tch", "ght", "rld", "nth", "ngth", "lth",
+        "mpt", "nct", "rch", "lch", "dth" };
+    return std::ranges::find(codas, coda) != codas.end();
+}
+
+bool isSplitOf(const std::string& candidate, const std::string& word)
+{
+    std::string joined = candidate;
+    std::erase_if(joined, [](char c) { return c == ' ' || c == '-'; });
+    return text::lowercase(joined) == text::lowercase(word);
+}
+// The French dictionary writes "’"; a typist who typed "'" gets "'" back.
+std::string plainApostrophes(const std::string& typed, std::string candidate)
+{
+    if (typed.find("\u2019") != std::string::npos)
+        return candidate;
+    for (std::size_t at; (at = candidate.find("\u2019")) != std::string::npos;)
+        candidate.replace(at, 3, "'");
+    return candidate;
+}
+} // namespace
+
+std::filesystem::path SpellChecker::defaultWordData()
+{
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return program.parent_path().parent_path() / "share" / "lumetta" / "backend";
+}
+
+SpellChecker::SpellChecker(std::filesystem::path dictionaryFolder, std::filesystem::path wordData)
+    : folder_(std::move(dictionaryFolder))
+    , wordData_(std::move(wordData))
+{
+}
+
+SpellChecker::~SpellChecker() = default;
+
+SpellChecker::Dictionary& SpellChecker::dictionary(WritingLanguage language)
+{
+    Dictionary& entry = dictionaries_[static_cast<std::size_t>(language)];
+    std::call_once(entry.loaded, [&] {
+        const std::string name(dictionaryName(language));
+        const auto aff = folder_ / (name + ".aff");
+        const auto dic = folder_ / (name + ".dic");
+        std::error_code error;
+        if (!std::filesystem::exists(aff, error) || !std::filesystem::exists(dic, error))
+            return;
+        entry.hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+        if (const std::string variant(alsoRightDictionaryName(language)); !variant.empty()) {
+            const auto variantAff = folder_ / (variant + ".aff");
+            const auto variantDic = folder_ / (variant + ".dic");
+            if (std::filesystem::exists(variantAff, error) && std::filesystem::exists(variantDic, error))
+                entry.alsoRight = std::make_unique<Hunspell>(variantAff.c_str(), variantDic.c_str());
+        }
+        const auto list = wordData_ / (std::string(languageCode(language)) + "-frequencies.txt");
+        entry.lexicon = FrequencyLexicon::load(
+            list, language, [&](const std::string& word) { return entry.hunspell->spell(word); });
+    });
+    return entry;
+}
+
+void SpellChecker::preload()
+{
+    for (const WritingLanguage language : allWritingLanguages)
+        (void)dictionary(language);
+}
+
+// Under the entry's lock.
+bool SpellChecker::spellsRight(Dictionary& entry, const std::string& word)
+{
+    return entry.hunspell->spell(word) || (entry.alsoRight && entry.alsoRight->spell(word));
+}
+
+bool SpellChecker::isAvailable(WritingLanguage language)
+{
+    return dictionary(language).hunspell != nullptr;
+}
+
+bool SpellChecker::isCorrect(WritingLanguage language, std::string_view word)
+{
+    Dictionary& entry = dictionary(language);
+    if (!entry.hunspell)
+        return true;
+    std::lock_guard guard(entry.lock);
+    return spellsRight(entry, std::string(word));
+}
+
+std::uint32_t SpellChecker::frequency(WritingLanguage language, std::string_view word)
+{
+    return dictionary(language).lexicon.count(word);
+}
+
+std::vector<RankedWord> SpellChecker::rankedCandidates(
+    Dictionary& entry, WritingLanguage language, const std::string& word)
+{
+    const FrequencyLexicon& lexicon = entry.lexicon;
+    std::vector<RankedWord> ranked;
+    if (language == WritingLanguage::english) {
+        if (const auto contraction = english::contractionWithoutApostrophe(text::lowercase(word));
+            !contraction.empty())
+            ranked.push_back({ std::string(contraction), -100.0 });
+        if (const auto split = english::runTogetherFix(text::lowercase(word)); !split.empty())
+            ranked.push_back({ std::string(split), -100.0 });
+    }
+    if (!lexicon.empty()) {
+        auto near = lexicon.nearest(word, maximumSuggestions * 2);
+        ranked.insert(ranked.end(), near.begin(), near.end());
+        if (const auto split = lexicon.commonSplit(text::lowercase(word)); !split.empty())
+            ranked.push_back({ split, lexicon.score(word, split) });
+    }
+    const auto best = std::ranges::min_element(ranked, {}, &RankedWord::score);
+    const double weak = language == WritingLanguage::english ? weakScore : weakRankScore;
+    if (best == ranked.end() || best->score > weak) {
+        std::vector<std::string> found;
+        {
+            std::lock_guard guard(entry.lock);
+            found = entry.hunspell->suggest(word);
+        }
+        for (std::size_t rank = 0; rank < found.size(); ++rank) {
+            const std::string& candidate = found[rank];
+            const bool split = candidate.find_first_of(" -") != std::string::npos
+                && word.find_first_of(" -") == std::string::npos;
+            // A split is only a fix when its pieces spell the word, and (with a frequency
+            // list) when both pieces are common words.
+            if (split
+                && (!isSplitOf(candidate, word)
+                    || (!lexicon.empty()
+                        && lexicon.commonSplit(text::lowercase(word)) != text::lowercase(candidate))))
+                continue;
+            const auto position = static_cast<double>(rank);
+            double score = lexicon.empty()
+                ? typingCost(word, candidate, language) + hunspellRankCostAlone * position
+                : lexicon.score(word, candidate) + hunspellRankCost * position;
+            if (!text::startsUpper(word) && text::startsUpper(candidate) && lexicon.count(candidate) == 0)
+                score += unaskedCapitalCost;
+            ranked.push_back({ plainApostrophes(word, candidate), score });
+        }
+    }
+    std::ranges::stable_sort(ranked, {}, &RankedWord::score);
+    std::vector<RankedWord> distinct;
+    for (auto& candidate : ranked) {
+        if (std::ranges::none_of(
+                distinct, [&](const RankedWord& kept) { return kept.word == candidate.word; }))
+            distinct.push_back(std::move(candidate));
+        if (distinct.size() == maximumSuggestions)
+            break;
+    }
+    return distinct;
+}
+
+bool SpellChecker::looksLikeCompound(WritingLanguage language, const std::string& word)
+{
+    if (language != WritingLanguage::english)
+        return false;
+    for (std::size_t at = 2; at + 4 <= word.size(); ++at) {
+        const std::string left = word.substr(0, at), right = word.substr(at);
+        if (std::ranges::find(closedWords, left) != closedWords.end()
+            || std::ranges::find(closedWords, right) != closedWords.end())
+            continue;
+        const bool prefix = std::ranges::find(englishPrefixes, left) != englishPrefixes.end();
+        if ((prefix || (left.size() >= 4 && isCorrect(language, left))) && isCorrect(language, right))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std::string_view word)
+{
+    auto found = suggestions(language, word);
+    if (found.empty())
+        return found;
+    const std::string lower = text::lowercase(word);
+    std::string best = text::lowercase(found.front());
+    std::erase_if(best, [](char c) { return c == ' ' || c == '-' || c == '\''; });
+    std::string typed = lower;
+    std::erase_if(typed, [](char c) { return c == '-' || c == '\''; });
+    const double cost = typingCost(typed, best, language);
+    // Two letters are more often an abbreviation ("per se", "cf") than a slip; a contraction
+    // typed without its apostrophe aside.
+    if (typed.size() < 3 && found.front().find('\'') == std::string::npos)
+        return {};
+    // Two words run together are a compound when neither is a short function word: "fastcall"
+    // is a term, "eachother" and "alot" are slips.
+    if (const auto space = found.front().find(' '); space != std::string::npos) {
+        const std::string left = text::lowercase(found.front().substr(0, space));
+        const std::string right = text::lowercase(found.front().substr(space + 1));
+        if (std::ranges::find(closedWords, left) == closedWords.end()
+            && std::ranges::find(closedWords, right) == closedWords.end())
+            return {};
+    }
+    const bool noVowel = std::ranges::none_of(lower,
+        [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
+    if (noVowel)
+        return {};
+    // A rare word is a worse guess than leaving a term alone ("params" is no slip for "paras",
+    // nor "cif" for "cig"): people mostly mistype the words they use.
+    const auto& lexicon = dictionary(language).lexicon;
+    const std::uint32_t enough = cost <= nearCorrectionCost ? rareNearCount : rareCount;
+    const bool rare = !lexicon.empty() && language == WritingLanguage::english
+        && found.front().find_first_of(" '") == std::string::npos && lexicon.count(found.front()) < enough;
+    if (rare)
+        return {};
+    // One likely slip (a doubled or left-out letter, a swap, a neighbouring key) is a typo
+    // whatever the word looks like.
+    if (cost <= nearCorrectionCost)
+        return found;
+    // A capitalised candidate for a word typed lower-case is a name the user did not ask for
+    // ("params" → "Paris").
+    const bool unaskedName = !text::startsUpper(word) && text::startsUpper(found.front()) && cost > 1.0;
+    const bool strangeOnset
+        = language == WritingLanguage::english && (!englishOnset(lower) || !englishCoda(lower));
+    if (unaskedName || strangeOnset || cost > farCorrectionCost || looksLikeCompound(language, lower))
+        return {};
+    return found;
+}
+
+std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std::string_view word)
+{
+    Dictionary& entry = dictionary(language);
+    // Longer runs of letters are no words, and would make every candidate search slow.
+    if (!entry.hunspell || word.size() > maximumWordBytes)
+        return {};
+    const std::string key(word);
+    {
+        std::lock_guard guard(entry.lock);
+        if (auto hit = entry.cache.find(key); hit != entry.cache.end())
+            return hit->second;
+        if (spellsRight(entry, key))
+            return {};
+    }
+    std::vector<std::string> found;
+    for (auto& candidate : rankedCandidates(entry, language, key))
+        found.push_back(std::move(candidate.word));
+    std::lock_guard guard(entry.lock);
+    if (entry.cache.size() >= cacheLimit) {
+        entry.cache.erase(entry.order.front());
+        entry.order.pop_front();
+    }
+    if (entry.cache.emplace(key, found).second)
+        entry.order.push_back(key);
+    return found;
+}
+
+} // namespace lumetta

@@ -1,0 +1,86 @@
+#pragma once
+
+// Token helpers shared by the rule files (grammar/Grammar.cpp, spelling/Spelling.cpp,
+// rewrites/Rewrites.cpp). Pure functions; safe from any thread.
+
+#include "backend/writing/text/TextTools.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumetta::rules::detail {
+
+using text::Token;
+using Kind = text::Token::Kind;
+
+// A word as the tables spell it: lower-case, with the typographic apostrophe made plain.
+inline std::string normalized(std::string_view word)
+{
+    std::string out = text::lowercase(word);
+    for (std::size_t at; (at = out.find("\u2019")) != std::string::npos;)
+        out.replace(at, 3, "'");
+    return out;
+}
+
+inline bool isSpaceToken(const Token& token)
+{
+    return token.kind == Kind::space;
+}
+inline bool isLineBreak(const Token& token)
+{
+    return token.kind == Kind::space && token.text.find('\n') != std::string::npos;
+}
+inline bool isInlineSpace(const Token& token)
+{
+    return isSpaceToken(token) && !isLineBreak(token);
+}
+inline bool isMark(const Token& token, std::string_view mark)
+{
+    return token.kind == Kind::mark && token.text == mark;
+}
+inline bool isTerminator(const Token& token)
+{
+    return isMark(token, ".") || isMark(token, "!") || isMark(token, "?") || isMark(token, "\u2026");
+}
+inline bool startsWithDigit(std::string_view word)
+{
+    return !word.empty() && word[0] >= '0' && word[0] <= '9';
+}
+inline bool hasDigit(std::string_view word)
+{
+    return std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; });
+}
+inline bool hasLetter(std::string_view word)
+{
+    for (std::size_t i = 0; i < word.size();)
+        if (text::isLetter(text::nextCodePoint(word, i)))
+            return true;
+    return false;
+}
+
+template <class Range> inline bool contains(const Range& range, std::string_view value)
+{
+    return std::ranges::find(range, value) != std::ranges::end(range);
+}
+
+inline std::vector<std::string> split(std::string_view phrase)
+{
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= phrase.size()) {
+        const auto end = std::min(phrase.find(' ', start), phrase.size());
+        if (end > start)
+            words.emplace_back(phrase.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+inline std::string trimmed(std::string_view value)
+{
+    return text::tidySpaces(value);
+}
+
+} // namespace lumetta::rules::detail
