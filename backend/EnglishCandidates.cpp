@@ -70,6 +70,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> agreemen
     { "is", "am" },
 } };
 
+// The words after which "write" typed for "right" is a slip.
+constexpr std::array<std::string_view, 11> rightSlots { "is", "are", "was", "were", "be", "am", "all", "turn",
+    "that's", "it's", "you're" };
 constexpr std::array<std::string_view, 9> modals { "can", "could", "will", "would", "shall", "should", "may",
     "might", "must" };
 
@@ -174,13 +177,15 @@ std::vector<std::string> sForms(const std::string& word, SpellChecker& speller)
 }
 
 // The other forms of a verb: base, past, participle, and the base's -s form.
-std::vector<std::string> verbForms(const std::string& word, SpellChecker& speller)
+// A base form becomes a participle only after "have" ("has write" → "has written"): elsewhere the
+// base form is more likely a noun of its own ("a file write").
+std::vector<std::string> verbForms(const std::string& word, SpellChecker& speller, bool afterHave)
 {
     std::vector<std::string> out;
     for (const auto& verb : irregularVerbs) {
         if (word == verb.base || word == verb.past || word == verb.participle) {
             for (const auto form : { verb.base, verb.past, verb.participle })
-                if (form != word)
+                if (form != word && (afterHave || word != verb.base || form != verb.participle))
                     out.emplace_back(form);
         }
     }
@@ -193,8 +198,14 @@ std::vector<std::string> verbForms(const std::string& word, SpellChecker& spelle
 
 std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit)
 {
+    // "I" keeps its capital wherever it goes.
+    const auto replace = [&](std::size_t at, const std::string& to) {
+        tokens[at].text = to == "I" ? to : text::withCaseOf(tokens[at].text, to);
+    };
+    if (edit.also)
+        replace(edit.also->first, edit.also->second);
     if (!edit.replacement.empty()) {
-        tokens[edit.token].text = text::withCaseOf(tokens[edit.token].text, edit.replacement);
+        replace(edit.token, edit.replacement);
         return tokens;
     }
     std::size_t from = edit.token;
@@ -378,6 +389,10 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             // "could of" is "could have"; "of" anywhere else is right.
             if (word == "of" && !contains(modals, previous))
                 continue;
+            // "write" is a noun or a verb in its own right ("a file write", "write access");
+            // "right" is meant where an adjective or adverb goes ("you are write", "all write").
+            if (word == "write" && !contains(rightSlots, previous))
+                continue;
             add(token, std::string(other));
         }
         // Known right constructions: the subjunctive "were", a collective noun's plural verb.
@@ -411,7 +426,11 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             && !contains(determiners, previous) && !contains(determiners, word)
             && !contains(functionWords, word) && !contains(personalPronouns, word)
             && !contains(flatAdverbs, word) && !afterCollective) {
-            for (auto& form : verbForms(word, speller))
+            const bool haveBefore = afterHave
+                || (k >= 2
+                    && contains(std::array<std::string_view, 3> { "have", "has", "had" },
+                        lower(tokens[words[k - 2]].text)));
+            for (auto& form : verbForms(word, speller, haveBefore))
                 add(token, std::move(form), Edit::Kind::verbForm);
         }
         // The spell checker's other candidates only where the parser finds a gap: its costs do

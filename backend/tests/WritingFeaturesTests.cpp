@@ -333,6 +333,18 @@ TEST(AgreementRules, GiveThePronounItsOwnForm)
         { portuguese, "Amanhã não, eles tem aulas", "Amanhã não, eles têm aulas" },
         { portuguese, "Eu é professor, mas você são médico", "Eu sou professor, mas você é médico" },
         { portuguese, "Acho que eu pode ir", "Acho que eu posso ir" },
+        // An infinitive where a main clause wants its finite verb; "ihr" with a form of "du";
+        // "elle", "elles", and the commonest regular verbs.
+        { deutsch, "Er wohnen in Köln", "Er wohnt in Köln" },
+        { deutsch, "Aber wir arbeitet morgen", "Aber wir arbeiten morgen" },
+        { deutsch, "Ihr hast recht", "Ihr habt recht" },
+        { franch, "Elles a fini", "Elles ont fini" },
+        { franch, "Elle sont là et ils parle trop", "Elle est là et ils parlent trop" },
+        { franch, "Nous suis prêts", "Nous sommes prêts" },
+        { spanish, "Nosotros trabaja mucho", "Nosotros trabajamos mucho" },
+        { spanish, "Ellos habla inglés", "Ellos hablan inglés" },
+        { portuguese, "Nós fala português", "Nós falamos português" },
+        { portuguese, "Eles trabalha aqui", "Eles trabalham aqui" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(rules::fixAgreement(c.input, c.language), c.expected) << c.input;
@@ -354,6 +366,12 @@ TEST(AgreementRules, LeaveEveryRightReadingAlone)
         { deutsch, "Er sagt, er habe keine Zeit" },
         { deutsch, "Ich könnt dir helfen" },
         { deutsch, "Weil er sein Auto verkauft" },
+        { deutsch, "Ich weiß nicht, ob wir kommen können" },
+        { deutsch, "Ihr sind wir dankbar" },
+        { deutsch, "Er sein Auto" },
+        { franch, "Que nous dis-tu" },
+        { franch, "Ça vous a plu" },
+        { franch, "C'est pour elle" },
         { franch, "il nous a dit" },
         { franch, "je vous ai vu" },
         { franch, "Tu suis le cours" },

@@ -52,6 +52,11 @@ TEST(WritingPrecision, RightTextComesBackUnchanged)
         "Thanks for your help with the move.",
         "The stylesheet is precompiled at startup.",
         "There is one element per field of the record.",
+        // Terms of computing prose one slip from a common word, and "write" as a noun.
+        "There is one element per field of the struct.",
+        "The pipe reads from stdin and writes to stdout.",
+        "The array is allocated with calloc and freed later.",
+        "Allow file write only within the subtree.",
     };
     for (const char* text : right) {
         for (const auto feature : { WritingFeature::spelling, WritingFeature::grammar }) {
