@@ -69,9 +69,10 @@ constexpr std::array objectToSubject { Pair { "him", "he" }, Pair { "her", "she"
 constexpr std::array<std::string_view, 22> subordinators { "if", "when", "because", "although", "though",
     "while", "since", "after", "before", "as", "unless", "until", "once", "whether", "where", "whenever",
     "wherever", "whereas", "even", "so", "than", "that" };
-constexpr std::array<std::string_view, 22> finiteVerbs { "is", "are", "was", "were", "am", "has", "have",
+constexpr std::array<std::string_view, 35> finiteVerbs { "is", "are", "was", "were", "am", "has", "have",
     "had", "do", "does", "did", "will", "would", "can", "could", "should", "must", "may", "might", "shall",
-    "isn't", "wasn't" };
+    "isn't", "wasn't", "aren't", "weren't", "don't", "doesn't", "didn't", "can't", "won't", "couldn't",
+    "wouldn't", "shouldn't", "haven't", "hasn't", "hadn't" };
 
 constexpr std::array<std::string_view, 10> afterPrepositionPossessive { "for", "of", "with", "about", "to",
     "from", "in", "on", "at", "by" };

@@ -1,6 +1,7 @@
 #include "backend/WritingRules.h"
 
 #include "backend/AgreementRules.h"
+#include "backend/ArticleGender.h"
 #include "backend/EnglishGrammar.h"
 #include "backend/ProtectedWords.h"
 #include "backend/RuleTokens.h"
@@ -316,7 +317,7 @@ std::vector<std::string> grammarAlternatives(std::string_view input, WritingLang
         }
         return distinctAlternatives(input, std::move(candidates));
     }
-    const std::string agreed = fixAgreement(full, language);
+    const std::string agreed = fixArticleGender(fixAgreement(full, language), language);
     if (agreed != full)
         return distinctAlternatives(input, { agreed, full });
     return distinctAlternatives(input,
@@ -329,7 +330,7 @@ std::string correctedForRewriting(std::string_view input, WritingLanguage langua
 {
     const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
     if (language != WritingLanguage::english)
-        return fixAgreement(open, language);
+        return fixArticleGender(fixAgreement(open, language), language);
     auto corrected = english::grammarAlternatives(open, parser, speller, parseBudget);
     return corrected.empty() ? open : corrected.front();
 }

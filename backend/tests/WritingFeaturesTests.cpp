@@ -1,4 +1,5 @@
 #include "backend/AgreementRules.h"
+#include "backend/ArticleGender.h"
 #include "backend/LlmClient.h"
 #include "backend/WritingAssistant.h"
 #include "backend/WritingRules.h"
@@ -502,6 +503,50 @@ TEST(SpellChecker, MissingDictionariesMakeEveryWordCorrect)
     EXPECT_TRUE(none.suggestions(english, "teh").empty());
     EXPECT_TRUE(speller().isAvailable(english));
     EXPECT_FALSE(speller().isCorrect(english, "teh"));
+}
+
+// An article whose noun's ending tells the other gender takes that gender's form; nothing else
+// changes.
+TEST(ArticleGender, TheNounsEndingChoosesTheArticle)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { franch, "J'ai un question.", "J'ai une question." },
+        { franch, "La système est lent et le décision tarde.", "Le système est lent et la décision tarde." },
+        { franch, "une voyage", "un voyage" },
+        { spanish, "El canción es bonita.", "La canción es bonita." },
+        { spanish, "Es un ciudad grande y la problema es el tráfico.",
+            "Es una ciudad grande y el problema es el tráfico." },
+        { spanish, "la viaje", "el viaje" },
+        { portuguese, "A problema é sério.", "O problema é sério." },
+        { portuguese, "O viagem foi longa e um canção tocou.", "A viagem foi longa e uma canção tocou." },
+        { deutsch, "Das Zeitung liegt da, ein Meinung habe ich.",
+            "Die Zeitung liegt da, eine Meinung habe ich." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
+// Right text whose article only looks wrong: an object pronoun before a verb, a preposition, a
+// name, an exception to an ending, a German relative pronoun, a noun whose ending says nothing.
+TEST(ArticleGender, LeaveEveryRightReadingAlone)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { franch, "Je la partage avec toi." },
+        { franch, "Marie la partage." },
+        { franch, "Il la jette." },
+        { franch, "La crème et la page et la plage." },
+        { franch, "Le même problème." },
+        { spanish, "Ella la programa cada día." },
+        { spanish, "El artista y la mano." },
+        { spanish, "Vivimos en La Habana." },
+        { portuguese, "Dia a dia." },
+        { portuguese, "Eu o vejo." },
+        { deutsch, "Das Kind, das Zeitung liest." },
+        { deutsch, "Die Haus." },
+        { english, "the question" },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), input) << input;
 }
 
 } // namespace
