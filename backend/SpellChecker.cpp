@@ -275,6 +275,11 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
             && std::ranges::find(closedWords, right) == closedWords.end())
             return {};
     }
+    // A known word with an -s is a plural the dictionary lacks ("globals", "internals"), not a
+    // slip of the word itself.
+    if (language == WritingLanguage::english && lower.size() > 3 && lower.ends_with('s')
+        && !lower.ends_with("ss") && text::lowercase(found.front()) == lower.substr(0, lower.size() - 1))
+        return {};
     const bool noVowel = std::ranges::none_of(lower,
         [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
     if (noVowel)
