@@ -234,9 +234,12 @@ bool asksForS(const std::vector<Token>& tokens, const std::vector<std::size_t>& 
     return false;
 }
 
+constexpr std::array<std::string_view, 7> doForms { "do", "does", "did", "don't", "doesn't", "didn't",
+    "can't" };
+
 // Whether word k may lose its -s: after a modal, "do", "to" or a plural subject pronoun ("can
-// sings", "doesn't likes", "they works"), or after a plural noun that a determiner opens ("The
-// dogs barks"). Elsewhere the -s is a plural noun's ("the resulting outputs").
+// sings", "doesn't likes", "they works", "Does she knows"), or after a plural noun that a determiner opens
+// ("The dogs barks"). Elsewhere the -s is a plural noun's ("the resulting outputs").
 bool asksForBase(const std::vector<Token>& tokens, const std::vector<std::size_t>& words, std::size_t k)
 {
     if (k == 0 || text::startsUpper(tokens[words[k]].text))
@@ -245,7 +248,9 @@ bool asksForBase(const std::vector<Token>& tokens, const std::vector<std::size_t
     static constexpr std::array<std::string_view, 24> baseAfter { "can", "could", "will", "would", "shall",
         "should", "may", "might", "must", "do", "does", "did", "don't", "doesn't", "didn't", "to", "i", "you",
         "we", "they", "can't", "won't", "let", "please" };
-    if (contains(baseAfter, previous))
+    // Also after a question's auxiliary and its subject: "Does she knows?".
+    if (contains(baseAfter, previous) || (k >= 2 && contains(modals, lower(tokens[words[k - 2]].text)))
+        || (k >= 2 && contains(doForms, lower(tokens[words[k - 2]].text))))
         return true;
     return k >= 2 && previous.size() > 3 && previous.ends_with('s') && !previous.ends_with("ss")
         && contains(determiners, lower(tokens[words[k - 2]].text));

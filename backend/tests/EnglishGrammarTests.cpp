@@ -51,6 +51,7 @@ TEST(EnglishGrammar, TheParserChoosesTheCorrection)
         { "The informations are wrong.", "The information is wrong." },
         { "It's to hot outside.", "It's too hot outside." },
         { "Me and him went to the game.", "He and I went to the game." },
+        { "Does she knows?", "Does she know?" },
         { "Her and me were late.", "She and I were late." },
         { "The bus was full, we walked home.", "The bus was full; we walked home." },
         { "I was tired, I went to bed early.", "I was tired; I went to bed early." },
