@@ -50,6 +50,11 @@ TEST(EnglishGrammar, TheParserChoosesTheCorrection)
         { "im happy to help.", "I'm happy to help." },
         { "The informations are wrong.", "The information is wrong." },
         { "It's to hot outside.", "It's too hot outside." },
+        { "Me and him went to the game.", "He and I went to the game." },
+        { "Does she knows?", "Does she know?" },
+        { "Her and me were late.", "She and I were late." },
+        { "The bus was full, we walked home.", "The bus was full; we walked home." },
+        { "I was tired, I went to bed early.", "I was tired; I went to bed early." },
     };
     WritingAssistant assistant(speller(), nullptr, parser());
     for (const auto& [input, meant] : cases) {
@@ -61,7 +66,9 @@ TEST(EnglishGrammar, TheParserChoosesTheCorrection)
                 EXPECT_NE(suggestions[i].response, suggestions[j].response) << input;
     }
     for (const std::string right : { "She has two brothers.", "I have to go to the bank too.",
-             "Their house is near the river.", "Then we went to the cinema.", "You're welcome to join us." })
+             "Their house is near the river.", "Then we went to the cinema.", "You're welcome to join us.",
+             "If it rains, we stay at home.", "When the bus came, we got on.", "He asked me and her to stay.",
+             "It was late, and we were tired.", "Yes, I know.", "\"I know,\" she said." })
         EXPECT_EQ(assistant.suggest(WritingFeature::grammar, WritingLanguage::english, right).size(), 0u)
             << right;
 }

@@ -2,6 +2,7 @@
 #include "backend/writing/WritingAssistant.h"
 #include "backend/writing/WritingRules.h"
 #include "backend/writing/grammar/AgreementRules.h"
+#include "backend/writing/grammar/ArticleGender.h"
 #include "backend/writing/model/LlmClient.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,18 @@ TEST(AgreementRules, GiveThePronounItsOwnForm)
         { portuguese, "Amanhã não, eles tem aulas", "Amanhã não, eles têm aulas" },
         { portuguese, "Eu é professor, mas você são médico", "Eu sou professor, mas você é médico" },
         { portuguese, "Acho que eu pode ir", "Acho que eu posso ir" },
+        // An infinitive where a main clause wants its finite verb; "ihr" with a form of "du";
+        // "elle", "elles", and the commonest regular verbs.
+        { deutsch, "Er wohnen in Köln", "Er wohnt in Köln" },
+        { deutsch, "Aber wir arbeitet morgen", "Aber wir arbeiten morgen" },
+        { deutsch, "Ihr hast recht", "Ihr habt recht" },
+        { franch, "Elles a fini", "Elles ont fini" },
+        { franch, "Elle sont là et ils parle trop", "Elle est là et ils parlent trop" },
+        { franch, "Nous suis prêts", "Nous sommes prêts" },
+        { spanish, "Nosotros trabaja mucho", "Nosotros trabajamos mucho" },
+        { spanish, "Ellos habla inglés", "Ellos hablan inglés" },
+        { portuguese, "Nós fala português", "Nós falamos português" },
+        { portuguese, "Eles trabalha aqui", "Eles trabalham aqui" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(rules::fixAgreement(c.input, c.language), c.expected) << c.input;
@@ -354,6 +367,12 @@ TEST(AgreementRules, LeaveEveryRightReadingAlone)
         { deutsch, "Er sagt, er habe keine Zeit" },
         { deutsch, "Ich könnt dir helfen" },
         { deutsch, "Weil er sein Auto verkauft" },
+        { deutsch, "Ich weiß nicht, ob wir kommen können" },
+        { deutsch, "Ihr sind wir dankbar" },
+        { deutsch, "Er sein Auto" },
+        { franch, "Que nous dis-tu" },
+        { franch, "Ça vous a plu" },
+        { franch, "C'est pour elle" },
         { franch, "il nous a dit" },
         { franch, "je vous ai vu" },
         { franch, "Tu suis le cours" },
@@ -484,6 +503,50 @@ TEST(SpellChecker, MissingDictionariesMakeEveryWordCorrect)
     EXPECT_TRUE(none.suggestions(english, "teh").empty());
     EXPECT_TRUE(speller().isAvailable(english));
     EXPECT_FALSE(speller().isCorrect(english, "teh"));
+}
+
+// An article whose noun's ending tells the other gender takes that gender's form; nothing else
+// changes.
+TEST(ArticleGender, TheNounsEndingChoosesTheArticle)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { franch, "J'ai un question.", "J'ai une question." },
+        { franch, "La système est lent et le décision tarde.", "Le système est lent et la décision tarde." },
+        { franch, "une voyage", "un voyage" },
+        { spanish, "El canción es bonita.", "La canción es bonita." },
+        { spanish, "Es un ciudad grande y la problema es el tráfico.",
+            "Es una ciudad grande y el problema es el tráfico." },
+        { spanish, "la viaje", "el viaje" },
+        { portuguese, "A problema é sério.", "O problema é sério." },
+        { portuguese, "O viagem foi longa e um canção tocou.", "A viagem foi longa e uma canção tocou." },
+        { deutsch, "Das Zeitung liegt da, ein Meinung habe ich.",
+            "Die Zeitung liegt da, eine Meinung habe ich." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
+// Right text whose article only looks wrong: an object pronoun before a verb, a preposition, a
+// name, an exception to an ending, a German relative pronoun, a noun whose ending says nothing.
+TEST(ArticleGender, LeaveEveryRightReadingAlone)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { franch, "Je la partage avec toi." },
+        { franch, "Marie la partage." },
+        { franch, "Il la jette." },
+        { franch, "La crème et la page et la plage." },
+        { franch, "Le même problème." },
+        { spanish, "Ella la programa cada día." },
+        { spanish, "El artista y la mano." },
+        { spanish, "Vivimos en La Habana." },
+        { portuguese, "Dia a dia." },
+        { portuguese, "Eu o vejo." },
+        { deutsch, "Das Kind, das Zeitung liest." },
+        { deutsch, "Die Haus." },
+        { english, "the question" },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), input) << input;
 }
 
 } // namespace

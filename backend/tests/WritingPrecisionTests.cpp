@@ -52,6 +52,19 @@ TEST(WritingPrecision, RightTextComesBackUnchanged)
         "Thanks for your help with the move.",
         "The stylesheet is precompiled at startup.",
         "There is one element per field of the record.",
+        // Terms of computing prose one slip from a common word, and "write" as a noun.
+        "There is one element per field of the struct.",
+        "The pipe reads from stdin and writes to stdout.",
+        "The array is allocated with calloc and freed later.",
+        "Allow file write only within the subtree.",
+        // Singular nouns an -s would make wrong, "than" after a comparison, a plural the
+        // dictionary lacks.
+        "The results are written to standard output.",
+        "Handlers should not allocate memory while parsing.",
+        "Set handler for comment tags.",
+        "The new parser is more robust in this respect than the old one.",
+        "The talk is on 12 March at noon.",
+        "Pass the globals to the worker.",
     };
     for (const char* text : right) {
         for (const auto feature : { WritingFeature::spelling, WritingFeature::grammar }) {

@@ -30,6 +30,9 @@ struct Paradigm {
 struct Subject {
     std::string_view word;
     Person person;
+    // The persons whose verb forms may follow the word as an object ("ihr ist kalt", "ihr gehört
+    // es"): those forms are left alone.
+    unsigned asObject = 0;
 };
 
 // A form that is right for `persons` though no paradigm says so (another verb, a subjunctive,
@@ -54,12 +57,17 @@ struct AgreementTable {
     std::span<const std::string_view> joiners; // "and", "or": "Juan y yo somos" has a plural subject
     std::span<const std::string_view> comparatives; // "más alto que yo es raro": no clause after "que"
     bool frenchElision = false; // "j'ai", "qu'il", "s'ils"
+    // Openers of clauses whose verb may come last, after an infinitive ("dass er kommen kann");
+    // elsewhere the verb after the subject is finite. Empty: an infinitive is always left alone.
+    std::span<const std::string_view> verbLast = {};
 };
 
-// German: only the pronouns that are always subjects ("sie ist"/"sie sind", "ihr ist kalt" and
-// "es sind viele" are all right).
+// German: the pronouns that are always subjects, and "ihr", which is also a dative ("ihr ist
+// kalt", "ihr sind wir dankbar"): after it only the forms of "ich" and "du" are wrong ("sie
+// ist"/"sie sind" and "es sind viele" are all right).
 constexpr std::array germanSubjects { Subject { "ich", first }, Subject { "du", second },
-    Subject { "er", third }, Subject { "wir", firstPlural } };
+    Subject { "er", third }, Subject { "wir", firstPlural },
+    Subject { "ihr", secondPlural, bit(third) | bit(firstPlural) | bit(thirdPlural) } };
 constexpr std::array germanVerbs {
     Paradigm { "sein", { "bin", "bist", "ist", "sind", "seid", "sind" } },
     Paradigm { "haben", { "habe", "hast", "hat", "haben", "habt", "haben" } },
@@ -74,21 +82,39 @@ constexpr std::array germanVerbs {
     Paradigm { "gehen", { "gehe", "gehst", "geht", "gehen", "geht", "gehen" } },
     Paradigm { "kommen", { "komme", "kommst", "kommt", "kommen", "kommt", "kommen" } },
     Paradigm { "machen", { "mache", "machst", "macht", "machen", "macht", "machen" } },
+    Paradigm { "wohnen", { "wohne", "wohnst", "wohnt", "wohnen", "wohnt", "wohnen" } },
+    Paradigm { "arbeiten", { "arbeite", "arbeitest", "arbeitet", "arbeiten", "arbeitet", "arbeiten" } },
+    Paradigm { "brauchen", { "brauche", "brauchst", "braucht", "brauchen", "braucht", "brauchen" } },
+    Paradigm { "wissen", { "weiß", "weißt", "weiß", "wissen", "wisst", "wissen" } },
+    Paradigm { "sehen", { "sehe", "siehst", "sieht", "sehen", "seht", "sehen" } },
+    Paradigm { "fahren", { "fahre", "fährst", "fährt", "fahren", "fahrt", "fahren" } },
 };
 constexpr std::array germanReadings { // Reported speech: "er sagt, er habe keine Zeit".
     Reading { "habe", bit(third) }, Reading { "werde", bit(third) }, Reading { "gehe", bit(third) },
-    Reading { "komme", bit(third) }, Reading { "mache", bit(third) },
+    Reading { "komme", bit(third) }, Reading { "mache", bit(third) }, Reading { "wohne", bit(third) },
+    Reading { "arbeite", bit(third) }, Reading { "brauche", bit(third) }, Reading { "sehe", bit(third) },
+    Reading { "fahre", bit(third) }, Reading { "wisse", bit(third) },
     // Spoken short forms: "ich könnt(e)", "ich wollt(e)".
     Reading { "könnt", anyPerson }, Reading { "müsst", anyPerson }, Reading { "wollt", anyPerson },
-    Reading { "sollt", anyPerson }, Reading { "dürft", anyPerson }
+    Reading { "sollt", anyPerson }, Reading { "dürft", anyPerson },
+    // Also the possessive: "weil er sein Auto verkauft".
+    Reading { "sein", anyPerson }
 };
 constexpr std::array germanOpeners { "und"sv, "aber"sv, "oder"sv, "denn"sv, "sondern"sv, "doch"sv, "dass"sv,
     "weil"sv, "wenn"sv, "ob"sv, "obwohl"sv, "damit"sv, "falls"sv, "sobald"sv, "nachdem"sv, "bevor"sv };
 constexpr std::array germanJoiners { "und"sv, "oder"sv, "sowie"sv };
+constexpr std::array germanVerbLast { "dass"sv, "weil"sv, "wenn"sv, "ob"sv, "obwohl"sv, "damit"sv, "falls"sv,
+    "sobald"sv, "nachdem"sv, "bevor"sv };
 
-// French: nous, vous, elle and elles are also objects or stressed ("il nous a dit").
+// French: nous and vous are also objects ("cela nous est utile", "ça vous a plu"), so only the
+// forms of je and tu are wrong after them; elle and elles are stressed after a preposition ("pour
+// elle"), never where a clause opens. An inverted question's verb ("vous a-t-il dit") is left
+// alone.
 constexpr std::array frenchSubjects { Subject { "je", first }, Subject { "tu", second },
-    Subject { "il", third }, Subject { "on", third }, Subject { "ils", thirdPlural } };
+    Subject { "il", third }, Subject { "elle", third }, Subject { "on", third },
+    Subject { "nous", firstPlural, bit(third) | bit(thirdPlural) },
+    Subject { "vous", secondPlural, bit(third) | bit(thirdPlural) }, Subject { "ils", thirdPlural },
+    Subject { "elles", thirdPlural } };
 constexpr std::array frenchVerbs {
     Paradigm { "être", { "suis", "es", "est", "sommes", "êtes", "sont" } },
     Paradigm { "avoir", { "ai", "as", "a", "avons", "avez", "ont" } },
@@ -98,6 +124,14 @@ constexpr std::array frenchVerbs {
     Paradigm { "vouloir", { "veux", "veux", "veut", "voulons", "voulez", "veulent" } },
     Paradigm { "venir", { "viens", "viens", "vient", "venons", "venez", "viennent" } },
     Paradigm { "devoir", { "dois", "dois", "doit", "devons", "devez", "doivent" } },
+    Paradigm { "savoir", { "sais", "sais", "sait", "savons", "savez", "savent" } },
+    Paradigm { "prendre", { "prends", "prends", "prend", "prenons", "prenez", "prennent" } },
+    Paradigm { "dire", { "dis", "dis", "dit", "disons", "dites", "disent" } },
+    Paradigm { "parler", { "parle", "parles", "parle", "parlons", "parlez", "parlent" } },
+    Paradigm { "aimer", { "aime", "aimes", "aime", "aimons", "aimez", "aiment" } },
+    Paradigm { "travailler",
+        { "travaille", "travailles", "travaille", "travaillons", "travaillez", "travaillent" } },
+    Paradigm { "habiter", { "habite", "habites", "habite", "habitons", "habitez", "habitent" } },
 };
 constexpr std::array frenchReadings { Reading { "suis", bit(second) } }; // suivre: "tu suis le cours"
 constexpr std::array frenchOpeners { "et"sv, "mais"sv, "ou"sv, "donc"sv, "car"sv, "que"sv, "quand"sv, "si"sv,
@@ -118,6 +152,14 @@ constexpr std::array spanishVerbs {
     Paradigm { "poder", { "puedo", "puedes", "puede", "podemos", "podéis", "pueden" } },
     Paradigm { "hacer", { "hago", "haces", "hace", "hacemos", "hacéis", "hacen" } },
     Paradigm { "querer", { "quiero", "quieres", "quiere", "queremos", "queréis", "quieren" } },
+    Paradigm { "vivir", { "vivo", "vives", "vive", "vivimos", "vivís", "viven" } },
+    Paradigm { "trabajar", { "trabajo", "trabajas", "trabaja", "trabajamos", "trabajáis", "trabajan" } },
+    Paradigm { "hablar", { "hablo", "hablas", "habla", "hablamos", "habláis", "hablan" } },
+    Paradigm {
+        "necesitar", { "necesito", "necesitas", "necesita", "necesitamos", "necesitáis", "necesitan" } },
+    Paradigm { "saber", { "sé", "sabes", "sabe", "sabemos", "sabéis", "saben" } },
+    Paradigm { "venir", { "vengo", "vienes", "viene", "venimos", "venís", "vienen" } },
+    Paradigm { "decir", { "digo", "dices", "dice", "decimos", "decís", "dicen" } },
 };
 constexpr std::array queWord { "que"sv };
 constexpr std::array spanishTimes { "tiempo"sv, "mucho"sv, "poco"sv, "rato"sv, "años"sv, "meses"sv,
@@ -142,6 +184,12 @@ constexpr std::array portugueseVerbs {
     Paradigm { "poder", { "posso", "podes", "pode", "podemos", "podeis", "podem" } },
     Paradigm { "fazer", { "faço", "fazes", "faz", "fazemos", "fazeis", "fazem" } },
     Paradigm { "querer", { "quero", "queres", "quer", "queremos", "quereis", "querem" } },
+    Paradigm { "viver", { "vivo", "vives", "vive", "vivemos", "viveis", "vivem" } },
+    Paradigm {
+        "trabalhar", { "trabalho", "trabalhas", "trabalha", "trabalhamos", "trabalhais", "trabalham" } },
+    Paradigm { "falar", { "falo", "falas", "fala", "falamos", "falais", "falam" } },
+    Paradigm { "precisar", { "preciso", "precisas", "precisa", "precisamos", "precisais", "precisam" } },
+    Paradigm { "saber", { "sei", "sabes", "sabe", "sabemos", "sabeis", "sabem" } },
 };
 constexpr std::array portugueseTimes { "tempo"sv, "muito"sv, "pouco"sv, "anos"sv, "meses"sv, "semanas"sv,
     "dias"sv, "horas"sv, "minutos"sv, "um"sv, "uma"sv, "uns"sv, "umas"sv, "dois"sv, "duas"sv, "três"sv,
@@ -155,7 +203,7 @@ constexpr std::array portugueseComparatives { "mais"sv, "menos"sv, "melhor"sv, "
     "tão"sv, "tanto"sv, "tanta"sv, "tantos"sv, "tantas"sv, "mesmo"sv, "mesma"sv, "igual"sv, "do"sv, "da"sv };
 
 constexpr AgreementTable germanTable { germanSubjects, germanVerbs, germanReadings, {}, germanOpeners,
-    germanJoiners, {} };
+    germanJoiners, {}, false, germanVerbLast };
 constexpr AgreementTable frenchTable { frenchSubjects, frenchVerbs, frenchReadings, {}, frenchOpeners,
     frenchJoiners, {}, true };
 constexpr AgreementTable spanishTable { spanishSubjects, spanishVerbs, {}, spanishImpersonals, spanishOpeners,
@@ -187,10 +235,11 @@ struct Agreement {
 
 // The form `person` needs instead of `written`, when `written` is wrong for it on every reading
 // and belongs to one verb only.
-std::optional<Agreement> agreeingForm(const AgreementTable& table, Person person, std::string_view written)
+std::optional<Agreement> agreeingForm(
+    const AgreementTable& table, Person person, std::string_view written, bool infinitiveMayFollow = true)
 {
     for (const auto& verb : table.verbs)
-        if (verb.forms[person] == written || verb.infinitive == written)
+        if (verb.forms[person] == written || (infinitiveMayFollow && verb.infinitive == written))
             return std::nullopt;
     for (const auto& reading : table.readings)
         if (reading.form == written && (reading.persons & bit(person)))
@@ -265,6 +314,22 @@ private:
         return word != "que" || !comparesBefore(k - 1);
     }
 
+    // Whether the clause the subject at `i` opens may hold an infinitive before its verb: always,
+    // unless the language says which clauses put the verb last and this is none of them.
+    bool infinitiveMayFollow(std::size_t i) const
+    {
+        if (table_.verbLast.empty())
+            return true;
+        const auto before = wordBefore(i);
+        return before && contains(table_.verbLast, norms_[*before]);
+    }
+
+    // An inverted question's verb: "a-t-il", "est-ce".
+    bool invertedAfter(std::size_t verb) const
+    {
+        return verb + 1 < tokens_.size() && isMark(tokens_[verb + 1], "-");
+    }
+
     // A comparative earlier in the clause that ends at `que`.
     bool comparesBefore(std::size_t que) const
     {
@@ -306,8 +371,9 @@ private:
         const auto verb = wordAfter(i);
         if (!s || !verb || !opensClause(i))
             return;
-        const auto agreement = agreeingForm(table_, s->person, norms_[*verb]);
-        if (!agreement || isImpersonal(norms_[*verb], *verb))
+        const auto agreement = agreeingForm(table_, s->person, norms_[*verb], infinitiveMayFollow(i));
+        if (!agreement || isImpersonal(norms_[*verb], *verb) || (agreement->persons & s->asObject)
+            || invertedAfter(*verb))
             return;
         // A singular pronoun after "and" may end a plural subject: "Juan y yo somos".
         const auto before = wordBefore(i);

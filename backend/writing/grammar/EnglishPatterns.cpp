@@ -62,6 +62,18 @@ constexpr std::array<std::string_view, 13> negatedVerbs { "don't", "doesn't", "d
 constexpr std::array<std::string_view, 8> notAfterNo { "to", "one", "longer", "more", "matter", "doubt",
     "way", "problem" };
 
+// Object pronouns and their subject forms, for "Me and him went" → "He and I went".
+constexpr std::array objectToSubject { Pair { "him", "he" }, Pair { "her", "she" }, Pair { "them", "they" },
+    Pair { "us", "we" } };
+// Words that open a clause of their own but are no subject and verb ("If it rains, we stay").
+constexpr std::array<std::string_view, 22> subordinators { "if", "when", "because", "although", "though",
+    "while", "since", "after", "before", "as", "unless", "until", "once", "whether", "where", "whenever",
+    "wherever", "whereas", "even", "so", "than", "that" };
+constexpr std::array<std::string_view, 35> finiteVerbs { "is", "are", "was", "were", "am", "has", "have",
+    "had", "do", "does", "did", "will", "would", "can", "could", "should", "must", "may", "might", "shall",
+    "isn't", "wasn't", "aren't", "weren't", "don't", "doesn't", "didn't", "can't", "won't", "couldn't",
+    "wouldn't", "shouldn't", "haven't", "hasn't", "hadn't" };
+
 constexpr std::array<std::string_view, 10> afterPrepositionPossessive { "for", "of", "with", "about", "to",
     "from", "in", "on", "at", "by" };
 
@@ -134,6 +146,68 @@ struct Sentence {
         return false;
     }
 };
+
+// A word that reads as a finite verb after a subject: an auxiliary, a regular or irregular
+// past, or (after he, she or it) a present in -s.
+bool looksFinite(std::string_view word, bool thirdPerson)
+{
+    if (contains(finiteVerbs, word) || (word.size() > 3 && word.ends_with("ed")))
+        return true;
+    if (std::ranges::any_of(irregular, [&](const Forms& forms) { return forms.past == word; }))
+        return true;
+    return thirdPerson && word.size() > 2 && word.ends_with('s') && !word.ends_with("ss");
+}
+
+// Whether words [from, to) of the sentence open with a subject and its finite verb: a subject
+// pronoun and a verb ("it is late"), or a determiner, a noun and an auxiliary ("the movie was
+// good").
+bool subjectAndVerb(const Sentence& s, std::size_t from, std::size_t to)
+{
+    if (to < from + 2)
+        return false;
+    const std::string& first = s.lowered[from];
+    static constexpr std::array<std::string_view, 7> pronouns { "i", "you", "he", "she", "it", "we", "they" };
+    if (contains(pronouns, first))
+        return looksFinite(s.lowered[from + 1], first == "he" || first == "she" || first == "it");
+    static constexpr std::array<std::string_view, 8> determiners { "the", "my", "your", "his", "her", "our",
+        "their", "this" };
+    return to >= from + 3 && contains(determiners, first) && contains(finiteVerbs, s.lowered[from + 2]);
+}
+
+// Two main clauses joined by a comma alone ("It is late, we should go home"): the comma's token.
+// Only in a sentence with that one comma, whose first clause opens with no subordinating word and
+// whose second opens with a subject pronoun and its verb; nothing quoted.
+std::optional<std::size_t> commaSplice(const Sentence& s)
+{
+    std::optional<std::size_t> comma;
+    std::size_t before = 0; // words before the comma
+    const std::size_t first = s.words.front(), last = s.words.back();
+    for (std::size_t i = first; i <= last; ++i) {
+        const Token& token = s.tokens[i];
+        if (token.kind != Kind::mark)
+            continue;
+        if (token.text != ",")
+            return std::nullopt; // quotes, dashes, a second clause mark: no plain splice
+        if (comma)
+            return std::nullopt;
+        comma = i;
+    }
+    if (!comma)
+        return std::nullopt;
+    while (before < s.words.size() && s.words[before] < *comma)
+        ++before;
+    const std::size_t n = s.words.size();
+    if (before < 3 || n - before < 3 || contains(subordinators, s.lowered[0]))
+        return std::nullopt;
+    if (!subjectAndVerb(s, 0, before))
+        return std::nullopt;
+    const std::string& subject = s.lowered[before];
+    static constexpr std::array<std::string_view, 7> pronouns { "i", "you", "he", "she", "it", "we", "they" };
+    if (!contains(pronouns, subject)
+        || !looksFinite(s.lowered[before + 1], subject == "he" || subject == "she" || subject == "it"))
+        return std::nullopt;
+    return comma;
+}
 
 std::optional<std::string_view> agreeing(Person person, std::string_view verb, bool question)
 {
@@ -281,6 +355,17 @@ std::optional<Edit> editAt(const Sentence& s, std::size_t k)
         if (w == "it's" && k + 1 < n && s.adjacent(k))
             return possessive("its");
     }
+    // "Me and him went" → "He and I went": an object pronoun pair as the subject of a verb.
+    if (k + 3 < n && s.opensClause(k) && s.adjacent(k) && s.adjacent(k + 1) && s.adjacent(k + 2)
+        && s.lowered[k + 1] == "and" && looksFinite(s.lowered[k + 3], false)) {
+        // The other person first, then "I": "Me and him" and "Him and me" → "He and I".
+        const std::size_t other = w == "me" ? k + 2 : k;
+        const std::size_t me = w == "me" ? k : k + 2;
+        if (s.lowered[me] == "me")
+            if (const auto subject = lookUp(objectToSubject, s.lowered[other]))
+                return std::optional(Edit { s.words[k], std::string(*subject), Edit::Kind::agreement,
+                    std::pair(s.words[k + 2], std::string("I")) });
+    }
     // "I am agree" → "I agree".
     if ((w == "am" || w == "is" || w == "are") && k + 1 < n && s.lowered[k + 1] == "agree" && k > 0
         && s.subject(k - 1) != Person::none)
@@ -304,6 +389,10 @@ std::optional<Edit> nextPatternEdit(
         if (auto found = editAt(sentence, k); found && found->token >= from)
             return found;
     }
+    if (sentence.words.empty())
+        return std::nullopt;
+    if (const auto comma = commaSplice(sentence); comma && *comma >= from)
+        return Edit { *comma, ";", Edit::Kind::agreement };
     return std::nullopt;
 }
 

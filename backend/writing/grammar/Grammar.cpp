@@ -1,5 +1,6 @@
 #include "backend/writing/WritingRules.h"
 #include "backend/writing/grammar/AgreementRules.h"
+#include "backend/writing/grammar/ArticleGender.h"
 #include "backend/writing/grammar/EnglishGrammar.h"
 #include "backend/writing/spelling/SpellChecker.h"
 #include "backend/writing/text/ProtectedWords.h"
@@ -315,7 +316,7 @@ std::vector<std::string> grammarAlternatives(std::string_view input, WritingLang
         }
         return distinctAlternatives(input, std::move(candidates));
     }
-    const std::string agreed = fixAgreement(full, language);
+    const std::string agreed = fixArticleGender(fixAgreement(full, language), language);
     if (agreed != full)
         return distinctAlternatives(input, { agreed, full });
     return distinctAlternatives(input,
@@ -328,7 +329,7 @@ std::string correctedForRewriting(std::string_view input, WritingLanguage langua
 {
     const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
     if (language != WritingLanguage::english)
-        return fixAgreement(open, language);
+        return fixArticleGender(fixAgreement(open, language), language);
     auto corrected = english::grammarAlternatives(open, parser, speller, parseBudget);
     return corrected.empty() ? open : corrected.front();
 }

@@ -114,7 +114,30 @@ constexpr std::array confusions {
     Confusion { "brake", { "break" }, 1 },
 };
 
+// Sorted, for a binary search.
+constexpr std::array<std::string_view, 121> technicalTerms { "alloca", "argc", "args", "argv", "async",
+    "attlist", "await", "awk", "bitmask", "bitmasks", "bitwise", "bool", "bools", "callback", "callbacks",
+    "calloc", "cdata", "chmod", "chown", "codec", "codecs", "config", "configs", "const", "constexpr",
+    "deallocate", "deallocated", "deallocation", "deinit", "dereference", "dereferenced", "dereferencing",
+    "dev", "doctype", "dtd", "endian", "endianness", "enum", "enums", "fprintf", "glob", "globbing", "globs",
+    "grep", "hostname", "hostnames", "impl", "init", "inits", "inline", "inlined", "inlining", "int", "ints",
+    "iterable", "iterator", "iterators", "lexer", "lexers", "localhost", "lookahead", "lookups", "malloc",
+    "memcpy", "memset", "mutex", "mutexes", "namespace", "namespaces", "noexcept", "nullptr", "param",
+    "params", "pcdata", "plugin", "plugins", "printf", "realloc", "reallocate", "reallocated", "regex",
+    "regexes", "repo", "repos", "runtime", "runtimes", "scanf", "sed", "sizeof", "sprintf", "stderr", "stdin",
+    "stdio", "stdlib", "stdout", "strcmp", "strcpy", "strlen", "struct", "structs", "stylesheet",
+    "stylesheets", "submodule", "submodules", "subtree", "subtrees", "sudo", "tarball", "tarballs",
+    "tokenize", "tokenizer", "tokenizers", "toolchain", "toolchains", "typedef", "typedefs", "workflow",
+    "workflows", "xmlns", "xpath", "xslt" };
+
+static_assert(std::ranges::is_sorted(technicalTerms));
+
 } // namespace
+
+bool isTechnicalTerm(std::string_view lowerCaseWord)
+{
+    return std::ranges::binary_search(technicalTerms, lowerCaseWord);
+}
 
 std::string_view contractionWithoutApostrophe(std::string_view lowerCaseWord)
 {

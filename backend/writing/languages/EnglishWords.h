@@ -16,6 +16,10 @@ std::string_view contractionWithoutApostrophe(std::string_view lowerCaseWord);
 // other"); empty when `lowerCaseWord` is none of them.
 std::string_view runTogetherFix(std::string_view lowerCaseWord);
 
+// Words of computing prose that the dictionary lacks and that sit one slip from a common word
+// ("struct" → "strict", "stdin" → "stein"): right as typed.
+bool isTechnicalTerm(std::string_view lowerCaseWord);
+
 // The words `lowerCaseWord` is often confused with ("their" → "there", "they're"); empty when none.
 std::span<const std::string_view> confusedWith(std::string_view lowerCaseWord);
 

@@ -70,6 +70,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> agreemen
     { "is", "am" },
 } };
 
+// The words after which "write" typed for "right" is a slip.
+constexpr std::array<std::string_view, 11> rightSlots { "is", "are", "was", "were", "be", "am", "all", "turn",
+    "that's", "it's", "you're" };
 constexpr std::array<std::string_view, 9> modals { "can", "could", "will", "would", "shall", "should", "may",
     "might", "must" };
 
@@ -122,6 +125,18 @@ constexpr std::array<std::string_view, 16> prepositions { "at", "in", "on", "of"
 constexpr std::array<std::string_view, 9> personalPronouns { "i", "you", "he", "she", "it", "we", "they",
     "me", "us" };
 
+// Words that never take an -s ("should nots", "ares").
+constexpr std::array<std::string_view, 22> neverWithS { "are", "am", "be", "been", "being", "were", "not",
+    "can", "could", "will", "would", "shall", "should", "may", "might", "must", "do", "did", "have", "had",
+    "than", "then" };
+// Words after which a count makes the next noun plural ("two brother").
+constexpr std::array<std::string_view, 18> counts { "two", "three", "four", "five", "six", "seven", "eight",
+    "nine", "ten", "many", "several", "few", "both", "these", "those", "various", "multiple", "numerous" };
+// Third-person singular subjects ("she want", "it work").
+constexpr std::array<std::string_view, 6> thirdPersonSubjects { "he", "she", "it", "who", "which", "that" };
+// Words a comparison opens, after which "than" is right ("more robust than").
+constexpr std::array<std::string_view, 5> comparisonWords { "more", "less", "rather", "other", "fewer" };
+
 template <class Range> bool contains(const Range& range, std::string_view value)
 {
     return std::ranges::find(range, value) != std::ranges::end(range);
@@ -148,20 +163,22 @@ bool startsWithVowelSound(std::string_view word)
 }
 
 // Third-person and plural forms of a word the checker knows: "want" ↔ "wants", "live" ↔ "lives".
-std::vector<std::string> sForms(const std::string& word, SpellChecker& speller)
+// The -s is only added where `addS` says a subject or a count asks for it, and only taken away
+// where `dropS` says a verb's base form goes there.
+std::vector<std::string> sForms(const std::string& word, SpellChecker& speller, bool addS, bool dropS)
 {
     std::vector<std::string> out;
     const auto add = [&](std::string form) {
         if (!form.empty() && form != word && speller.isCorrect(WritingLanguage::english, form))
             out.push_back(std::move(form));
     };
-    if (word.ends_with("ies"))
+    if (dropS && word.ends_with("ies"))
         add(word.substr(0, word.size() - 3) + "y");
-    if (word.ends_with("es"))
+    if (dropS && word.ends_with("es"))
         add(word.substr(0, word.size() - 2));
-    if (word.ends_with('s') && !word.ends_with("ss"))
+    if (dropS && word.ends_with('s') && !word.ends_with("ss"))
         add(word.substr(0, word.size() - 1));
-    if (!word.ends_with('s')) {
+    if (addS && !word.ends_with('s')) {
         if (word.ends_with('y') && word.size() > 2
             && std::string_view("aeiou").find(word[word.size() - 2]) == std::string_view::npos)
             add(word.substr(0, word.size() - 1) + "ies");
@@ -174,27 +191,94 @@ std::vector<std::string> sForms(const std::string& word, SpellChecker& speller)
 }
 
 // The other forms of a verb: base, past, participle, and the base's -s form.
-std::vector<std::string> verbForms(const std::string& word, SpellChecker& speller)
+// A base form becomes a participle only after "have" ("has write" → "has written"): elsewhere the
+// base form is more likely a noun of its own ("a file write").
+std::vector<std::string> verbForms(
+    const std::string& word, SpellChecker& speller, bool afterHave, bool addS, bool dropS)
 {
     std::vector<std::string> out;
     for (const auto& verb : irregularVerbs) {
         if (word == verb.base || word == verb.past || word == verb.participle) {
             for (const auto form : { verb.base, verb.past, verb.participle })
-                if (form != word)
+                if (form != word && (afterHave || word != verb.base || form != verb.participle))
                     out.emplace_back(form);
         }
     }
-    for (auto& form : sForms(word, speller))
+    for (auto& form : sForms(word, speller, addS, dropS))
         out.push_back(std::move(form));
     return out;
+}
+
+// Whether word k may gain an -s: after a third-person subject pronoun, after a count, or after a
+// determiner and a noun that open the clause ("My sister work here"). Anywhere else an -s turns a
+// right singular into a wrong plural ("to standard output", "allocate memory"); a capitalised word
+// inside a sentence is a name or a month ("March"), and a word of one or two letters a unit.
+bool asksForS(const std::vector<Token>& tokens, const std::vector<std::size_t>& words, std::size_t k)
+{
+    const std::string word = lower(tokens[words[k]].text);
+    if (word.size() <= 2 || contains(neverWithS, word) || k == 0)
+        return false;
+    if (text::startsUpper(tokens[words[k]].text))
+        return false;
+    const std::string previous = lower(tokens[words[k - 1]].text);
+    if (contains(thirdPersonSubjects, previous) || contains(counts, previous))
+        return true;
+    if (k < 2 || !contains(determiners, lower(tokens[words[k - 2]].text)))
+        return false;
+    // The determiner opens the sentence or follows a clause mark.
+    if (k == 2)
+        return true;
+    for (std::size_t i = words[k - 3] + 1; i < words[k - 2]; ++i)
+        if (tokens[i].kind == Kind::mark)
+            return true;
+    return false;
+}
+
+constexpr std::array<std::string_view, 7> doForms { "do", "does", "did", "don't", "doesn't", "didn't",
+    "can't" };
+
+// Whether word k may lose its -s: after a modal, "do", "to" or a plural subject pronoun ("can
+// sings", "doesn't likes", "they works", "Does she knows"), or after a plural noun that a determiner opens
+// ("The dogs barks"). Elsewhere the -s is a plural noun's ("the resulting outputs").
+bool asksForBase(const std::vector<Token>& tokens, const std::vector<std::size_t>& words, std::size_t k)
+{
+    if (k == 0 || text::startsUpper(tokens[words[k]].text))
+        return false;
+    const std::string previous = lower(tokens[words[k - 1]].text);
+    static constexpr std::array<std::string_view, 24> baseAfter { "can", "could", "will", "would", "shall",
+        "should", "may", "might", "must", "do", "does", "did", "don't", "doesn't", "didn't", "to", "i", "you",
+        "we", "they", "can't", "won't", "let", "please" };
+    // Also after a question's auxiliary and its subject: "Does she knows?".
+    if (contains(baseAfter, previous) || (k >= 2 && contains(modals, lower(tokens[words[k - 2]].text)))
+        || (k >= 2 && contains(doForms, lower(tokens[words[k - 2]].text))))
+        return true;
+    return k >= 2 && previous.size() > 3 && previous.ends_with('s') && !previous.ends_with("ss")
+        && contains(determiners, lower(tokens[words[k - 2]].text));
+}
+
+// Whether a comparison opens within the few words before word k: "than" is meant there.
+bool comparisonBefore(const std::vector<Token>& tokens, const std::vector<std::size_t>& words, std::size_t k)
+{
+    for (std::size_t at = k >= 6 ? k - 6 : 0; at < k; ++at) {
+        const std::string word = lower(tokens[words[at]].text);
+        if (contains(comparisonWords, word) || (word.size() > 4 && word.ends_with("er")))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit)
 {
+    // "I" keeps its capital wherever it goes.
+    const auto replace = [&](std::size_t at, const std::string& to) {
+        tokens[at].text = to == "I" ? to : text::withCaseOf(tokens[at].text, to);
+    };
+    if (edit.also)
+        replace(edit.also->first, edit.also->second);
     if (!edit.replacement.empty()) {
-        tokens[edit.token].text = text::withCaseOf(tokens[edit.token].text, edit.replacement);
+        replace(edit.token, edit.replacement);
         return tokens;
     }
     std::size_t from = edit.token;
@@ -378,22 +462,31 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             // "could of" is "could have"; "of" anywhere else is right.
             if (word == "of" && !contains(modals, previous))
                 continue;
+            // "write" is a noun or a verb in its own right ("a file write", "write access");
+            // "right" is meant where an adjective or adverb goes ("you are write", "all write").
+            if (word == "write" && !contains(rightSlots, previous))
+                continue;
+            // "more robust in this respect than any": the comparison asks for "than".
+            if (word == "than" && comparisonBefore(tokens, words, k))
+                continue;
             add(token, std::string(other));
         }
         // Known right constructions: the subjunctive "were", a collective noun's plural verb.
         const bool subjunctive = word == "were"
             && std::ranges::any_of(std::views::iota(k >= 3 ? k - 3 : 0, k),
                 [&](std::size_t at) { return contains(subjunctiveOpeners, lower(tokens[words[at]].text)); });
-        // A subject the dictionary does not know ("nargs is 0") may be a name or a term of either
-        // number: its verb is left as typed.
+        // A subject the dictionary does not know ("nargs is 0"), or a number ("0 is a special
+        // case"), may be a name or a term of either number: its verb is left as typed.
         const bool afterCollective = contains(collectiveNouns, previous)
-            || (k > 0 && !previous.empty() && !speller.isCorrect(WritingLanguage::english, previous));
+            || (k > 0 && !previous.empty() && !speller.isCorrect(WritingLanguage::english, previous))
+            || std::ranges::any_of(previous, [](char c) { return c >= '0' && c <= '9'; });
         for (const auto& [a, b] : agreement) {
             if (subjunctive || afterCollective)
                 break;
-            if (word == a)
+            // "am" belongs to "I" alone.
+            if (word == a && (b != "am" || previous == "i"))
                 add(token, std::string(b), Edit::Kind::agreement);
-            if (word == b)
+            if (word == b && (a != "am" || previous == "i"))
                 add(token, std::string(a), Edit::Kind::agreement);
         }
         const bool afterModal = contains(modals, previous);
@@ -411,7 +504,12 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             && !contains(determiners, previous) && !contains(determiners, word)
             && !contains(functionWords, word) && !contains(personalPronouns, word)
             && !contains(flatAdverbs, word) && !afterCollective) {
-            for (auto& form : verbForms(word, speller))
+            const bool haveBefore = afterHave
+                || (k >= 2
+                    && contains(std::array<std::string_view, 3> { "have", "has", "had" },
+                        lower(tokens[words[k - 2]].text)));
+            for (auto& form : verbForms(
+                     word, speller, haveBefore, asksForS(tokens, words, k), asksForBase(tokens, words, k)))
                 add(token, std::move(form), Edit::Kind::verbForm);
         }
         // The spell checker's other candidates only where the parser finds a gap: its costs do

@@ -30,6 +30,9 @@ struct Edit {
     std::size_t token;
     std::string replacement;
     Kind kind = Kind::confusion;
+    // A second token replaced in the same edit ("Me and him" → "He and I"); none when `also`
+    // is empty. Never a removal.
+    std::optional<std::pair<std::size_t, std::string>> also = std::nullopt;
 };
 
 std::vector<Token> applied(std::vector<Token> tokens, const Edit& edit);

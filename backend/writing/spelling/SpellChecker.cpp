@@ -31,6 +31,9 @@ constexpr double nearCorrectionCost = 0.8;
 // guess: one slip away ("keybaord" → "keyboard", 92), and further.
 constexpr std::uint32_t rareNearCount = 50;
 constexpr std::uint32_t rareCount = 200;
+// A word people use often enough that a changed letter in it is a likelier story than a term
+// ("tge" → "the"); "stein" (72) and "strict" (358) are not.
+constexpr std::uint32_t commonCount = 5000;
 
 // Prefixes that make words the dictionary may lack ("precompiled", "subexpression").
 constexpr std::array<std::string_view, 22> englishPrefixes { "pre", "re", "sub", "un", "non", "multi",
@@ -74,6 +77,13 @@ bool englishCoda(std::string_view word)
         "ss", "ff", "zz", "tt", "ph", "nch", "nst", "rst", "rth", "tch", "ght", "rld", "nth", "ngth", "lth",
         "mpt", "nct", "rch", "lch", "dth" };
     return std::ranges::find(codas, coda) != codas.end();
+}
+
+bool isPermutation(std::string a, std::string b)
+{
+    std::ranges::sort(a);
+    std::ranges::sort(b);
+    return a == b;
 }
 
 bool isSplitOf(const std::string& candidate, const std::string& word)
@@ -155,6 +165,8 @@ bool SpellChecker::isCorrect(WritingLanguage language, std::string_view word)
 {
     Dictionary& entry = dictionary(language);
     if (!entry.hunspell)
+        return true;
+    if (language == WritingLanguage::english && english::isTechnicalTerm(text::lowercase(word)))
         return true;
     std::lock_guard guard(entry.lock);
     return spellsRight(entry, std::string(word));
@@ -263,6 +275,11 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
             && std::ranges::find(closedWords, right) == closedWords.end())
             return {};
     }
+    // A known word with an -s is a plural the dictionary lacks ("globals", "internals"), not a
+    // slip of the word itself.
+    if (language == WritingLanguage::english && lower.size() > 3 && lower.ends_with('s')
+        && !lower.ends_with("ss") && text::lowercase(found.front()) == lower.substr(0, lower.size() - 1))
+        return {};
     const bool noVowel = std::ranges::none_of(lower,
         [](char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos || (c & 0x80); });
     if (noVowel)
@@ -275,15 +292,21 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
         && found.front().find_first_of(" '") == std::string::npos && lexicon.count(found.front()) < enough;
     if (rare)
         return {};
+    const bool strangeOnset
+        = language == WritingLanguage::english && (!englishOnset(lower) || !englishCoda(lower));
     // One likely slip (a doubled or left-out letter, a swap, a neighbouring key) is a typo
-    // whatever the word looks like.
-    if (cost <= nearCorrectionCost)
+    // whatever the word looks like; but a word no English word could be, one letter from a
+    // word that is not common, is a term ("stdin" is no "stein"): a swap or a letter left out
+    // or doubled makes such shapes from common words ("hte"), a changed letter rarely does.
+    if (cost <= nearCorrectionCost) {
+        if (strangeOnset && typed.size() == best.size() && !isPermutation(typed, best)
+            && lexicon.count(found.front()) < commonCount)
+            return {};
         return found;
+    }
     // A capitalised candidate for a word typed lower-case is a name the user did not ask for
     // ("params" → "Paris").
     const bool unaskedName = !text::startsUpper(word) && text::startsUpper(found.front()) && cost > 1.0;
-    const bool strangeOnset
-        = language == WritingLanguage::english && (!englishOnset(lower) || !englishCoda(lower));
     if (unaskedName || strangeOnset || cost > farCorrectionCost || looksLikeCompound(language, lower))
         return {};
     return found;
@@ -294,6 +317,8 @@ std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std
     Dictionary& entry = dictionary(language);
     // Longer runs of letters are no words, and would make every candidate search slow.
     if (!entry.hunspell || word.size() > maximumWordBytes)
+        return {};
+    if (language == WritingLanguage::english && english::isTechnicalTerm(text::lowercase(word)))
         return {};
     const std::string key(word);
     {

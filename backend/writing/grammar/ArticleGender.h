@@ -1,0 +1,22 @@
+#pragma once
+
+// Article gender for German, French, Spanish and Portuguese, where the noun's ending tells its
+// gender for certain: "la problème" -> "le problème", "un question" -> "une question", "el
+// canción" -> "la canción", "a problema" -> "o problema", "das Zeitung" -> "die Zeitung". Only an
+// article right before a lower-case noun (a capital German noun) whose ending admits one gender,
+// minus the known exceptions ("la crème", "el artista"); an article that may be an object pronoun
+// ("je la partage", "ella la programa") or a preposition ("dia a dia") is left alone. Nouns whose
+// endings say nothing ("Haus", "coche") are left as typed. Pure; safe from any thread.
+
+#include "backend/writing/WritingFeature.h"
+
+#include <string>
+#include <string_view>
+
+namespace lumetta::rules {
+
+// `text` with its articles made to agree with the nouns they open; the user's capitals are kept.
+// English text (and text with nothing to fix) comes back unchanged.
+std::string fixArticleGender(std::string_view text, WritingLanguage language);
+
+} // namespace lumetta::rules
