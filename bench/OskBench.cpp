@@ -6,7 +6,10 @@
 // wvkbd (keys only, through a virtual keyboard). Rounds are interleaved; medians are printed with
 // the ratios of one run.
 //
-//   bench_osk [--rounds N] [--smaps]     (--smaps: where lumetta-osk's resident memory lies)
+//   bench_osk [--rounds N] [--smaps] [--osk-env NAME=VALUE]...
+//
+// --smaps: where lumetta-osk's resident memory lies (a summary, and smaps copied to the current
+// folder); --osk-env: set in lumetta-osk's environment (to try a setting against the default).
 #include "osk/tests/KeyReportReader.h"
 #include "osk/tests/SwaySession.h"
 #include "osk/tests/Typing.h"
@@ -18,10 +21,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRect>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -80,14 +79,18 @@ void waitForSteadyMemory(qint64 pid)
 }
 
 // Resident memory by mapping (file, [heap], anonymous, shared memory), largest first.
-void printSmaps(qint64 pid)
+void printSmaps(qint64 pid, const QString& copyTo)
 {
     QFile file(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return;
+    const QByteArray smaps = file.readAll();
+    QFile copy(copyTo);
+    if (copy.open(QIODevice::WriteOnly))
+        copy.write(smaps);
     std::map<QString, std::pair<long, long>> byName; // Rss, Private_Dirty
     QString current;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    for (const QByteArray& raw : smaps.split('\n')) {
         const QString line = QString::fromUtf8(raw);
         const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
         if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
@@ -105,7 +108,8 @@ void printSmaps(qint64 pid)
     long total = 0;
     for (const auto& row : rows)
         total += row.second.first;
-    std::printf("  resident by mapping (KiB; Rss, private dirty), total %ld:\n", total);
+    std::printf("  resident by mapping (KiB; Rss, private dirty), total %ld (all of smaps in %s):\n", total,
+        qPrintable(copyTo));
     for (std::size_t i = 0; i < rows.size() && i < 25; ++i)
         std::printf(
             "  %8ld %8ld  %s\n", rows[i].second.first, rows[i].second.second, qPrintable(rows[i].first));
@@ -130,8 +134,8 @@ struct Timings {
 Timings timingsFrom(const QString& log)
 {
     Timings timings;
-    std::optional<double> pointer;
-    std::optional<double> awaitingFrame;
+    double pointer = -1; // the last pointer event not yet followed by a commit, or -1
+    double awaitingFrame = -1; // the tap whose frame is awaited, or -1
     for (const QString& line : log.split('\n')) {
         const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
         bool number = false;
@@ -140,13 +144,13 @@ Timings timingsFrom(const QString& log)
             continue;
         if (fields[1] == QLatin1String("pointer")) {
             pointer = at;
-        } else if (fields[1] == QLatin1String("committed") && pointer) {
-            timings.toCommit.push_back(at - *pointer);
-            awaitingFrame = *pointer;
-            pointer.reset();
-        } else if (fields[1] == QLatin1String("frame") && awaitingFrame) {
-            timings.toFrame.push_back(at - *awaitingFrame);
-            awaitingFrame.reset();
+        } else if (fields[1] == QLatin1String("committed") && pointer >= 0) {
+            timings.toCommit.push_back(at - pointer);
+            awaitingFrame = pointer;
+            pointer = -1;
+        } else if (fields[1] == QLatin1String("frame") && awaitingFrame >= 0) {
+            timings.toFrame.push_back(at - awaitingFrame);
+            awaitingFrame = -1;
         }
     }
     return timings;
@@ -192,6 +196,7 @@ public:
     }
 
     bool panelPossible() const { return backend_ != nullptr; }
+    QStringList oskEnvironment;
 
     struct LumettaRound {
         long shownKiB = 0;
@@ -208,6 +213,7 @@ public:
             "LUMETTA_HOME=" + session_->dir() + "/device", QStringLiteral("LUMETTA_OSK_DEBUG=1") };
         if (!remoteConfigUrl_.isEmpty())
             environment << "LUMETTA_REMOTE_CONFIG_URL=" + remoteConfigUrl_;
+        environment << oskEnvironment;
         QProcess* keyboard = session_->startClient(env("LUMETTA_OSK_BINARY"), {}, environment, log);
         KeyReportReader keys(keysFile, session_->outputSize().height());
         if (!spinUntil([&] { return !keys.raw().isEmpty(); }, 15000))
@@ -220,7 +226,7 @@ public:
         LumettaRound result;
         result.shownKiB = statusKiB(keyboard->processId(), "VmHWM:").value_or(0);
         if (smaps)
-            printSmaps(keyboard->processId());
+            printSmaps(keyboard->processId(), QStringLiteral("bench_osk-smaps-shown.txt"));
 
         if (!typeByTaps(
                 keys, *pointer_, typedText, session_->dir() + QStringLiteral("/entry-%1.txt").arg(round)))
@@ -236,7 +242,7 @@ public:
                     waitForSteadyMemory(keyboard->processId());
                     result.panelKiB = statusKiB(keyboard->processId(), "VmHWM:").value_or(0);
                     if (smaps)
-                        printSmaps(keyboard->processId());
+                        printSmaps(keyboard->processId(), QStringLiteral("bench_osk-smaps-panel.txt"));
                 } else {
                     std::printf("  round %d: no suggestions came\n", round);
                 }
@@ -367,12 +373,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rounds = 3;
     bool smaps = false;
+    QStringList oskEnvironment;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--smaps")
             smaps = true;
+        else if (arg == "--osk-env" && i + 1 < argc)
+            oskEnvironment << QString::fromLocal8Bit(argv[++i]);
     }
     // The build's programs unless the environment names others.
     const std::pair<const char*, const char*> programs[] = { { "LUMETTA_OSK_BINARY", LUMETTA_OSK_BINARY },
@@ -383,6 +392,7 @@ int main(int argc, char** argv)
             qputenv(name, built);
     }
     Bench bench;
+    bench.oskEnvironment = oskEnvironment;
     std::string error;
     if (!bench.start(error)) {
         std::fprintf(stderr, "bench_osk: %s\n", error.c_str());

@@ -2,7 +2,7 @@
 # The host application of the end-to-end tests: a GTK 4 window with an entry (text-input v3) and
 # a button. The entry's text goes to OUT on every change (replaced whole); SIGUSR1 moves the
 # focus to the button, SIGUSR2 back to the entry. --purpose sets the entry's input purpose;
-# --text starts it with a text, --select START END selects characters of it once it has the focus.
+# --text starts it with a text, --select START END with those characters selected.
 import argparse, os, signal
 import gi
 gi.require_version('Gtk', '4.0')
@@ -36,16 +36,13 @@ def on_activate(app):
     window.set_child(box)
     entry.connect('changed', lambda e: write(e.get_text()))
     write(args.text)
+    if args.select:
+        # GTK reports the selection to the input method when the entry gains the focus, not
+        # when a program changes it: select first, and keep the focus from selecting everything.
+        Gtk.Settings.get_default().set_property('gtk-entry-select-on-focus', False)
+        entry.select_region(*args.select)
     window.present()
     entry.grab_focus()
-    if args.select:
-        # Focusing selects the whole text: select the part asked for once the window is active.
-        def select():
-            if not window.is_active():
-                return True
-            entry.select_region(*args.select)
-            return False
-        GLib.timeout_add(100, select)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, lambda: (button.grab_focus(), True)[1])
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, lambda: (entry.grab_focus(), True)[1])
 
