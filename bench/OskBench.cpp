@@ -256,10 +256,25 @@ public:
     std::optional<long> squeekboard(int round)
     {
         const QString log = QStringLiteral("squeekboard-%1.log").arg(round);
-        QProcess* keyboard = session_->startClient(
-            QStringLiteral("squeekboard"), {}, { QStringLiteral("GSETTINGS_BACKEND=keyfile") }, log);
-        // It takes the input method once up; its own interface says when it shows.
-        if (!spinUntil([&] { return session_->log(log).contains("Loaded layout"); }, 15000))
+        // It takes the input method once up. The bus may still hold the name of the last round's
+        // for a moment (it then exits at once): try again.
+        QProcess* keyboard = nullptr;
+        for (int attempt = 0; attempt < 5 && !keyboard; ++attempt) {
+            keyboard = session_->startClient(
+                QStringLiteral("squeekboard"), {}, { QStringLiteral("GSETTINGS_BACKEND=keyfile") }, log);
+            spinUntil(
+                [&] {
+                    return keyboard->state() != QProcess::Running
+                        || session_->log(log).contains("Loaded layout");
+                },
+                15000);
+            if (keyboard->state() != QProcess::Running) {
+                session_->stopClient(keyboard);
+                keyboard = nullptr;
+                pause(500);
+            }
+        }
+        if (!keyboard)
             return fail("squeekboard did not start", log);
         QProcess* entry = startEntry(round);
         const bool shown = spinUntil(
