@@ -10,6 +10,7 @@
 #include "testing/backend/BackendProcess.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -294,10 +295,7 @@ TEST_F(OskEndToEnd, AssistantRewritesTheEntryAgainstTheRealBackendAndRestoresIt)
     EXPECT_TRUE(spinUntil([&] { return entryText() == original; })) << entryText().toStdString();
 }
 
-// Disabled until it passes: the selection reaches the keyboard (the field's report gives its
-// bounds), but the assistant opened at once shows the no-connection panel, and after its check
-// button no suggestions come within 30 s.
-TEST_F(OskEndToEnd, DISABLED_AssistantRewritesOnlyTheSelectionAndRestoresIt)
+TEST_F(OskEndToEnd, AssistantRewritesOnlyTheSelectionAndRestoresIt)
 {
     if (!lumetta::testing::machineHasDefaultRoute())
         GTEST_SKIP() << "no default route: the keyboard shows its no-connection panel";
@@ -319,14 +317,19 @@ TEST_F(OskEndToEnd, DISABLED_AssistantRewritesOnlyTheSelectionAndRestoresIt)
                                                     .arg(kept.toUtf8().size())
                                                     .arg(original.toUtf8().size()));
     })) << session->log("osk.log").toStdString();
-    settle();
-    ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
-    ASSERT_TRUE(tap("assistantButton"));
-    // Within a second of starting, the keyboard may not yet know that the network is up and
-    // shows its no-connection panel: its check button asks again, as a person would.
-    ASSERT_TRUE(spinUntil([&] { return !suggestions().empty() || key("checkButton").has_value(); }, 30000));
-    if (key("checkButton"))
-        ASSERT_TRUE(tap("checkButton"));
+    // In its first seconds the keyboard may not yet know that the network is up and shows its
+    // no-connection panel (nothing typed here gives it that time): back to the keys, and again.
+    QElapsedTimer asking;
+    asking.start();
+    while (suggestions().empty() && asking.elapsed() < 30000) {
+        settle();
+        ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
+        ASSERT_TRUE(tap("assistantButton"));
+        ASSERT_TRUE(
+            spinUntil([&] { return !suggestions().empty() || key("connectionView").has_value(); }, 30000));
+        if (key("connectionView") && key("keyboardButton"))
+            tapAndWaitForReport(QStringLiteral("keyboardButton"));
+    }
     ASSERT_TRUE(spinUntil([&] { return !suggestions().empty(); }, 30000))
         << "no suggestions; shown: "
         << QJsonDocument(report()->value("keys").toArray()).toJson().toStdString();
