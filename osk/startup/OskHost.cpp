@@ -18,6 +18,8 @@ OskHost::OskHost(WaylandDisplay& display, int scale)
     , inputMethod_(display)
     , virtualKeyboard_(display)
     , proxy_(std::make_shared<WaylandTextDocumentProxy>(inputMethod_, virtualKeyboard_))
+    , autocomplete_(
+          std::make_shared<DeferredAutocompleteProvider>(std::make_shared<HunspellAutocompleteProvider>()))
     , report_(qEnvironmentVariable("LUMETTA_OSK_KEYS_FILE"))
     , debug_(qEnvironmentVariableIsSet("LUMETTA_OSK_DEBUG"))
 {
@@ -70,6 +72,7 @@ void OskHost::setVisible(bool visible)
 
 void OskHost::show()
 {
+    logField();
     proxy_->fieldChanged();
     if (!controller_) {
         controller_ = loader_.makeController();
@@ -80,6 +83,7 @@ void OskHost::show()
                 this, [this] { hide(); }, Qt::QueuedConnection);
         });
         controller_->setTextDocumentProxy(proxy_);
+        controller_->services().autocompleteProvider = autocomplete_;
         root_->layout()->addWidget(controller_->view());
         traits_ = {};
         controller_->present();
@@ -125,14 +129,19 @@ void OskHost::hide()
         Q_EMIT shownChanged(false);
 }
 
+void OskHost::logField() const
+{
+    if (!debug_)
+        return;
+    // Sizes only: a field's text stays out of logs.
+    const auto& text = inputMethod_.field().surrounding;
+    std::fprintf(stderr, "%.3f field %d bytes, cursor %d, anchor %d\n", clock_.nsecsElapsed() / 1e6,
+        text ? int(text->text.size()) : -1, text ? int(text->cursor) : -1, text ? int(text->anchor) : -1);
+}
+
 void OskHost::fieldChanged()
 {
-    if (debug_) {
-        // Sizes only: a field's text stays out of logs.
-        const auto& text = inputMethod_.field().surrounding;
-        std::fprintf(stderr, "%.3f field %d bytes, cursor %d, anchor %d\n", clock_.nsecsElapsed() / 1e6,
-            text ? int(text->text.size()) : -1, text ? int(text->cursor) : -1, text ? int(text->anchor) : -1);
-    }
+    logField();
     proxy_->fieldChanged();
     if (!controller_)
         return;
@@ -232,6 +241,8 @@ void OskHost::deliver(QEvent::Type type, QPointF position, Qt::MouseButtons butt
     if (debug_)
         std::fprintf(stderr, "%.3f pointer %d at %.0f,%.0f\n", clock_.nsecsElapsed() / 1e6, int(type),
             position.x(), position.y());
+    if (type == QEvent::MouseButtonPress)
+        autocomplete_->arm();
     // An open popup takes the pointer (a press outside closes it, as Qt's popups do).
     QWidget* target = QApplication::activePopupWidget();
     if (target == nullptr)

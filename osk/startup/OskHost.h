@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/KeyboardLoader.h"
+#include "osk/input/DeferredAutocompleteProvider.h"
 #include "osk/input/InputMethod.h"
 #include "osk/input/VirtualKeyboard.h"
 #include "osk/input/WaylandTextDocumentProxy.h"
@@ -50,6 +51,7 @@ private:
     void show();
     void hide();
     void fieldChanged();
+    void logField() const;
     void applyTraits();
     void resized(QSize size);
     void deliver(QEvent::Type type, QPointF position, Qt::MouseButtons buttons);
@@ -65,6 +67,8 @@ private:
     InputMethod inputMethod_;
     VirtualKeyboard virtualKeyboard_;
     std::shared_ptr<WaylandTextDocumentProxy> proxy_;
+    // Shared by every controller; its dictionary loads at the first touch.
+    std::shared_ptr<DeferredAutocompleteProvider> autocomplete_;
     KeyboardLoader loader_;
     std::unique_ptr<QWidget> root_;
     std::unique_ptr<KeyboardInputViewController> controller_;

@@ -8,10 +8,14 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // One malloc arena: the keyboard's few threads (dictionary load, requests) allocate little,
+    // and each arena of its own kept its high-water mark resident (bench/README.md, bench_osk).
+    mallopt(M_ARENA_MAX, 1);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("usage: lumetta-osk\n"

@@ -10,6 +10,7 @@
 #include "testing/backend/BackendProcess.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,14 +70,16 @@ protected:
 
     // Starts the keyboard, waits until it holds the input method, then the entry, and waits for
     // the keyboard to come up over it.
-    ::testing::AssertionResult startWithEntry(const QString& purpose = QStringLiteral("normal"))
+    ::testing::AssertionResult startWithEntry(
+        const QString& purpose = QStringLiteral("normal"), const QStringList& entryArguments = {})
     {
         keyboard = startKeyboard();
         if (!spinUntil([&] { return report().has_value(); }, 15000))
             return ::testing::AssertionFailure() << "the keyboard reported nothing";
         entry = session->startClient(QStringLiteral("/usr/bin/python3"),
-            { environment("LUMETTA_OSK_TEST_DIR") + "/gtk_entry.py", entryFile, QStringLiteral("--purpose"),
-                purpose },
+            QStringList { environment("LUMETTA_OSK_TEST_DIR") + "/gtk_entry.py", entryFile,
+                QStringLiteral("--purpose"), purpose }
+                + entryArguments,
             { QStringLiteral("GDK_BACKEND=wayland"), QStringLiteral("GSK_RENDERER=cairo") },
             QStringLiteral("entry.log"));
         if (!spinUntil([&] { return shown(); }, 15000))
@@ -288,6 +291,54 @@ TEST_F(OskEndToEnd, AssistantRewritesTheEntryAgainstTheRealBackendAndRestoresIt)
     ASSERT_NE(suggestion, original);
     ASSERT_TRUE(tap(suggestion));
     EXPECT_TRUE(spinUntil([&] { return entryText() == suggestion; })) << entryText().toStdString();
+    ASSERT_TRUE(tap(suggestion));
+    EXPECT_TRUE(spinUntil([&] { return entryText() == original; })) << entryText().toStdString();
+}
+
+TEST_F(OskEndToEnd, AssistantRewritesOnlyTheSelectionAndRestoresIt)
+{
+    if (!lumetta::testing::machineHasDefaultRoute())
+        GTEST_SKIP() << "no default route: the keyboard shows its no-connection panel";
+    auto backend = startBackend();
+    ASSERT_TRUE(backend) << backend.error();
+    // The second sentence, misspelt, is selected; the first must come through untouched.
+    const QString kept = QStringLiteral("Thanks a lot for the gift. ");
+    const QString selected = QStringLiteral("I recieve it tomorow");
+    const QString original = kept + selected;
+    ASSERT_TRUE(startWithEntry(QStringLiteral("normal"),
+        { QStringLiteral("--text"), original, QStringLiteral("--select"), QString::number(kept.size()),
+            QString::number(original.size()) }));
+    // The selection reaches the keyboard in the field's report a moment after the focus.
+    ASSERT_TRUE(spinUntil([&] {
+        return session->log("osk.log").contains(QStringLiteral("cursor %1, anchor %2")
+                                                    .arg(original.toUtf8().size())
+                                                    .arg(kept.toUtf8().size()))
+            || session->log("osk.log").contains(QStringLiteral("cursor %1, anchor %2")
+                                                    .arg(kept.toUtf8().size())
+                                                    .arg(original.toUtf8().size()));
+    })) << session->log("osk.log").toStdString();
+    // In its first seconds the keyboard may not yet know that the network is up and shows its
+    // no-connection panel (nothing typed here gives it that time): back to the keys, and again.
+    QElapsedTimer asking;
+    asking.start();
+    while (suggestions().empty() && asking.elapsed() < 30000) {
+        settle();
+        ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
+        ASSERT_TRUE(tap("assistantButton"));
+        ASSERT_TRUE(
+            spinUntil([&] { return !suggestions().empty() || key("connectionView").has_value(); }, 30000));
+        if (key("connectionView") && key("keyboardButton"))
+            tapAndWaitForReport(QStringLiteral("keyboardButton"));
+    }
+    ASSERT_TRUE(spinUntil([&] { return !suggestions().empty(); }, 30000))
+        << "no suggestions; shown: "
+        << QJsonDocument(report()->value("keys").toArray()).toJson().toStdString();
+    const QString suggestion = suggestions().front();
+    ASSERT_NE(suggestion, selected);
+    // A rewrite of the selection alone: it never carries the unselected sentence.
+    EXPECT_FALSE(suggestion.contains(QStringLiteral("gift"))) << suggestion.toStdString();
+    ASSERT_TRUE(tap(suggestion));
+    EXPECT_TRUE(spinUntil([&] { return entryText() == kept + suggestion; })) << entryText().toStdString();
     ASSERT_TRUE(tap(suggestion));
     EXPECT_TRUE(spinUntil([&] { return entryText() == original; })) << entryText().toStdString();
 }

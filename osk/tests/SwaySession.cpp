@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -154,6 +155,19 @@ QProcess* SwaySession::startClient(const QString& program, const QStringList& ar
     env << "WAYLAND_DISPLAY=" + socketName_;
     clients_.push_back(launch(program, arguments, env, logName));
     return clients_.back().get();
+}
+
+void SwaySession::stopClient(QProcess* client)
+{
+    const auto found
+        = std::ranges::find_if(clients_, [&](const auto& owned) { return owned.get() == client; });
+    if (found == clients_.end())
+        return;
+    client->terminate();
+    if (!client->waitForFinished(3000))
+        client->kill();
+    client->waitForFinished(1000);
+    clients_.erase(found);
 }
 
 void SwaySession::stopCompositor()

@@ -32,6 +32,8 @@ public:
     QProcess* startClient(const QString& program, const QStringList& arguments,
         const QStringList& environment, const QString& logName);
     QString log(const QString& logName) const;
+    // Stops a client it started (SIGTERM, SIGKILL after 3 s) and forgets it.
+    void stopClient(QProcess* client);
     // Ends the compositor (SIGTERM) and waits for it.
     void stopCompositor();
     QString compositorLog() const;

@@ -1,35 +1,46 @@
 #!/usr/bin/python3
 # The host application of the end-to-end tests: a GTK 4 window with an entry (text-input v3) and
 # a button. The entry's text goes to OUT on every change (replaced whole); SIGUSR1 moves the
-# focus to the button, SIGUSR2 back to the entry. --purpose sets the entry's input purpose.
-import os, signal, sys
+# focus to the button, SIGUSR2 back to the entry. --purpose sets the entry's input purpose;
+# --text starts it with a text, --select START END with those characters selected.
+import argparse, os, signal
 import gi
 gi.require_version('Gtk', '4.0')
 from gi.repository import Gtk, GLib
 
-out = sys.argv[1]
-purpose = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == '--purpose' else 'normal'
+parser = argparse.ArgumentParser()
+parser.add_argument('out')
+parser.add_argument('--purpose', default='normal')
+parser.add_argument('--text', default='')
+parser.add_argument('--select', nargs=2, type=int)
+args = parser.parse_args()
 
 def write(text):
-    with open(out + '.new', 'w') as f:
+    with open(args.out + '.new', 'w') as f:
         f.write(text)
-    os.replace(out + '.new', out)
+    os.replace(args.out + '.new', args.out)
 
 def on_activate(app):
     window = Gtk.ApplicationWindow(application=app, title='osk-entry')
     box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
     entry = Gtk.Entry()
-    if purpose == 'password':
+    if args.purpose == 'password':
         entry.set_input_purpose(Gtk.InputPurpose.PASSWORD)
         entry.set_visibility(False)
-    elif purpose == 'email':
+    elif args.purpose == 'email':
         entry.set_input_purpose(Gtk.InputPurpose.EMAIL)
+    entry.set_text(args.text)
     button = Gtk.Button(label='elsewhere')
     box.append(entry)
     box.append(button)
     window.set_child(box)
     entry.connect('changed', lambda e: write(e.get_text()))
-    write('')
+    write(args.text)
+    if args.select:
+        # GTK reports the selection to the input method when the entry gains the focus, not
+        # when a program changes it: select first, and keep the focus from selecting everything.
+        Gtk.Settings.get_default().set_property('gtk-entry-select-on-focus', False)
+        entry.select_region(*args.select)
     window.present()
     entry.grab_focus()
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, lambda: (button.grab_focus(), True)[1])
