@@ -1,20 +1,27 @@
 #pragma once
 
+#include "platform/devicestate/SystemState.h"
+
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace lumetta {
 
-// Reads and rewrites the device's state file (system.json) as one JSON object.
+// Reads and writes the device state (SystemState.h has the layout) at one path, usually
+// DeviceHome::systemState().
 //
-// read() never fails: a missing, unreadable or malformed file reads as an empty object.
+// read() never fails (see SystemState.h for what a missing or torn file reads as).
 // update() holds an exclusive advisory lock on "<file>.lock" (flock, created 0600) while it reads
-// the object, lets `change` edit it and writes it back through a temporary file renamed over the
-// old one (0600), so readers see the old or the new file, never half of one, and members the
-// change does not touch are kept. Any thread or process; writers serialise on the lock.
+// the file, lets `change` edit the record and writes back only the members the change touched,
+// through a temporary file renamed over the old one (0600): readers see the old or the new file,
+// never half of one, and members the change did not touch (the record's or unknown ones) are kept
+// as they were. It returns the record as written, or why the disk refused (the file is then as it
+// was).
+//
+// Threads and processes: any, at once; writers serialise on the lock. A value; it holds no file
+// open between calls.
 class SystemStateFile {
 public:
     explicit SystemStateFile(std::filesystem::path file)
@@ -22,8 +29,9 @@ public:
     {
     }
 
-    nlohmann::json read() const;
-    std::expected<void, std::string> update(const std::function<void(nlohmann::json& state)>& change) const;
+    SystemState read() const;
+    std::expected<SystemState, std::string> update(
+        const std::function<void(SystemState& state)>& change) const;
 
     const std::filesystem::path& file() const { return file_; }
 

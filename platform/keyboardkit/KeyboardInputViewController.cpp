@@ -2,8 +2,8 @@
 
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
+#include "platform/devicestate/SystemStateFile.h"
 #include "platform/keyboardkit/AutocompleteProvider.h"
-#include "platform/keyboardkit/DeviceSystemState.h"
 #include "platform/keyboardkit/FeedbackHandler.h"
 #include "platform/keyboardkit/KeyboardActionHandler.h"
 #include "platform/keyboardkit/KeyboardLayoutProvider.h"
@@ -199,7 +199,8 @@ UrlRouter& KeyboardInputViewController::urlRouter() const
 UserInterfaceStyle KeyboardInputViewController::userInterfaceStyle() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
-    return DeviceSystemState::read(DeviceHome(environment_.deviceHome).systemState()).darkAppearance
+    return SystemStateFile(DeviceHome(environment_.deviceHome).systemState()).read().appearance
+            == Appearance::dark
         ? UserInterfaceStyle::dark
         : UserInterfaceStyle::light;
 }

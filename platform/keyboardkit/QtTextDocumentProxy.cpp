@@ -1,6 +1,6 @@
 #include "platform/keyboardkit/QtTextDocumentProxy.h"
 
-#include "platform/keyboardkit/DeviceSystemState.h"
+#include "platform/devicestate/SystemStateFile.h"
 #include "platform/runtime/MainThread.h"
 
 #include <QCoreApplication>
@@ -264,8 +264,9 @@ TextInputTraits QtTextDocumentProxy::textInputTraits() const
 std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
-    return DeviceSystemState::read(systemStateFile_).darkAppearance ? KeyboardAppearance::dark
-                                                                    : KeyboardAppearance::light;
+    return SystemStateFile(systemStateFile_).read().appearance == Appearance::dark
+        ? KeyboardAppearance::dark
+        : KeyboardAppearance::light;
 }
 
 } // namespace lumetta
