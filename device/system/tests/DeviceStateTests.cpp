@@ -60,12 +60,12 @@ TEST_F(DeviceStateTest, ASnapshotMeansWhatTheKeyboardToolkitReads)
         DeviceState state(file(), keys);
         const SystemSnapshot snapshot = state.read();
         const lumetta::KeyboardStateContext context(keys, center, file());
-        const auto state = lumetta::SystemStateFile(file()).read();
+        const auto record = lumetta::SystemStateFile(file()).read();
         EXPECT_EQ(snapshot.keyboardAdded, context.isKeyboardEnabled());
         EXPECT_EQ(snapshot.fullAccess, context.isFullAccessEnabled());
         EXPECT_EQ(snapshot.lumettaActive, context.isKeyboardActive());
-        EXPECT_EQ(snapshot.airplane, state.airplane);
-        EXPECT_EQ(snapshot.dark, state.appearance == lumetta::Appearance::dark);
+        EXPECT_EQ(snapshot.airplane, record.airplane);
+        EXPECT_EQ(snapshot.dark, record.appearance == lumetta::Appearance::dark);
     }
 }
 
