@@ -1,11 +1,13 @@
 #include "device/automation/DeviceCommands.h"
 
 #include "device/keyboard/KeyTyper.h"
-#include "device/startup/Device.h"
+#include "device/keyboard/KeyboardHost.h"
+#include "device/system/DeviceRecords.h"
+#include "device/system/DeviceState.h"
+#include "device/system/LumettaProcess.h"
 #include "platform/automation/AutomationClient.h"
 #include "platform/automation/CommandLine.h"
 
-#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -43,23 +45,7 @@ std::string missing(const char* command, const char* member, const char* kind)
     return std::string(command) + " needs \"" + member + "\" (" + kind + ")";
 }
 
-QString fieldText(QWidget* field)
-{
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        return line->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        return plain->toPlainText();
-    if (auto* rich = qobject_cast<QTextEdit*>(field))
-        return rich->toPlainText();
-    return {};
-}
-
-// Commands the companion application answers on its automation socket.
-bool lumettaAnswers(std::string_view cmd)
-{
-    return cmd == "tap" || cmd == "waitFor" || cmd == "wait" || cmd == "tree" || cmd == "text"
-        || cmd == "type" || cmd == "screenshot";
-}
+using automation::fieldText;
 
 } // namespace
 
@@ -71,10 +57,14 @@ nlohmann::json systemJson(const SystemSnapshot& snapshot)
         { "badge", snapshot.badge } };
 }
 
-DeviceCommands::DeviceCommands(Device& device, std::function<void()> quit)
+DeviceCommands::DeviceCommands(DeviceControls& device, std::function<void()> quit)
     : device_(device)
     , quit_(std::move(quit))
-    , screen_([&device] { return device.screenRoots(); })
+    , screen_(automation::Surface {
+          .roots = [&device] { return device.screenRoots(); },
+          .screen = [&device] { return device.screen(); },
+          .fields = [&device](std::string_view name) { return device.field(name); },
+      })
 {
 }
 
@@ -91,7 +81,6 @@ void DeviceCommands::run(const nlohmann::json& command, HeadlessSession::Reply r
         { "focus", &DeviceCommands::focus },
         { "type", &DeviceCommands::type },
         { "select", &DeviceCommands::select },
-        { "text", &DeviceCommands::text },
         { "openUrl", &DeviceCommands::openUrl },
         { "launch", &DeviceCommands::launch },
         { "push", &DeviceCommands::push },
@@ -102,21 +91,6 @@ void DeviceCommands::run(const nlohmann::json& command, HeadlessSession::Reply r
             (this->*handler)(command, reply);
             return;
         }
-    }
-    if (cmd == "screenshot") {
-        const auto path = stringMember(command, "path");
-        if (!path) {
-            reply(automation::errorAnswer(missing("screenshot", "path", "a file name")));
-            return;
-        }
-        // The whole phone: status bar, app and keyboard.
-        const QImage image = device_.phoneWindow()->grab().toImage();
-        if (!image.save(QString::fromStdString(*path), "PNG")) {
-            reply(automation::errorAnswer("cannot write the screenshot to \"" + *path + "\""));
-            return;
-        }
-        reply(success({ { "path", *path }, { "width", image.width() }, { "height", image.height() } }));
-        return;
     }
     if (cmd == "quit") {
         reply(success());
@@ -225,22 +199,6 @@ void DeviceCommands::select(const nlohmann::json& command, const HeadlessSession
     reply(success({ { "selected", fieldText(field).mid(from, count).toStdString() } }));
 }
 
-void DeviceCommands::text(const nlohmann::json& command, const HeadlessSession::Reply& reply)
-{
-    const auto name = stringMember(command, "field");
-    if (!name) {
-        // Without a field: a named label or control on screen.
-        screen_.run(command, reply);
-        return;
-    }
-    QWidget* field = device_.field(*name);
-    if (field == nullptr) {
-        reply(automation::errorAnswer("no field \"" + *name + "\""));
-        return;
-    }
-    reply(success({ { "text", fieldText(field).toStdString() } }));
-}
-
 void DeviceCommands::openUrl(const nlohmann::json& command, const HeadlessSession::Reply& reply)
 {
     const auto url = stringMember(command, "url");
@@ -300,8 +258,10 @@ void DeviceCommands::toLumetta(const nlohmann::json& command, const HeadlessSess
         reply(automation::errorAnswer(R"(unknown "app" (the device runs "Lumetta"))"));
         return;
     }
-    if (!lumettaAnswers(cmd)) {
-        reply(automation::errorAnswer("Lumetta does not answer \"" + cmd + "\""));
+    if (!automation::AutomationCommands::handles(cmd)) {
+        // "type" presses the keys of the keyboard on screen, which is the device's, not Lumetta's.
+        const std::string hint = cmd == "type" ? R"( (it takes "keys" into its focused field))" : "";
+        reply(automation::errorAnswer("Lumetta does not answer \"" + cmd + "\"" + hint));
         return;
     }
     if (!device_.lumetta().running()) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "device/automation/DeviceControls.h"
 #include "device/automation/HeadlessSession.h"
-#include "device/system/DeviceState.h"
+#include "device/system/SystemSnapshot.h"
 #include "platform/automation/AutomationCommands.h"
 
 #include <functional>
@@ -10,21 +11,21 @@
 
 namespace lumetta::device {
 
-class Device;
-
-// The headless device's commands, each answering one JSON object:
+// The headless device's commands, each answering one JSON object. Its own:
 //   system {"set": {...}}            → {"ok":true,"system":{keyboardAdded, fullAccess, activeKeyboard,
 //                                        airplane, appearance, badge}}
-//   focus {"field": "notes"|"notesLine"|"notesPasscode"}, select {"field","start","length"}, text {"field"}
+//   focus {"field": "notes"|"notesLine"|"notesPasscode"}, select {"field","start","length"}
 //   type {"text"}                     through the keyboard on screen, key by key
-//   tap, waitFor, wait, tree, screenshot   over the phone (the screen's automation commands)
 //   openUrl {"url"}, launch {"app":"Lumetta"}, push {"payload"}, records {"kind"}, quit
+// and the screen's (automation::AutomationCommands, the same meaning as in every program) over
+// the phone: tap, waitFor, wait, tree, text (with "field": one of the notes fields), keys,
+// screenshot (the whole phone).
 // A command carrying "app":"Lumetta" (other than launch) goes to the running Lumetta's automation
-// socket instead. Errors are {"ok":false,"error":"…"} naming what was wrong; nothing throws.
-// Main thread only; `device` outlives the commands.
+// socket instead; Lumetta answers the screen's commands. Errors are {"ok":false,"error":"…"}
+// naming what was wrong; nothing throws. Main thread only; `device` outlives the commands.
 class DeviceCommands {
 public:
-    DeviceCommands(Device& device, std::function<void()> quit);
+    DeviceCommands(DeviceControls& device, std::function<void()> quit);
 
     void run(const nlohmann::json& command, HeadlessSession::Reply reply);
 
@@ -33,14 +34,13 @@ private:
     void focus(const nlohmann::json& command, const HeadlessSession::Reply& reply);
     void type(const nlohmann::json& command, const HeadlessSession::Reply& reply);
     void select(const nlohmann::json& command, const HeadlessSession::Reply& reply);
-    void text(const nlohmann::json& command, const HeadlessSession::Reply& reply);
     void openUrl(const nlohmann::json& command, const HeadlessSession::Reply& reply);
     void launch(const nlohmann::json& command, const HeadlessSession::Reply& reply);
     void push(const nlohmann::json& command, const HeadlessSession::Reply& reply);
     void records(const nlohmann::json& command, const HeadlessSession::Reply& reply);
     void toLumetta(const nlohmann::json& command, const HeadlessSession::Reply& reply);
 
-    Device& device_;
+    DeviceControls& device_;
     std::function<void()> quit_;
     automation::AutomationCommands screen_;
 };

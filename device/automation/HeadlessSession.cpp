@@ -8,16 +8,6 @@
 
 namespace lumetta::device {
 
-std::expected<nlohmann::json, std::string> parseCommand(const QByteArray& line)
-{
-    auto parsed = automation::parseCommandLine(line);
-    if (!parsed)
-        return parsed;
-    if (!parsed->is_object() || !parsed->contains("cmd") || !(*parsed)["cmd"].is_string())
-        return std::unexpected(std::string(R"(a command is a JSON object with a "cmd" string)"));
-    return parsed;
-}
-
 HeadlessSession::HeadlessSession(int inputFd, std::FILE* output, Runner runner, QObject* parent)
     : QObject(parent)
     , inputFd_(inputFd)
@@ -52,33 +42,24 @@ void HeadlessSession::readInput()
 
 void HeadlessSession::feed(const QByteArray& bytes)
 {
-    pending_ += bytes;
-    qsizetype newline;
-    while ((newline = pending_.indexOf('\n')) >= 0) {
-        QByteArray line = pending_.left(newline).trimmed();
-        pending_.remove(0, newline + 1);
-        if (!line.isEmpty())
-            lines_.push_back(std::move(line));
-    }
+    for (automation::CommandFramer::Frame& frame : framer_.feed(bytes))
+        frames_.push_back(std::move(frame));
     runNext();
 }
 
 void HeadlessSession::endOfInput()
 {
-    // A last command without its newline still counts.
-    if (const QByteArray rest = pending_.trimmed(); !rest.isEmpty())
-        lines_.push_back(rest);
-    pending_.clear();
+    for (automation::CommandFramer::Frame& frame : framer_.finish())
+        frames_.push_back(std::move(frame));
     inputEnded_ = true;
     runNext();
 }
 
 void HeadlessSession::runNext()
 {
-    while (!running_ && !lines_.empty()) {
-        const QByteArray line = std::move(lines_.front());
-        lines_.pop_front();
-        auto command = parseCommand(line);
+    while (!running_ && !frames_.empty()) {
+        const automation::CommandFramer::Frame command = std::move(frames_.front());
+        frames_.pop_front();
         if (!command) {
             answer({ { "ok", false }, { "error", command.error() } });
             continue;
@@ -99,7 +80,7 @@ void HeadlessSession::runNext()
                 });
             });
     }
-    if (!running_ && lines_.empty() && inputEnded_)
+    if (!running_ && frames_.empty() && inputEnded_)
         Q_EMIT finished();
 }
 

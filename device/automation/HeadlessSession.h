@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/automation/CommandFramer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSocketNotifier>
@@ -12,10 +14,11 @@
 
 namespace lumetta::device {
 
-// The headless device's conversation: one JSON command per line in, one JSON answer per line out,
-// in the order the commands came, each answered once its (possibly waiting) command has finished.
-// A line that is not JSON, or not an object with a "cmd", is answered with {"ok":false,"error":…}
-// and the session goes on; empty lines are ignored. The end of the input ends the session.
+// The headless device's conversation: commands in, framed by automation::CommandFramer (the same
+// framing as an automation socket's), one JSON answer per line out, in the order the commands
+// came, each answered once its (possibly waiting) command has finished. A line the framer refuses
+// is answered with {"ok":false,"error":…} and the session goes on. The end of the input ends the
+// session.
 //
 // The session owns neither stream: it reads `inputFd` when the event loop says it is readable and
 // writes whole lines to `output`, flushed after each answer. The next command starts from
@@ -48,15 +51,11 @@ private:
     int inputFd_;
     std::FILE* output_;
     Runner runner_;
-    QByteArray pending_;
-    std::deque<QByteArray> lines_;
+    automation::CommandFramer framer_;
+    std::deque<automation::CommandFramer::Frame> frames_;
     bool running_ = false;
     bool inputEnded_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// The command of one line: "bad JSON: …" (automation::parseCommandLine) for a line that does not
-// parse, "a command is a JSON object with a \"cmd\" string" for a value that is not one.
-std::expected<nlohmann::json, std::string> parseCommand(const QByteArray& line);
 
 } // namespace lumetta::device

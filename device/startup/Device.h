@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/automation/DeviceControls.h"
 #include "device/phone/PhoneWindow.h"
 #include "device/system/DeviceRecords.h"
 #include "device/system/DeviceState.h"
@@ -28,7 +29,7 @@ namespace lumetta::device {
 // The device asks for feedback records ("recordFeedback") so its haptics can be listed.
 //
 // Main thread only.
-class Device : public QObject {
+class Device : public QObject, public DeviceControls {
     Q_OBJECT
 public:
     struct Options {
@@ -43,21 +44,22 @@ public:
     // opened (another device runs for this user).
     std::expected<void, std::string> start();
 
-    using OpenDone = std::function<void(bool opened, const std::string& error)>;
     // Completes exactly once, on the main thread.
-    void openUrl(const QString& url, OpenDone done);
+    void openUrl(const QString& url, OpenDone done) override;
 
-    DeviceState& state() { return state_; }
-    LumettaProcess& lumetta() { return *lumetta_; }
-    const DeviceRecords& records() const { return records_; }
+    DeviceState& state() override { return state_; }
+    LumettaProcess& lumetta() override { return *lumetta_; }
+    const DeviceRecords& records() const override { return records_; }
     PhoneWindow* phoneWindow() const { return phone_.get(); }
-    KeyboardHost& keyboard() const { return phone_->keyboardHost(); }
+    KeyboardHost& keyboard() const override { return phone_->keyboardHost(); }
 
     // "notes", "notesLine" or "notesPasscode"; null for another name.
-    QWidget* field(std::string_view name) const;
-    void showNotes();
+    QWidget* field(std::string_view name) const override;
+    void showNotes() override;
     // What automation looks at: the phone, and any menu or popup it opened as a window.
-    std::vector<QWidget*> screenRoots() const;
+    std::vector<QWidget*> screenRoots() const override;
+    // The whole phone: status bar, app and keyboard.
+    QWidget* screen() const override { return phone_.get(); }
 
 private:
     void show(const SystemSnapshot& snapshot);

@@ -14,35 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-bool listHas(const json& state, const char* key, const std::string& id)
-{
-    auto it = state.find(key);
-    if (it == state.end() || !it->is_array())
-        return false;
-    return std::ranges::any_of(
-        *it, [&](const json& item) { return item.is_string() && item.get<std::string>() == id; });
-}
-
-void listSet(json& state, const char* key, const std::string& id, bool present)
-{
-    json& list = state[key];
-    if (!list.is_array())
-        list = json::array();
-    const auto same = [&](const json& item) { return item.is_string() && item.get<std::string>() == id; };
-    if (present) {
-        if (std::ranges::none_of(list, same))
-            list.push_back(id);
-    } else {
-        list.erase(std::remove_if(list.begin(), list.end(), same), list.end());
-    }
-}
-
-std::string stringMember(const json& state, const char* key, std::string fallback)
-{
-    auto it = state.find(key);
-    return it != state.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
 struct Member {
     std::string_view name;
     bool boolean; // else one of `values`
@@ -82,23 +53,14 @@ std::expected<void, std::string> validate(const json& set)
 
 } // namespace
 
-SystemSnapshot snapshotOf(const json& state, const std::string& id)
+SystemSnapshot snapshotOf(const SystemState& state, const std::string& id)
 {
-    SystemSnapshot snapshot;
-    if (!state.is_object())
-        return snapshot;
-    snapshot.keyboardAdded = listHas(state, "keyboards", id);
-    snapshot.fullAccess = snapshot.keyboardAdded && listHas(state, "fullAccess", id);
-    snapshot.lumettaActive = snapshot.keyboardAdded && stringMember(state, "activeKeyboard", "system") == id;
-    if (auto it = state.find("airplane"); it != state.end() && it->is_boolean())
-        snapshot.airplane = it->get<bool>();
-    snapshot.dark = stringMember(state, "appearance", "light") == "dark";
-    if (auto it = state.find("badge"); it != state.end() && it->is_number_integer()) {
-        const auto badge = it->get<std::int64_t>();
-        if (badge >= 0 && badge <= std::numeric_limits<int>::max())
-            snapshot.badge = static_cast<int>(badge);
-    }
-    return snapshot;
+    return SystemSnapshot { .keyboardAdded = state.isAdded(id),
+        .fullAccess = state.hasFullAccess(id),
+        .lumettaActive = state.isActive(id),
+        .airplane = state.airplane,
+        .dark = state.appearance == Appearance::dark,
+        .badge = state.badge };
 }
 
 DeviceState::DeviceState(QObject* parent)
@@ -111,14 +73,15 @@ DeviceState::DeviceState(std::filesystem::path systemState, std::string keyboard
     , state_(std::move(systemState))
     , keyboardBundleId_(std::move(keyboardBundleId))
 {
-    const auto folder = state_.file().parent_path();
-    (void)createPrivateDirectories(folder);
-    // The folder sees a writer's rename; the file itself sees a rewrite in place.
-    watcher_.addPath(QString::fromStdString(folder.string()));
-    if (std::filesystem::exists(state_.file()))
-        watcher_.addPath(QString::fromStdString(state_.file().string()));
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { recheck(); });
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { recheck(); });
+    (void)createPrivateDirectories(state_.file().parent_path());
+    if (auto watching = SystemStateWatcher::open(state_.file())) {
+        watcher_ = std::move(*watching);
+        notifier_ = std::make_unique<QSocketNotifier>(watcher_->fd(), QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+            if (watcher_->takeChange())
+                recheck();
+        });
+    }
     last_ = read();
 }
 
@@ -142,26 +105,23 @@ std::expected<void, std::string> DeviceState::apply(const json& set)
             "system set: \"activeKeyboard\" needs the keyboard " + keyboardBundleId_ + " added");
 
     const std::string& id = keyboardBundleId_;
-    auto written = state_.update([&](json& state) {
-        if (auto it = set.find("keyboardAdded"); it != set.end()) {
-            listSet(state, "keyboards", id, it->get<bool>());
-            if (!it->get<bool>()) {
-                listSet(state, "fullAccess", id, false);
-                if (stringMember(state, "activeKeyboard", "system") == id)
-                    state["activeKeyboard"] = "system";
-            }
-        }
+    auto written = state_.update([&](SystemState& state) {
+        if (auto it = set.find("keyboardAdded"); it != set.end())
+            state.setAdded(id, it->get<bool>());
         if (auto it = set.find("fullAccess"); it != set.end())
-            listSet(state, "fullAccess", id, it->get<bool>());
+            state.setFullAccess(id, it->get<bool>());
         if (auto it = set.find("activeKeyboard"); it != set.end())
-            state["activeKeyboard"] = it->get<std::string>() == "lumetta" ? id : std::string("system");
+            state.activeKeyboard
+                = it->get<std::string>() == "lumetta" ? id : std::string(SystemState::systemKeyboard);
         if (auto it = set.find("airplane"); it != set.end())
-            state["airplane"] = it->get<bool>();
+            state.airplane = it->get<bool>();
         if (auto it = set.find("appearance"); it != set.end())
-            state["appearance"] = it->get<std::string>();
+            state.appearance = it->get<std::string>() == "dark" ? Appearance::dark : Appearance::light;
     });
     recheck();
-    return written;
+    if (!written)
+        return std::unexpected(written.error());
+    return {};
 }
 
 std::expected<void, std::string> DeviceState::setKeyboardAdded(bool added)
@@ -191,18 +151,15 @@ std::expected<void, std::string> DeviceState::setDark(bool dark)
 
 std::expected<void, std::string> DeviceState::setRecordFeedback(bool record)
 {
-    auto written = state_.update([record](json& state) { state["recordFeedback"] = record; });
+    auto written = state_.update([record](SystemState& state) { state.recordFeedback = record; });
     recheck();
-    return written;
+    if (!written)
+        return std::unexpected(written.error());
+    return {};
 }
 
 void DeviceState::recheck()
 {
-    // A renamed-in file is a new one: watch whatever the name holds now, then read it.
-    const QString file = QString::fromStdString(state_.file().string());
-    watcher_.removePath(file);
-    if (std::filesystem::exists(state_.file()))
-        watcher_.addPath(file);
     const SystemSnapshot now = read();
     if (now == last_)
         return;

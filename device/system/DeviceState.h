@@ -1,23 +1,27 @@
 #pragma once
 
 #include "device/system/SystemSnapshot.h"
-#include "platform/device/SystemStateFile.h"
+#include "platform/devicestate/SystemStateFile.h"
+#include "platform/devicestate/SystemStateWatcher.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
+#include <QSocketNotifier>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace lumetta::device {
 
-// Reads and writes the device's system.json through SystemStateFile: every write is one locked
-// read-modify-write that keeps the members it does not touch ("badge", "notifications", ...).
+// The device state as the phone shows and changes it, for the one keyboard it hosts: reads and
+// writes go through SystemStateFile (every write is one locked update that keeps the members it
+// does not touch), changes of other processes come from a SystemStateWatcher.
 //
-// changed() is emitted after this object's own writes and when another process replaces the file
-// (Lumetta writes "badge"), only when the snapshot really differs from the last one emitted. The
-// file is replaced by rename, so the folder is watched. The folder is created (0700) if missing.
+// changed() is emitted after this object's own writes and when another process writes the state
+// (Lumetta writes the badge), only when the snapshot really differs from the last one emitted.
+// The folder is created (0700) if missing.
 //
 // Main thread (the watcher's). Failures: reads never fail; a write that cannot reach the disk
 // returns its error and leaves the file as it was.
@@ -58,12 +62,13 @@ private:
 
     SystemStateFile state_;
     std::string keyboardBundleId_;
-    QFileSystemWatcher watcher_;
+    std::optional<SystemStateWatcher> watcher_; // none when the folder cannot be watched
+    std::unique_ptr<QSocketNotifier> notifier_;
     SystemSnapshot last_;
 };
 
-// The snapshot of one system.json object for `keyboardBundleId` (exposed for tests and readers).
-SystemSnapshot snapshotOf(const nlohmann::json& state, const std::string& keyboardBundleId);
+// The snapshot of the device state for `keyboardBundleId` (exposed for tests and readers).
+SystemSnapshot snapshotOf(const SystemState& state, const std::string& keyboardBundleId);
 
 } // namespace lumetta::device
 

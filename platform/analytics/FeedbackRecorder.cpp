@@ -1,9 +1,6 @@
 #include "platform/analytics/FeedbackRecorder.h"
 
-#include "platform/json/Json.h"
-
-#include <fstream>
-#include <sstream>
+#include "platform/devicestate/SystemStateFile.h"
 
 namespace lumetta {
 
@@ -23,16 +20,7 @@ EventRecord keyClickRecord(bool played)
 
 bool FeedbackRecorder::deviceAsksForFeedback(const std::filesystem::path& systemStateFile)
 {
-    std::ifstream in(systemStateFile, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto json = parseJson(text.str());
-    if (!json || !json->is_object())
-        return false;
-    const auto flag = json->find("recordFeedback");
-    return flag != json->end() && flag->is_boolean() && flag->get<bool>();
+    return SystemStateFile(systemStateFile).read().recordFeedback;
 }
 
 FeedbackRecorder::FeedbackRecorder(Options options)

@@ -20,8 +20,8 @@ EventRecord hapticImpactRecord(std::string_view style);
 EventRecord keyClickRecord(bool played);
 
 // Records the keyboard's key-press feedback for the device, which shows clicks and impacts it has
-// no hardware for — and only while the device asks for it ("recordFeedback": true in its
-// system.json, which the device and tests set). Otherwise nothing is written: a keyboard keeps
+// no hardware for — and only while the device asks for it (SystemState::recordFeedback, which the
+// device and tests set). Otherwise nothing is written: a keyboard keeps
 // no log of when keys were pressed.
 //
 // record() returns at once; a worker thread of its own checks the flag and appends, so typing
@@ -50,7 +50,7 @@ public:
 
     const Options& options() const { return options_; }
 
-    // Whether `systemStateFile` holds "recordFeedback": true. A missing or unreadable file: no.
+    // The device state's recordFeedback at `systemStateFile`.
     static bool deviceAsksForFeedback(const std::filesystem::path& systemStateFile);
 
 private:

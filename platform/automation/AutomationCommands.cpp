@@ -8,7 +8,10 @@
 #include <QImageWriter>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 #include <array>
 #include <climits>
@@ -20,7 +23,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array commandNames { "tap", "waitFor", "wait", "tree", "text", "type", "screenshot" };
+constexpr std::array commandNames { "tap", "waitFor", "wait", "tree", "text", "keys", "screenshot" };
 constexpr int defaultWaitForTimeoutMs = 5000;
 constexpr auto pressBound = std::chrono::milliseconds(2000);
 
@@ -126,13 +129,29 @@ void sendKey(const QPointer<QWidget>& target, const QString& character)
 
 } // namespace
 
+QString fieldText(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(field))
+        return rich->toPlainText();
+    return {};
+}
+
 AutomationCommands::AutomationCommands()
     : AutomationCommands(&visibleTopLevelWidgets)
 {
 }
 
 AutomationCommands::AutomationCommands(RootsProvider roots)
-    : roots_(std::move(roots))
+    : AutomationCommands(Surface { std::move(roots) })
+{
+}
+
+AutomationCommands::AutomationCommands(Surface surface)
+    : surface_(std::move(surface))
     , self_(std::make_shared<AutomationCommands*>(this))
 {
 }
@@ -150,14 +169,9 @@ bool AutomationCommands::handles(std::string_view cmd)
 
 void AutomationCommands::run(const json& command, Answer answer)
 {
-    if (!command.is_object())
-        return answer(errorAnswer("a command must be a JSON object"));
-    const auto cmd = command.find("cmd");
-    if (cmd == command.end())
-        return answer(errorAnswer("missing \"cmd\""));
-    if (!cmd->is_string())
-        return answer(errorAnswer("\"cmd\" must be a string"));
-    const std::string& name = cmd->get_ref<const std::string&>();
+    if (!isCommand(command))
+        return answer(errorAnswer(notACommand));
+    const std::string& name = command["cmd"].get_ref<const std::string&>();
     if (name == "tap")
         return tap(command, std::move(answer));
     if (name == "waitFor")
@@ -165,11 +179,11 @@ void AutomationCommands::run(const json& command, Answer answer)
     if (name == "wait")
         return wait(command, std::move(answer));
     if (name == "tree")
-        return answer({ { "ok", true }, { "tree", accessibilityTree(roots_()) } });
+        return answer({ { "ok", true }, { "tree", accessibilityTree(surface_.roots()) } });
     if (name == "text")
         return text(command, std::move(answer));
-    if (name == "type")
-        return type(command, std::move(answer));
+    if (name == "keys")
+        return keys(command, std::move(answer));
     if (name == "screenshot")
         return screenshot(command, std::move(answer));
     answer(errorAnswer("unknown command " + inQuotes(name)));
@@ -180,7 +194,7 @@ void AutomationCommands::tap(const json& command, Answer answer)
     auto name = stringMember(command, "name");
     if (!name)
         return answer(errorAnswer(name.error()));
-    QAccessibleInterface* node = findVisibleNode(roots_(), *name);
+    QAccessibleInterface* node = findVisibleNode(surface_.roots(), *name);
     if (node == nullptr)
         return answer(errorAnswer("no visible control named " + inQuotes(*name)));
     std::weak_ptr<AutomationCommands*> alive = self_;
@@ -217,7 +231,7 @@ void AutomationCommands::waitFor(const json& command, Answer answer)
 
 void AutomationCommands::poll(QString name, int waitedMs, int timeoutMs, Answer answer)
 {
-    if (findVisibleNode(roots_(), name) != nullptr)
+    if (findVisibleNode(surface_.roots(), name) != nullptr)
         return answer(okAnswer());
     if (waitedMs >= timeoutMs) {
         return answer(errorAnswer(
@@ -247,7 +261,18 @@ void AutomationCommands::wait(const json& command, Answer answer)
 
 void AutomationCommands::text(const json& command, Answer answer)
 {
-    const Roots roots = roots_();
+    if (command.contains("name") && command.contains("field"))
+        return answer(errorAnswer("give \"name\" or \"field\", not both"));
+    if (command.contains("field")) {
+        auto name = stringMember(command, "field");
+        if (!name)
+            return answer(errorAnswer(name.error()));
+        QWidget* field = surface_.fields ? surface_.fields(name->toStdString()) : nullptr;
+        if (field == nullptr)
+            return answer(errorAnswer("no field " + inQuotes(*name)));
+        return answer({ { "ok", true }, { "text", fieldText(field).toStdString() } });
+    }
+    const Roots roots = surface_.roots();
     QAccessibleInterface* node = nullptr;
     if (command.contains("name")) {
         auto name = stringMember(command, "name");
@@ -265,12 +290,12 @@ void AutomationCommands::text(const json& command, Answer answer)
     answer({ { "ok", true }, { "text", nodeText(node).toStdString() } });
 }
 
-void AutomationCommands::type(const json& command, Answer answer)
+void AutomationCommands::keys(const json& command, Answer answer)
 {
     auto text = stringMember(command, "text");
     if (!text)
         return answer(errorAnswer(text.error()));
-    QPointer<QWidget> target = focusedWidget(roots_());
+    QPointer<QWidget> target = focusedWidget(surface_.roots());
     if (target.isNull() || !acceptsText(target))
         return answer(errorAnswer("no focused text field"));
     qsizetype sent = 0;
@@ -294,15 +319,21 @@ void AutomationCommands::screenshot(const json& command, Answer answer)
         return answer(errorAnswer(path.error()));
     if (path->isEmpty())
         return answer(errorAnswer("\"path\" must not be empty"));
-    const Roots roots = roots_();
-    if (roots.empty())
+    QWidget* screen = nullptr;
+    if (surface_.screen) {
+        screen = surface_.screen();
+    } else if (const Roots roots = surface_.roots(); !roots.empty()) {
+        screen = roots.front();
+    }
+    if (screen == nullptr)
         return answer(errorAnswer("no window to grab"));
-    const QImage image = roots.front()->grab().toImage();
+    const QImage image = screen->grab().toImage();
     QImageWriter writer(*path, "png");
     if (!writer.write(image))
         return answer(
             errorAnswer("cannot write " + inQuotes(*path) + ": " + writer.errorString().toStdString()));
-    answer({ { "ok", true }, { "path", path->toStdString() } });
+    answer({ { "ok", true }, { "path", path->toStdString() }, { "width", image.width() },
+        { "height", image.height() } });
 }
 
 } // namespace lumetta::automation

@@ -1,22 +1,26 @@
 #pragma once
 
 // The automation commands every Lumetta program answers: find, press and read controls by
-// accessible name, type into the focused field, wait, and take screenshots. One command object in,
-// one answer object out:
+// accessible name, send keys to the focused field, wait, and take screenshots. One command object
+// in, one answer object out; a name means the same wherever it is accepted (the device adds
+// commands of its own under other names):
 //
 //   {"cmd":"tap","name":N}                  {"ok":true}
 //   {"cmd":"waitFor","name":N,"timeoutMs":T} {"ok":true} once N is visible (T defaults to 5000)
 //   {"cmd":"wait","ms":N}                   {"ok":true} after N ms
 //   {"cmd":"tree"}                          {"ok":true,"tree":[...]} (see accessibilityTree)
-//   {"cmd":"text","name":N}                 {"ok":true,"text":...}; without "name": the focused
-//                                           widget's text
-//   {"cmd":"type","text":S}                 {"ok":true}: key presses and releases into the
-//                                           focused text field, "\n" as Return
-//   {"cmd":"screenshot","path":P}           {"ok":true,"path":P}: the topmost root as a PNG
+//   {"cmd":"text","name":N}                 {"ok":true,"text":...}: the control's text; with
+//   {"cmd":"text","field":F}                "field", the host's text field F (Surface::fields);
+//   {"cmd":"text"}                          with neither, the focused widget's
+//   {"cmd":"keys","text":S}                 {"ok":true}: key presses and releases into the
+//                                           focused text field, as a hardware keyboard sends
+//                                           them, "\n" as Return
+//   {"cmd":"screenshot","path":P}           {"ok":true,"path":P,"width":W,"height":H}: the
+//                                           screen (Surface::screen) as a PNG
 //
 // Failures answer {"ok":false,"error":...}: "no visible control named \"N\"", "timed out after T
-// ms waiting for \"N\"", "no focused text field", "unknown command \"X\"", "missing \"name\"",
-// "\"name\" must be a string", ... (see the .cpp for the full list).
+// ms waiting for \"N\"", "no focused text field", "no field \"F\"", "unknown command \"X\"",
+// "missing \"name\"", "\"name\" must be a string", ... (see the .cpp for the full list).
 //
 // Waiting polls through MainQueue::main() (virtual time in tests, real time in programs).
 //
@@ -34,12 +38,22 @@ namespace lumetta::automation {
 
 using Answer = std::move_only_function<void(nlohmann::json answer)>;
 
+// The text a text field holds (QLineEdit, QPlainTextEdit, QTextEdit); empty for other widgets.
+QString fieldText(QWidget* field);
+
+// What the commands look at, asked afresh at each command.
+struct Surface {
+    RootsProvider roots; // the windows, topmost first
+    std::function<QWidget*()> screen = {}; // what a screenshot shows; unset: the topmost root
+    std::function<QWidget*(std::string_view name)> fields = {}; // the host's named text fields
+};
+
 class AutomationCommands {
 public:
     // Over the application's visible top-level windows.
     AutomationCommands();
-    // Over the roots `roots` returns at each command, topmost first (the device: its phone window).
     explicit AutomationCommands(RootsProvider roots);
+    explicit AutomationCommands(Surface surface);
     ~AutomationCommands();
     AutomationCommands(const AutomationCommands&) = delete;
     AutomationCommands& operator=(const AutomationCommands&) = delete;
@@ -58,10 +72,10 @@ private:
     void poll(QString name, int waitedMs, int timeoutMs, Answer answer);
     void wait(const nlohmann::json& command, Answer answer);
     void text(const nlohmann::json& command, Answer answer);
-    void type(const nlohmann::json& command, Answer answer);
+    void keys(const nlohmann::json& command, Answer answer);
     void screenshot(const nlohmann::json& command, Answer answer);
 
-    RootsProvider roots_;
+    Surface surface_;
     // Delayed steps hold this weakly and stop when the object is gone.
     std::shared_ptr<AutomationCommands*> self_;
 };

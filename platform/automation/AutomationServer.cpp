@@ -1,7 +1,6 @@
 #include "platform/automation/AutomationServer.h"
 
 #include "platform/automation/CommandLine.h"
-#include "platform/ipc/LineReader.h"
 #include "platform/ipc/PrivateLocalServer.h"
 
 #include <QLocalSocket>
@@ -29,6 +28,7 @@ public:
         , handler_(handler)
     {
         connect(socket, &QLocalSocket::readyRead, this, [this] { read(); });
+        connect(socket, &QLocalSocket::readChannelFinished, this, [this] { finish(); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         read();
     }
@@ -36,8 +36,15 @@ public:
 private:
     void read()
     {
-        for (ipc::LineReader::Line& line : reader_.feed(socket_->readAll()))
-            lines_.push_back(std::move(line));
+        for (CommandFramer::Frame& frame : framer_.feed(socket_->readAll()))
+            frames_.push_back(std::move(frame));
+        pump();
+    }
+
+    void finish()
+    {
+        for (CommandFramer::Frame& frame : framer_.finish())
+            frames_.push_back(std::move(frame));
         pump();
     }
 
@@ -46,15 +53,9 @@ private:
         if (pumping_)
             return;
         pumping_ = true;
-        while (!busy_ && !lines_.empty()) {
-            const ipc::LineReader::Line line = std::move(lines_.front());
-            lines_.pop_front();
-            if (line.overlong) {
-                socket_->write(answerLine(errorAnswer(
-                    "line longer than " + std::to_string(AutomationServer::maxLineBytes) + " bytes")));
-                continue;
-            }
-            auto command = parseCommandLine(line.text);
+        while (!busy_ && !frames_.empty()) {
+            const CommandFramer::Frame command = std::move(frames_.front());
+            frames_.pop_front();
             if (!command) {
                 socket_->write(answerLine(errorAnswer(command.error())));
                 continue;
@@ -77,8 +78,8 @@ private:
 
     QLocalSocket* socket_;
     const CommandHandler& handler_;
-    ipc::LineReader reader_ { AutomationServer::maxLineBytes };
-    std::deque<ipc::LineReader::Line> lines_;
+    CommandFramer framer_;
+    std::deque<CommandFramer::Frame> frames_;
     bool busy_ = false;
     bool pumping_ = false;
 };

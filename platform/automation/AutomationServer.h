@@ -1,13 +1,10 @@
 #pragma once
 
-// The automation socket of a program: a QLocalServer on which each connection sends commands as
-// JSON lines and reads one JSON answer line per command, in the order sent. A connection runs its
-// commands one after another (the next starts when the previous has answered); connections are
-// independent, so a pending waitFor on one does not hold up another.
-//
-// A line that is not JSON (binary included) or is nested too deep is answered with
-// {"ok":false,"error":"bad JSON: ..."}, and a line longer than maxLineBytes with
-// {"ok":false,"error":"line longer than N bytes"}; the connection goes on with the next line.
+// The automation socket of a program: a QLocalServer on which each connection sends commands and
+// reads one JSON answer line per command, in the order sent, framed by CommandFramer (its limit,
+// its blank lines, its errors, answered as {"ok":false,"error":...}; the connection goes on). A
+// connection runs its commands one after another (the next starts when the previous has
+// answered); connections are independent, so a pending waitFor on one does not hold up another.
 // The socket is an ipc::PrivateLocalServer: its folder and file are its user's only, and only its
 // user's connections are admitted.
 //
@@ -16,6 +13,7 @@
 
 #include "platform/automation/AutomationClient.h"
 #include "platform/automation/AutomationCommands.h"
+#include "platform/automation/CommandFramer.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +34,7 @@ using CommandHandler = std::function<void(const nlohmann::json& command, Answer 
 class AutomationServer : public QObject {
     Q_OBJECT
 public:
-    static constexpr qsizetype maxLineBytes = 1 << 20;
+    static constexpr qsizetype maxLineBytes = CommandFramer::maxLineBytes;
 
     explicit AutomationServer(CommandHandler handler, QObject* parent = nullptr);
     ~AutomationServer() override;

@@ -56,6 +56,20 @@ std::expected<nlohmann::json, std::string> parseCommandLine(const QByteArray& li
     return std::unexpected("bad JSON: " + parserMessage(text));
 }
 
+bool isCommand(const nlohmann::json& value)
+{
+    const auto cmd = value.is_object() ? value.find("cmd") : value.end();
+    return value.is_object() && cmd != value.end() && cmd->is_string();
+}
+
+std::expected<nlohmann::json, std::string> parseCommand(const QByteArray& line)
+{
+    auto parsed = parseCommandLine(line);
+    if (parsed && !isCommand(*parsed))
+        return std::unexpected(std::string(notACommand));
+    return parsed;
+}
+
 QByteArray answerLine(const nlohmann::json& answer)
 {
     QByteArray line = QByteArray::fromStdString(dumpJson(answer));

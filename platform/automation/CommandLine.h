@@ -16,6 +16,13 @@ namespace lumetta::automation {
 // the runner's job.
 std::expected<nlohmann::json, std::string> parseCommandLine(const QByteArray& line);
 
+// A command is a JSON object with a "cmd" string; anything else is answered with this error.
+inline constexpr const char* notACommand = R"(a command is a JSON object with a "cmd" string)";
+bool isCommand(const nlohmann::json& value);
+
+// The command of one line: parseCommandLine's errors, or notACommand for a value that is not one.
+std::expected<nlohmann::json, std::string> parseCommand(const QByteArray& line);
+
 // `answer` as one line: compact JSON and "\n" (invalid UTF-8 in strings is replaced).
 QByteArray answerLine(const nlohmann::json& answer);
 

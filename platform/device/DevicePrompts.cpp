@@ -2,7 +2,7 @@
 
 #include "platform/analytics/AnalyticsServiceSettings.h"
 #include "platform/config/DeviceHome.h"
-#include "platform/device/SystemStateFile.h"
+#include "platform/devicestate/SystemStateFile.h"
 #include "platform/runtime/MainQueue.h"
 
 #include <algorithm>
@@ -24,33 +24,7 @@ std::string_view rawValue(NotificationOption option)
     return "alert";
 }
 
-int badgeOf(const nlohmann::json& state)
-{
-    auto it = state.find("badge");
-    if (it == state.end() || !it->is_number_integer())
-        return 0;
-    const auto value = it->get<std::int64_t>();
-    if (value < 0 || value > std::numeric_limits<int>::max())
-        return 0;
-    return static_cast<int>(value);
-}
-
 } // namespace
-
-std::string_view rawValue(TrackingAuthorizationStatus status)
-{
-    switch (status) {
-    case TrackingAuthorizationStatus::notDetermined:
-        return "notDetermined";
-    case TrackingAuthorizationStatus::restricted:
-        return "restricted";
-    case TrackingAuthorizationStatus::denied:
-        return "denied";
-    case TrackingAuthorizationStatus::authorized:
-        return "authorized";
-    }
-    return "notDetermined";
-}
 
 DevicePrompts::DevicePrompts(std::filesystem::path systemState, std::shared_ptr<const EventLog> log)
     : systemState_(std::move(systemState))
@@ -83,9 +57,7 @@ void DevicePrompts::requestNotificationAuthorization(
 
 bool DevicePrompts::notificationsAuthorized() const
 {
-    const nlohmann::json state = SystemStateFile(systemState_).read();
-    auto it = state.find("notifications");
-    return it != state.end() && it->is_string() && it->get<std::string>() == "granted";
+    return SystemStateFile(systemState_).read().notificationsGranted;
 }
 
 void DevicePrompts::registerForRemoteNotifications()
@@ -112,43 +84,33 @@ void DevicePrompts::requestTrackingAuthorization(
 
 TrackingAuthorizationStatus DevicePrompts::trackingAuthorizationStatus() const
 {
-    const nlohmann::json state = SystemStateFile(systemState_).read();
-    auto it = state.find("tracking");
-    if (it == state.end() || !it->is_string())
-        return TrackingAuthorizationStatus::notDetermined;
-    const std::string value = it->get<std::string>();
-    for (auto status : { TrackingAuthorizationStatus::authorized, TrackingAuthorizationStatus::denied,
-             TrackingAuthorizationStatus::restricted }) {
-        if (value == rawValue(status))
-            return status;
-    }
-    return TrackingAuthorizationStatus::notDetermined;
+    return SystemStateFile(systemState_).read().tracking;
 }
 
 int DevicePrompts::applicationIconBadgeNumber() const
 {
-    return badgeOf(SystemStateFile(systemState_).read());
+    return SystemStateFile(systemState_).read().badge;
 }
 
 std::expected<void, std::string> DevicePrompts::setApplicationIconBadgeNumber(int number)
 {
     const int clamped = number < 0 ? 0 : number;
-    return SystemStateFile(systemState_).update([clamped](nlohmann::json& state) {
-        state["badge"] = clamped;
-    });
+    auto written
+        = SystemStateFile(systemState_).update([clamped](SystemState& state) { state.badge = clamped; });
+    if (!written)
+        return std::unexpected(written.error());
+    return {};
 }
 
 std::expected<int, std::string> DevicePrompts::addToApplicationIconBadgeNumber(int delta)
 {
-    int result = 0;
-    auto written = SystemStateFile(systemState_).update([&](nlohmann::json& state) {
-        const long long sum = static_cast<long long>(badgeOf(state)) + delta;
-        result = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
-        state["badge"] = result;
+    auto written = SystemStateFile(systemState_).update([delta](SystemState& state) {
+        const long long sum = static_cast<long long>(state.badge) + delta;
+        state.badge = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
     });
     if (!written)
         return std::unexpected(written.error());
-    return result;
+    return written->badge;
 }
 
 void DevicePrompts::record(std::string_view name, OrderedJson parameters) const

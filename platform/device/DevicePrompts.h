@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/analytics/EventLog.h"
+#include "platform/devicestate/SystemState.h"
 
 #include <expected>
 #include <filesystem>
@@ -12,27 +13,20 @@
 
 namespace lumetta {
 
-// The answer of the device's tracking-authorization prompt ("tracking" in system.json).
-enum class TrackingAuthorizationStatus { notDetermined, restricted, denied, authorized };
-
 // What a notification-authorization request asks for.
 enum class NotificationOption { alert, badge, sound };
 
 // The device's prompts and icon badge, as the phone gives them to the companion application.
-// The device (and tests) decide the answers in the device's state file, system.json:
-//   "notifications": "granted" | "denied"      missing or anything else: not granted
-//   "tracking": "authorized" | "denied" | "restricted" | "notDetermined"   default notDetermined
-//   "badge": <integer>                        missing or not an integer: 0
-// Each request is recorded as one "prompt" line of the program's event file, so the device can
-// show it and tests can see it:
+// The device (and tests) decide the answers in the device state (SystemState: notifications,
+// tracking, badge). Each request is recorded as one "prompt" line of the program's event file, so the device
+// can show it and tests can see it:
 //   notificationAuthorization {"options": ["alert", ...], "granted": bool}
 //   review {}
 //   trackingAuthorization {"status": "authorized" | ...}
 //   remoteNotificationsRegistration {}
 //
-// The badge is written by read-modify-write of system.json under an advisory lock on the sibling
-// file "system.json.lock", with an atomic replace (temporary file, rename) that keeps every other
-// member, so the device's own writes through the same lock are never lost.
+// The badge is written through SystemStateFile::update (locked, atomic, keeping every other
+// member), so the device's own writes are never lost.
 //
 // Threads: every call may be made from any thread; completions run on MainQueue::main(), exactly
 // once, never inside the call. Failures: reads never fail (defaults above); a badge write that
@@ -72,7 +66,5 @@ private:
     std::filesystem::path systemState_;
     std::shared_ptr<const EventLog> log_;
 };
-
-std::string_view rawValue(TrackingAuthorizationStatus status);
 
 } // namespace lumetta

@@ -1,7 +1,7 @@
 #include "platform/network/PathMonitor.h"
 
 #include "platform/config/DeviceHome.h"
-#include "platform/network/AirplaneSwitch.h"
+#include "platform/devicestate/SystemStateWatcher.h"
 #include "platform/network/NetlinkSocket.h"
 
 #include <array>
@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -50,7 +49,7 @@ struct PathMonitor::Watch {
     NetlinkSocket events;
     NetlinkSocket dumps;
     UniqueFd wake;
-    UniqueFd files; // inotify on system.json's folder; invalid when that folder is missing
+    std::optional<SystemStateWatcher> state; // none when system.json's folder is missing
 };
 
 PathMonitor::PathMonitor(std::filesystem::path systemState)
@@ -90,12 +89,9 @@ std::expected<void, PathMonitorError> PathMonitor::start(PathMonitorQueue queue)
     UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake.valid())
         return std::unexpected(PathMonitorError { "eventfd failed" });
-    UniqueFd files(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-    if (files.valid()
-        && ::inotify_add_watch(files.get(), systemState_.parent_path().c_str(),
-               IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE)
-            < 0)
-        files = UniqueFd();
+    std::optional<SystemStateWatcher> state;
+    if (auto watching = SystemStateWatcher::open(systemState_.file()))
+        state = std::move(*watching);
 
     auto first = snapshot(*dumps);
     if (!first)
@@ -103,7 +99,7 @@ std::expected<void, PathMonitorError> PathMonitor::start(PathMonitorQueue queue)
     evaluator_ = std::move(*first);
     networkStatus_.store(evaluator_.status());
     watch_ = std::make_unique<Watch>(
-        Watch { std::move(*events), std::move(*dumps), std::move(wake), std::move(files) });
+        Watch { std::move(*events), std::move(*dumps), std::move(wake), std::move(state) });
 
     started_ = true;
     running_.store(true);
@@ -139,7 +135,7 @@ Path PathMonitor::currentPath() const
 
 Path PathMonitor::pathFor(PathStatus network) const
 {
-    if (isAirplaneModeOn(systemState_))
+    if (systemState_.read().airplane)
         return Path { PathStatus::unsatisfied };
     return Path { network };
 }
@@ -150,7 +146,7 @@ void PathMonitor::run()
     while (running_.load()) {
         std::array<pollfd, 3> fds { {
             { watch_->wake.get(), POLLIN, 0 }, { watch_->events.fd(), POLLIN, 0 },
-            { watch_->files.get(), POLLIN, 0 }, // a negative fd is ignored by poll
+            { watch_->state ? watch_->state->fd() : -1, POLLIN, 0 }, // a negative fd is ignored by poll
         } };
         // A dump that failed is retried after a second rather than at the next event only.
         const int timeout = resyncPending_ ? 1000 : -1;
@@ -163,11 +159,8 @@ void PathMonitor::run()
             break;
 
         bool changed = resyncPending_;
-        if (fds[2].revents != 0) {
-            alignas(inotify_event) std::array<char, 4096> buffer;
-            while (::read(watch_->files.get(), buffer.data(), buffer.size()) > 0) { }
+        if (fds[2].revents != 0 && watch_->state->takeChange())
             changed = true;
-        }
         if (fds[1].revents != 0) {
             auto batch = watch_->events.drain();
             if (!batch) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/devicestate/SystemStateFile.h"
 #include "platform/network/PathEvaluator.h"
 #include "platform/network/PathStatus.h"
 
@@ -31,11 +32,11 @@ struct PathMonitorError {
 // Threads: start() and cancel() from one owning thread; currentPath() from any thread; the
 // update handler runs on the monitor's thread, never concurrently with itself.
 //
-// The airplane switch (member "airplane" of the device's system.json) is read afresh each time
-// a path is computed: by currentPath() on every call, so a caller polling at its decision
-// points always sees the switch as it is now; and on the monitor's thread after every network
-// change and every change to the files next to system.json (inotify on its folder, when that
-// folder exists at start), so the handler also hears of a toggled switch.
+// The airplane switch (SystemState::airplane, the device state) is read afresh each time a path
+// is computed: by currentPath() on every call, so a caller polling at its decision points always
+// sees the switch as it is now; and on the monitor's thread after every network change and every
+// change of the device state (SystemStateWatcher, when system.json's folder exists at start), so
+// the handler also hears of a toggled switch.
 //
 // Lifetime: destruction cancels. Do not destroy the monitor from its own handler.
 class PathMonitor {
@@ -75,7 +76,7 @@ private:
     void evaluateAndDeliver();
     Path pathFor(PathStatus network) const;
 
-    const std::filesystem::path systemState_;
+    const SystemStateFile systemState_;
     UpdateHandler handler_;
     bool started_ = false; // owner thread: set once start() succeeded
 

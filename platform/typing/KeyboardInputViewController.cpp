@@ -2,6 +2,12 @@
 
 #include "platform/config/DeploymentSettings.h"
 #include "platform/config/DeviceHome.h"
+#include "platform/devicestate/SystemStateFile.h"
+#include "platform/typing/AutocompleteProvider.h"
+#include "platform/typing/FeedbackHandler.h"
+#include "platform/typing/KeyboardActionHandler.h"
+#include "platform/typing/KeyboardLayoutProvider.h"
+#include "platform/typing/SystemKeyboardView.h"
 #include "platform/runtime/MainQueue.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/typing/AutocompleteProvider.h"
@@ -199,7 +205,8 @@ UrlRouter& KeyboardInputViewController::urlRouter() const
 UserInterfaceStyle KeyboardInputViewController::userInterfaceStyle() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
-    return DeviceSystemState::read(DeviceHome(environment_.deviceHome).systemState()).darkAppearance
+    return SystemStateFile(DeviceHome(environment_.deviceHome).systemState()).read().appearance
+            == Appearance::dark
         ? UserInterfaceStyle::dark
         : UserInterfaceStyle::light;
 }

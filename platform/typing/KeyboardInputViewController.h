@@ -96,7 +96,7 @@ public:
     UrlRouter& urlRouter() const;
     // A new extension context over the router (the way the keyboard opens URLs).
     ExtensionContext extensionContext() const { return ExtensionContext(urlRouter()); }
-    // The device's light/dark style (system.json "appearance").
+    // The device's light/dark style (SystemState::appearance).
     UserInterfaceStyle userInterfaceStyle() const;
 
     // Lays `overlay` over the whole view (keyboard and toolbar), above everything added before,

@@ -1,7 +1,7 @@
 #include "platform/typing/KeyboardStateContext.h"
 
 #include "platform/config/DeviceHome.h"
-#include "platform/typing/DeviceSystemState.h"
+#include "platform/devicestate/SystemStateFile.h"
 
 #include <algorithm>
 #include <fnmatch.h>
@@ -28,24 +28,21 @@ bool KeyboardStateContext::matches(const std::string& bundleId) const
 
 bool KeyboardStateContext::isKeyboardEnabled() const
 {
-    const auto state = DeviceSystemState::read(file_);
+    const SystemState state = SystemStateFile(file_).read();
     return std::ranges::any_of(state.keyboards, [&](const std::string& id) { return matches(id); });
 }
 
 bool KeyboardStateContext::isFullAccessEnabled() const
 {
-    const auto state = DeviceSystemState::read(file_);
-    // Full access belongs to an added keyboard: a stale grant for a removed one does not count.
-    return std::ranges::any_of(state.fullAccess, [&](const std::string& id) {
-        return matches(id) && std::ranges::find(state.keyboards, id) != state.keyboards.end();
-    });
+    const SystemState state = SystemStateFile(file_).read();
+    return std::ranges::any_of(
+        state.fullAccess, [&](const std::string& id) { return matches(id) && state.hasFullAccess(id); });
 }
 
 bool KeyboardStateContext::isKeyboardActive() const
 {
-    const auto state = DeviceSystemState::read(file_);
-    return matches(state.activeKeyboard)
-        && std::ranges::find(state.keyboards, state.activeKeyboard) != state.keyboards.end();
+    const SystemState state = SystemStateFile(file_).read();
+    return matches(state.activeKeyboard) && state.isActive(state.activeKeyboard);
 }
 
 } // namespace lumetta

@@ -11,7 +11,7 @@ namespace lumetta {
 // is the keyboard in use, for every bundle identifier matching a pattern ("app.lumetta.*": `*`
 // matches any run of characters, `?` one character).
 //
-// Every query reads the device's system.json afresh, so a screen that polls (or comes back to the
+// Every query reads the device state (SystemStateFile) afresh, so a screen that polls (or comes back to the
 // foreground) sees changes made meanwhile; a missing or unreadable file answers false to all three.
 // Main thread; cheap enough to call on each refresh.
 class KeyboardStateContext {

@@ -1,5 +1,6 @@
 #include "platform/typing/QtTextDocumentProxy.h"
 
+#include "platform/devicestate/SystemStateFile.h"
 #include "platform/runtime/MainThread.h"
 #include "platform/typing/DeviceSystemState.h"
 
@@ -264,8 +265,9 @@ TextInputTraits QtTextDocumentProxy::textInputTraits() const
 std::optional<KeyboardAppearance> QtTextDocumentProxy::keyboardAppearance() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
-    return DeviceSystemState::read(systemStateFile_).darkAppearance ? KeyboardAppearance::dark
-                                                                    : KeyboardAppearance::light;
+    return SystemStateFile(systemStateFile_).read().appearance == Appearance::dark
+        ? KeyboardAppearance::dark
+        : KeyboardAppearance::light;
 }
 
 } // namespace lumetta

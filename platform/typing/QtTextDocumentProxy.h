@@ -14,7 +14,7 @@ namespace lumetta {
 // the host behave as for any input method.
 //
 // Holds the host weakly: once it is destroyed the proxy reads and edits nothing. Main thread.
-// The keyboard appearance comes from the device's state file ("appearance" in system.json).
+// The keyboard appearance comes from the device state (SystemState::appearance).
 // A field whose hints say hidden text or sensitive data (a QLineEdit in any echo mode but Normal
 // sets both) is secure: the proxy edits it but reports none of its text.
 class QtTextDocumentProxy final : public TextDocumentProxy {

@@ -73,7 +73,9 @@ TEST_F(DeviceCommandsTest, BadCommandsAreAnsweredWithWhatWasWrong)
         { { { "cmd", "tap" }, { "app", "Other" }, { "name", "x" } }, R"(unknown "app")" },
         { { { "cmd", "system" }, { "app", "Lumetta" } }, R"(Lumetta does not answer "system")" },
         { { { "cmd", "openUrl" }, { "url", "https://example.com/" } }, "nothing on the device opens" },
-        { { { "cmd", "screenshot" } }, R"(screenshot needs "path")" },
+        { { { "cmd", "screenshot" } }, R"(missing "path")" },
+        { { { "cmd", "text" }, { "field", "title" } }, R"(no field "title")" },
+        { { { "cmd", "type" }, { "app", "Lumetta" }, { "text", "x" } }, R"(Lumetta does not answer "type")" },
         { { { "cmd", "push" }, { "payload", 3 } }, R"(push needs "payload")" },
         { { { "cmd", "tap" }, { "name", "noSuchControl" } }, R"(no visible control named "noSuchControl")" },
     };

@@ -80,10 +80,12 @@ TEST_F(HeadlessSessionTest, BadLinesAreAnsweredAndTheSessionGoesOn)
         { R"({"cmd":3})", R"(a command is a JSON object with a "cmd" string)" },
         { R"({"name":"x"})", R"(a command is a JSON object with a "cmd" string)" },
         { std::string(600, '[') + std::string(600, ']'), "bad JSON: nested more than 512 levels deep" },
+        // The socket's limit: one framing for both.
+        { std::string(automation::CommandFramer::maxLineBytes + 1, ' '), "line longer than 1048576 bytes" },
     };
     std::string input;
     for (const Case& c : cases)
-        input += c.line + "\n\n";
+        input += c.line + "\n \r\n"; // a blank line after each gets no answer
     input += R"({"cmd":"now"})"
              "\n";
     session.feed(QByteArray::fromStdString(input));

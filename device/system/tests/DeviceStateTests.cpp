@@ -2,6 +2,8 @@
 // keyboard toolkit reads, a "system" set is checked whole before one locked write, and changed()
 // follows real changes, the device's own and another process's.
 #include "device/system/DeviceState.h"
+#include "platform/devicestate/SystemStateFile.h"
+#include "platform/typing/KeyboardStateContext.h"
 #include "platform/device/SystemStateFile.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/typing/DeviceSystemState.h"
@@ -34,7 +36,7 @@ protected:
         out << in.rdbuf();
         return out.str();
     }
-    json object() const { return lumetta::SystemStateFile(file()).read(); }
+    json object() const { return json::parse(text(), nullptr, false); }
 
     lumetta::testing::TemporaryHome home;
 };
@@ -61,12 +63,12 @@ TEST_F(DeviceStateTest, ASnapshotMeansWhatTheKeyboardToolkitReads)
         DeviceState state(file(), keys);
         const SystemSnapshot snapshot = state.read();
         const lumetta::KeyboardStateContext context(keys, center, file());
-        const auto toolkit = lumetta::DeviceSystemState::read(file());
+        const auto record = lumetta::SystemStateFile(file()).read();
         EXPECT_EQ(snapshot.keyboardAdded, context.isKeyboardEnabled());
         EXPECT_EQ(snapshot.fullAccess, context.isFullAccessEnabled());
         EXPECT_EQ(snapshot.lumettaActive, context.isKeyboardActive());
-        EXPECT_EQ(snapshot.airplane, toolkit.airplane);
-        EXPECT_EQ(snapshot.dark, toolkit.darkAppearance);
+        EXPECT_EQ(snapshot.airplane, record.airplane);
+        EXPECT_EQ(snapshot.dark, record.appearance == lumetta::Appearance::dark);
     }
 }
 
@@ -215,7 +217,7 @@ TEST_F(DeviceStateTest, ItsOwnWritesSignalOnlyRealChanges)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_TRUE(spy.at(0).at(0).value<SystemSnapshot>().airplane);
     // The watcher sees the same writes later; they are no news: the next signal is the next change.
-    ASSERT_TRUE(lumetta::SystemStateFile(file()).update([](json& s) { s["badge"] = 2; }));
+    ASSERT_TRUE(lumetta::SystemStateFile(file()).update([](lumetta::SystemState& s) { s.badge = 2; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, waitMs));
     EXPECT_EQ(spy.at(1).at(0).value<SystemSnapshot>().badge, 2);
     EXPECT_EQ(spy.count(), 2);
@@ -228,13 +230,13 @@ TEST_F(DeviceStateTest, AnotherWritersRenameIsNoticedAndAnUnchangedRewriteIsNot)
     QSignalSpy spy(&state, &DeviceState::changed);
     const lumetta::SystemStateFile other(file()); // the way Lumetta writes: locked, renamed into place
 
-    ASSERT_TRUE(other.update([](json& s) { s["badge"] = 3; }));
+    ASSERT_TRUE(other.update([](lumetta::SystemState& s) { s.badge = 3; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 1; }, waitMs));
     EXPECT_EQ(spy.at(0).at(0).value<SystemSnapshot>().badge, 3);
 
     // Nothing the snapshot shows changes: no signal. The change after it is the next one seen.
-    ASSERT_TRUE(other.update([](json& s) { s["notifications"] = "granted"; }));
-    ASSERT_TRUE(other.update([](json& s) { s["appearance"] = "dark"; }));
+    ASSERT_TRUE(other.update([](lumetta::SystemState& s) { s.notificationsGranted = true; }));
+    ASSERT_TRUE(other.update([](lumetta::SystemState& s) { s.appearance = lumetta::Appearance::dark; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, waitMs));
     const auto second = spy.at(1).at(0).value<SystemSnapshot>();
     EXPECT_TRUE(second.dark);

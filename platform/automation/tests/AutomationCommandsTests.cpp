@@ -1,5 +1,6 @@
 // The automation commands over a real offscreen window, waiting on virtual time.
 #include "platform/automation/AutomationCommands.h"
+#include "platform/automation/CommandLine.h"
 #include "platform/automation/tests/AutomationFixture.h"
 #include "testing/TemporaryHome.h"
 
@@ -119,7 +120,7 @@ TEST_F(AutomationCommandsTest, APendingWaitIsDroppedWithTheCommands)
     EXPECT_FALSE(called);
 }
 
-TEST_F(AutomationCommandsTest, TypeSendsKeysToTheFocusedField)
+TEST_F(AutomationCommandsTest, KeysGoToTheFocusedField)
 {
     struct Case {
         QWidget* field;
@@ -134,7 +135,7 @@ TEST_F(AutomationCommandsTest, TypeSendsKeysToTheFocusedField)
     };
     for (const Case& c : cases) {
         c.field->setFocus();
-        EXPECT_EQ(run({ { "cmd", "type" }, { "text", c.typed } }), ok()) << c.typed;
+        EXPECT_EQ(run({ { "cmd", "keys" }, { "text", c.typed } }), ok()) << c.typed;
         EXPECT_EQ(run({ { "cmd", "text" } }), json({ { "ok", true }, { "text", c.expected.toStdString() } }));
     }
     EXPECT_EQ(fixture.field->text(), QStringLiteral("Grüße 👍🏽 a"));
@@ -142,15 +143,15 @@ TEST_F(AutomationCommandsTest, TypeSendsKeysToTheFocusedField)
     EXPECT_EQ(fixture.notes->toPlainText(), QStringLiteral("one\ntwo"));
 }
 
-TEST_F(AutomationCommandsTest, TypeNeedsAFocusedFieldThatTakesText)
+TEST_F(AutomationCommandsTest, KeysNeedAFocusedFieldThatTakesText)
 {
     fixture.change->setFocus();
-    EXPECT_EQ(run({ { "cmd", "type" }, { "text", "x" } }), failure("no focused text field"));
+    EXPECT_EQ(run({ { "cmd", "keys" }, { "text", "x" } }), failure("no focused text field"));
     fixture.field->setReadOnly(true);
     fixture.field->setFocus();
-    EXPECT_EQ(run({ { "cmd", "type" }, { "text", "x" } }), failure("no focused text field"));
+    EXPECT_EQ(run({ { "cmd", "keys" }, { "text", "x" } }), failure("no focused text field"));
     EXPECT_EQ(fixture.field->text(), QStringLiteral("hello"));
-    EXPECT_EQ(run({ { "cmd", "type" } }), failure("missing \"text\""));
+    EXPECT_EQ(run({ { "cmd", "keys" } }), failure("missing \"text\""));
 }
 
 TEST_F(AutomationCommandsTest, TextReadsNamedControlsAndTheFocusedOne)
@@ -175,6 +176,53 @@ TEST_F(AutomationCommandsTest, TextReadsNamedControlsAndTheFocusedOne)
     EXPECT_EQ(password["text"].get<std::string>().find("secret"), std::string::npos) << "masked";
 }
 
+TEST_F(AutomationCommandsTest, TextReadsTheHostsNamedFieldsAndOnlyThose)
+{
+    fixture.notes->setPlainText(QStringLiteral("first\nsecond"));
+    AutomationCommands host(Surface { .roots = [this] { return Roots { &fixture.window }; },
+        .fields = [this](std::string_view name) -> QWidget* {
+            if (name == "notes")
+                return fixture.notes;
+            return name == "secret" ? fixture.password : nullptr;
+        } });
+    const auto ask = [](AutomationCommands& commands, const json& command) {
+        std::optional<json> answer;
+        commands.run(command, [&](json a) { answer = std::move(a); });
+        return answer.value_or(json());
+    };
+    struct Case {
+        AutomationCommands* commands;
+        json command;
+        json answer;
+    };
+    const Case cases[] = {
+        { &host, { { "cmd", "text" }, { "field", "notes" } },
+            { { "ok", true }, { "text", "first\nsecond" } } },
+        // The host reads its own field: no mask, unlike the accessible text.
+        { &host, { { "cmd", "text" }, { "field", "secret" } }, { { "ok", true }, { "text", "secret" } } },
+        { &host, { { "cmd", "text" }, { "field", "title" } }, failure("no field \"title\"") },
+        { &host, { { "cmd", "text" }, { "field", 3 } }, failure("\"field\" must be a string") },
+        { &host, { { "cmd", "text" }, { "field", "notes" }, { "name", "Notes" } },
+            failure("give \"name\" or \"field\", not both") },
+        { &commands, { { "cmd", "text" }, { "field", "notes" } }, failure("no field \"notes\"") },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ask(*c.commands, c.command), c.answer) << c.command.dump();
+}
+
+TEST_F(AutomationCommandsTest, AScreenshotShowsTheHostsScreenWhenItNamesOne)
+{
+    lumetta::testing::TemporaryHome home;
+    AutomationCommands host(Surface { .roots = [this] { return Roots { &fixture.window }; },
+        .screen = [this]() -> QWidget* { return fixture.notes; } });
+    const std::string path = (home.path() / "notes.png").string();
+    std::optional<json> answer;
+    host.run({ { "cmd", "screenshot" }, { "path", path } }, [&](json a) { answer = std::move(a); });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ((*answer)["width"], fixture.notes->width()) << answer->dump();
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), fixture.notes->size());
+}
+
 TEST_F(AutomationCommandsTest, TextWithoutANameNeedsAFocusedWidget)
 {
     AutomationCommands nowhere([] { return Roots {}; });
@@ -187,7 +235,9 @@ TEST_F(AutomationCommandsTest, ScreenshotWritesThePngOfTheTopmostRoot)
 {
     lumetta::testing::TemporaryHome home;
     const std::string path = (home.path() / "shot.png").string();
-    EXPECT_EQ(run({ { "cmd", "screenshot" }, { "path", path } }), json({ { "ok", true }, { "path", path } }));
+    EXPECT_EQ(run({ { "cmd", "screenshot" }, { "path", path } }),
+        json({ { "ok", true }, { "path", path }, { "width", fixture.window.width() },
+            { "height", fixture.window.height() } }));
     QImage image(QString::fromStdString(path));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), fixture.window.size());
@@ -206,10 +256,10 @@ TEST_F(AutomationCommandsTest, MalformedCommandsGetAnErrorNamingTheProblem)
         std::string error;
     };
     const Case cases[] = {
-        { json::array({ "tap" }), "a command must be a JSON object" },
-        { json("tap"), "a command must be a JSON object" },
-        { json::object(), "missing \"cmd\"" },
-        { { { "cmd", 1 } }, "\"cmd\" must be a string" },
+        { json::array({ "tap" }), notACommand },
+        { json("tap"), notACommand },
+        { json::object(), notACommand },
+        { { { "cmd", 1 } }, notACommand },
         { { { "cmd", "launch" } }, "unknown command \"launch\"" },
         { { { "cmd", "waitFor" }, { "name", "X" }, { "timeoutMs", -1 } },
             "\"timeoutMs\" must be a whole number of milliseconds from 0 to 2147483647" },
@@ -227,9 +277,10 @@ TEST_F(AutomationCommandsTest, MalformedCommandsGetAnErrorNamingTheProblem)
 
 TEST_F(AutomationCommandsTest, HandlesNamesItsOwnCommandsOnly)
 {
-    for (const char* cmd : { "tap", "waitFor", "wait", "tree", "text", "type", "screenshot" })
+    for (const char* cmd : { "tap", "waitFor", "wait", "tree", "text", "keys", "screenshot" })
         EXPECT_TRUE(AutomationCommands::handles(cmd)) << cmd;
-    for (const char* cmd : { "launch", "Tap", "", "app" })
+    // "type" is the device's: key by key on the keyboard on screen, which only the device has.
+    for (const char* cmd : { "launch", "Tap", "", "app", "type" })
         EXPECT_FALSE(AutomationCommands::handles(cmd)) << cmd;
 }
 

@@ -2,7 +2,6 @@
 // every request leaves one "prompt" line in the event file, badge writes keep the rest of the file.
 #include "platform/config/DeviceHome.h"
 #include "platform/device/DevicePrompts.h"
-#include "platform/device/SystemStateFile.h"
 #include "testing/TemporaryHome.h"
 #include "testing/VirtualTimeTest.h"
 

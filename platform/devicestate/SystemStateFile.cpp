@@ -1,4 +1,6 @@
-#include "platform/device/SystemStateFile.h"
+#include "platform/devicestate/SystemStateFile.h"
+
+#include "platform/json/Json.h"
 
 #include <cerrno>
 #include <cstring>
@@ -50,21 +52,27 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-} // namespace
-
-nlohmann::json SystemStateFile::read() const
+// The file's object; anything else (missing, unreadable, torn, not an object) reads as empty.
+Json readObject(const std::filesystem::path& file)
 {
-    std::ifstream in(file_, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
-        return nlohmann::json::object();
+        return Json::object();
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    return parsed.is_object() ? parsed : nlohmann::json::object();
+    auto parsed = parseJson(text.str());
+    return parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
 }
 
-std::expected<void, std::string> SystemStateFile::update(
-    const std::function<void(nlohmann::json&)>& change) const
+} // namespace
+
+SystemState SystemStateFile::read() const
+{
+    return SystemState::fromJson(readObject(file_));
+}
+
+std::expected<SystemState, std::string> SystemStateFile::update(
+    const std::function<void(SystemState&)>& change) const
 {
     const std::filesystem::path folder = file_.parent_path();
     if (!folder.empty()) {
@@ -82,9 +90,12 @@ std::expected<void, std::string> SystemStateFile::update(
             return std::unexpected(failure("cannot lock " + lockPath, errno));
     }
 
-    nlohmann::json state = read();
-    change(state);
-    const std::string text = state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    Json object = readObject(file_);
+    const SystemState before = SystemState::fromJson(object);
+    SystemState after = before;
+    change(after);
+    after.writeChanges(before, object);
+    const std::string text = object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 
     std::string temporary = file_.string() + ".XXXXXX";
     Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC)); // created 0600
@@ -100,7 +111,7 @@ std::expected<void, std::string> SystemStateFile::update(
         ::unlink(temporary.c_str());
         return std::unexpected(failure("cannot replace " + file_.string(), error));
     }
-    return {};
+    return after;
 }
 
 } // namespace lumetta
