@@ -11,6 +11,7 @@
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/ui/QtMainQueue.h"
 #include "shared/keychain/KeychainManager.h"
+#include "shared/remoteconfig/RemoteConfigSetting.h"
 #include "shared/services/KeyboardApiService.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
@@ -90,7 +91,7 @@ int run(bool withKeyboard)
     }
 
     UserDefaultsUtility settings(root / "shared.db", root / "standard.db");
-    (void)settings.setRemoteConfigData(
+    (void)settings.setValue(remoteConfigDataSetting,
         RemoteConfigData { std::vector<ApiEndpointsModel> {
                                { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t" },
                                { EndPoints::category, server.url("/category"), "access-token", "t" } },

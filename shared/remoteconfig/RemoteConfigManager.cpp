@@ -2,6 +2,8 @@
 
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/runtime/Console.h"
+#include "shared/remoteconfig/RemoteConfigSetting.h"
+#include "shared/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
 namespace {
@@ -19,6 +21,14 @@ template <class T> std::optional<T> decodeParameter(const std::optional<std::str
 }
 
 } // namespace
+
+RemoteConfigRecordStore RemoteConfigRecordStore::in(const UserDefaultsUtility& settings)
+{
+    return {
+        [&settings] { return settings.value(remoteConfigDataSetting); },
+        [&settings](const RemoteConfigData& record) { (void)settings.setValue(remoteConfigDataSetting, record); },
+    };
+}
 
 RemoteConfigManager::RemoteConfigManager(
     RemoteConfig& client, RemoteConfigRecordStore store, RemoteConfigData defaultRecord)

@@ -3,13 +3,14 @@
 #include "platform/http/ParameterEncoding.h"
 #include "platform/http/Url.h"
 #include "shared/keychain/KeychainManager.h"
+#include "shared/remoteconfig/RemoteConfigSetting.h"
 #include "shared/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
 
 std::optional<ApiEndpointsModel> endpointRow(const UserDefaultsUtility& settings, EndPoints key)
 {
-    const auto record = settings.remoteConfigData();
+    const auto record = settings.value(remoteConfigDataSetting);
     if (!record || !record->apiInfo)
         return std::nullopt;
     for (const auto& row : *record->apiInfo) {

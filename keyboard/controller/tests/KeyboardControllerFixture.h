@@ -7,6 +7,7 @@
 #include "platform/keyboardkit/tests/KeyboardKitFixture.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "shared/keychain/KeychainManager.h"
+#include "shared/remoteconfig/RemoteConfigSetting.h"
 #include "shared/services/KeyboardApiService.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
@@ -40,11 +41,12 @@ protected:
     void SetUp() override
     {
         writeSystemState(R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})");
-        ASSERT_TRUE(settings.setRemoteConfigData(RemoteConfigData {
-            std::vector<ApiEndpointsModel> {
-                { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t0k3n" },
-                { EndPoints::category, server.url("/category"), "access-token", "t0k3n" } },
-            std::nullopt }));
+        ASSERT_TRUE(settings.setValue(remoteConfigDataSetting,
+            RemoteConfigData {
+                std::vector<ApiEndpointsModel> {
+                    { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t0k3n" },
+                    { EndPoints::category, server.url("/category"), "access-token", "t0k3n" } },
+                std::nullopt }));
         ASSERT_TRUE(keychain.save(KeychainKey::userId, "3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
     }
 

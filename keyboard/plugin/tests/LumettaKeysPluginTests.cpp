@@ -6,6 +6,7 @@
 #include "platform/keyboardkit/KeyboardControllerFactory.h"
 #include "platform/keyboardkit/QtTextDocumentProxy.h"
 #include "shared/remoteconfig/RemoteConfigData.h"
+#include "shared/remoteconfig/RemoteConfigSetting.h"
 #include "shared/services/ApiEndpointsModel.h"
 #include "shared/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
@@ -57,7 +58,7 @@ TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
     {
         UserDefaultsUtility settings(
             DeploymentSettings::current(), DeploymentSettings::current().keyboardBundleId);
-        ASSERT_TRUE(settings.setRemoteConfigData(
+        ASSERT_TRUE(settings.setValue(remoteConfigDataSetting,
             RemoteConfigData { std::vector<ApiEndpointsModel> {
                                    { EndPoints::lustrel, base + "/lustrel_result_v2", "access-token", token },
                                    { EndPoints::category, base + "/category", "access-token", token } },
