@@ -26,7 +26,8 @@ RemoteConfigRecordStore RemoteConfigRecordStore::in(const UserDefaultsUtility& s
 {
     return {
         [&settings] { return settings.value(remoteConfigDataSetting); },
-        [&settings](const RemoteConfigData& record) { (void)settings.setValue(remoteConfigDataSetting, record); },
+        [&settings](
+            const RemoteConfigData& record) { (void)settings.setValue(remoteConfigDataSetting, record); },
     };
 }
 
