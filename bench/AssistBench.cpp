@@ -12,6 +12,7 @@
 #include "platform/ui/QtMainQueue.h"
 #include "shared/services/KeyboardApiService.h"
 #include "state/keychain/KeychainManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/http/TestServer.h"
@@ -77,11 +78,12 @@ struct AssistRig {
     {
         server.respond("/category", Reply::json(featuresBody));
         server.respond("/lustrel_result_v2", Reply::json(suggestionsBody));
-        (void)settings.setRemoteConfigData(RemoteConfigData {
-            std::vector<ApiEndpointsModel> {
-                { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t" },
-                { EndPoints::category, server.url("/category"), "access-token", "t" } },
-            std::nullopt });
+        (void)settings.setValue(remoteConfigDataSetting,
+            RemoteConfigData {
+                std::vector<ApiEndpointsModel> {
+                    { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t" },
+                    { EndPoints::category, server.url("/category"), "access-token", "t" } },
+                std::nullopt });
         (void)keychain.save(KeychainKey::userId, userId);
         const std::filesystem::path root = home.path().toStdString();
         std::ofstream(DeviceHome(root).systemState())

@@ -12,6 +12,7 @@
 #include "platform/ui/QtMainQueue.h"
 #include "shared/services/KeyboardApiService.h"
 #include "state/keychain/KeychainManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/http/TestServer.h"
@@ -90,7 +91,7 @@ int run(bool withKeyboard)
     }
 
     UserDefaultsUtility settings(root / "shared.db", root / "standard.db");
-    (void)settings.setRemoteConfigData(
+    (void)settings.setValue(remoteConfigDataSetting,
         RemoteConfigData { std::vector<ApiEndpointsModel> {
                                { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t" },
                                { EndPoints::category, server.url("/category"), "access-token", "t" } },

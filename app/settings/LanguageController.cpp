@@ -36,12 +36,6 @@ LanguageController::LanguageController(AppServices services)
     recomputeLanguageDatas();
 }
 
-LanguageController::~LanguageController()
-{
-    if (tableView_ != nullptr)
-        tableView_->setDataSource(nullptr);
-}
-
 QFont LanguageController::footerFont()
 {
     QFont font;
@@ -58,23 +52,12 @@ int LanguageController::footerHeight(int tableWidth)
     return wrapped.height() + 2 * footerInset;
 }
 
-void LanguageController::loadView()
+void LanguageController::tableDidLoad(SectionedTableView& table)
 {
-    setView(loadScreenView(className()));
-}
-
-void LanguageController::viewDidLoad()
-{
-    const TableScreenOutlets outlets = setUpTableScreen(*this, *this);
-    tableView_ = outlets.tableView;
-    backButton_ = outlets.backButton;
-    titleLabel_ = outlets.titleLabel;
-    if (tableView_ == nullptr)
-        return;
-    tableView_->registerCell(LanguageCell::reuseIdentifier, [] { return std::make_unique<LanguageCell>(); });
-    tableView_->setContentInsetTop(contentInsetTop);
+    table.registerCell(LanguageCell::reuseIdentifier, [] { return std::make_unique<LanguageCell>(); });
+    table.setContentInsetTop(contentInsetTop);
     recomputeLanguageDatas();
-    tableView_->reloadData();
+    table.reloadData();
 }
 
 void LanguageController::recomputeLanguageDatas()
@@ -89,13 +72,13 @@ void LanguageController::recomputeLanguageDatas()
 void LanguageController::toggle(IndexPath indexPath)
 {
     if (!isPermitted(*keyboardState_)) {
-        tableView_->deselectRow(indexPath, false);
+        tableView()->deselectRow(indexPath, false);
         present(makeUnavailableAlert(), true);
         return;
     }
     if (services_.impact)
         services_.impact();
-    tableView_->deselectRow(indexPath, false);
+    tableView()->deselectRow(indexPath, false);
 
     const LanguageType language = languageDatas_[std::size_t(indexPath.row())].type;
     std::vector<LanguageType> list = services_.settings->languageTypes();
@@ -108,7 +91,7 @@ void LanguageController::toggle(IndexPath indexPath)
     }
     (void)services_.settings->setLanguageTypes(list); // a refused write shows the stored list below
     recomputeLanguageDatas();
-    tableView_->reloadData();
+    tableView()->reloadData();
 }
 
 int LanguageController::numberOfSections(SectionedTableView&)

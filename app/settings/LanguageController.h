@@ -1,13 +1,10 @@
 #pragma once
 
 #include "app/common/AppServices.h"
-#include "app/settings/SectionedTableView.h"
 #include "app/settings/SettingsCells.h"
+#include "app/settings/SettingsScreenParts.h"
 
-#include <QAbstractButton>
 #include <QFont>
-#include <QLabel>
-#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -22,7 +19,7 @@ namespace lumetta::app {
 // order of the list is the order of selection, which the keyboard follows. Changes only while the
 // keyboard is added with full access (else the unavailable alert). The store is the truth: it is
 // read when the view loads and after each change. Main thread only.
-class LanguageController final : public ViewController, private TableViewDataSource {
+class LanguageController final : public TableScreen {
     Q_OBJECT
 public:
     static constexpr int contentInsetTop = -20;
@@ -30,7 +27,6 @@ public:
     static constexpr int footerInset = 8;
 
     explicit LanguageController(AppServices services);
-    ~LanguageController() override;
 
     // One model per language in screen order: english, deutsch, franch, portuguese, spanish.
     const std::vector<LanguageCellModel>& languageDatas() const { return languageDatas_; }
@@ -40,13 +36,8 @@ public:
     static int footerHeight(int tableWidth);
     static QFont footerFont();
 
-    SectionedTableView* tableView() const { return tableView_; }
-    QAbstractButton* backButton() const { return backButton_; }
-    QLabel* titleLabel() const { return titleLabel_; }
-
 protected:
-    void loadView() override;
-    void viewDidLoad() override;
+    void tableDidLoad(SectionedTableView& table) override;
 
 private:
     void recomputeLanguageDatas();
@@ -62,9 +53,6 @@ private:
     AppServices services_;
     std::unique_ptr<KeyboardStateContext> keyboardState_;
     std::vector<LanguageCellModel> languageDatas_;
-    QPointer<SectionedTableView> tableView_;
-    QAbstractButton* backButton_ = nullptr;
-    QLabel* titleLabel_ = nullptr;
 };
 
 } // namespace lumetta::app

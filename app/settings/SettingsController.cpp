@@ -5,18 +5,28 @@
 #include "app/settings/SettingsScreenParts.h"
 #include "shared/localization/Localizable.h"
 #include "state/remoteconfig/AppDynamicColor.h"
+#include "state/settings/SharedSettings.h"
 #include "state/settings/UserDefaultsUtility.h"
 
 #include <QPointer>
+#include <variant>
 
 namespace lumetta::app {
+namespace {
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
 
 struct SettingsController::RowEntry {
     Row row;
-    const char* accessibleName;
-    const char* title; // a localization key, or the title itself when not localized
-    bool localizedTitle;
-    bool isSwitch;
+    std::string_view accessibleName;
+    std::string_view title; // a localization key, or the title itself when not localized
+    bool localizedTitle = true;
+    const Setting<bool>* setting = nullptr; // the switch's, on a switch row
 };
 
 struct SettingsController::SectionEntry {
@@ -26,26 +36,27 @@ struct SettingsController::SectionEntry {
 
 const std::vector<SettingsController::SectionEntry>& SettingsController::sections()
 {
-    static const std::vector<SectionEntry> table {
-        { LUMETTA_LOCALIZATION_KEY("Settings.keyboardSettings"),
-            {
-                { Row::languages, "languages",
-                    LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.languages"), true, false },
-                { Row::autoCorrection, "autoCorrection",
-                    LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.autoCorrection"), true, true },
-                // Shown as written in every language.
-                { Row::tapVoice, "tapVoice", "Voice Tap", false, true },
-                { Row::tapHaptic, "tapHaptic", "Haptic Tap", false, true },
-                { Row::howToInstall, "howToInstall",
-                    LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.howToInstall"), true, false },
-            } },
-        { LUMETTA_LOCALIZATION_KEY("Settings.support"),
-            {
-                { Row::privacy, "privacy", LUMETTA_LOCALIZATION_KEY("Settings.Support.Privacy"), true,
-                    false },
-                { Row::terms, "terms", LUMETTA_LOCALIZATION_KEY("Settings.Support.Terms"), true, false },
-            } },
-    };
+    static const std::vector<SectionEntry> table = [] {
+        std::vector<RowEntry> keyboardRows { { Row::languages, "languages",
+            LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.languages") } };
+        // A switch for each setting of the table that declares a row.
+        for (const auto& entry : SharedSettings::declared().entries()) {
+            const auto* setting = std::get_if<const Setting<bool>*>(&entry);
+            if (setting != nullptr && (*setting)->row)
+                keyboardRows.push_back({ Row::setting, (*setting)->key, (*setting)->row->title,
+                    (*setting)->row->localized, *setting });
+        }
+        keyboardRows.push_back({ Row::howToInstall, "howToInstall",
+            LUMETTA_LOCALIZATION_KEY("Settings.KeyboardSettings.howToInstall") });
+        return std::vector<SectionEntry> {
+            { LUMETTA_LOCALIZATION_KEY("Settings.keyboardSettings"), std::move(keyboardRows) },
+            { LUMETTA_LOCALIZATION_KEY("Settings.support"),
+                {
+                    { Row::privacy, "privacy", LUMETTA_LOCALIZATION_KEY("Settings.Support.Privacy") },
+                    { Row::terms, "terms", LUMETTA_LOCALIZATION_KEY("Settings.Support.Terms") },
+                } },
+        };
+    }();
     return table;
 }
 
@@ -60,30 +71,13 @@ SettingsController::SettingsController(AppServices services)
 {
 }
 
-SettingsController::~SettingsController()
+void SettingsController::tableDidLoad(SectionedTableView& table)
 {
-    if (tableView_ != nullptr)
-        tableView_->setDataSource(nullptr);
-}
-
-void SettingsController::loadView()
-{
-    setView(loadScreenView(className()));
-}
-
-void SettingsController::viewDidLoad()
-{
-    const TableScreenOutlets outlets = setUpTableScreen(*this, *this);
-    tableView_ = outlets.tableView;
-    backButton_ = outlets.backButton;
-    titleLabel_ = outlets.titleLabel;
-    if (tableView_ == nullptr)
-        return;
-    tableView_->registerCell(
+    table.registerCell(
         SettingsTitleCell::reuseIdentifier, [] { return std::make_unique<SettingsTitleCell>(); });
-    tableView_->registerCell(
+    table.registerCell(
         SettingsSwitchCell::reuseIdentifier, [] { return std::make_unique<SettingsSwitchCell>(); });
-    tableView_->reloadData();
+    table.reloadData();
 }
 
 int SettingsController::numberOfSections(SectionedTableView&)
@@ -99,15 +93,15 @@ int SettingsController::numberOfRows(SectionedTableView&, int section)
 std::unique_ptr<QWidget> SettingsController::cellForRow(SectionedTableView& table, IndexPath indexPath)
 {
     const RowEntry& entry = rowAt(indexPath);
-    const QString title = entry.localizedTitle ? localized(QString::fromLatin1(entry.title))
-                                               : QString::fromLatin1(entry.title);
-    if (!entry.isSwitch) {
+    const QString title = entry.localizedTitle ? localized(toQString(entry.title)) : toQString(entry.title);
+    const QString name = toQString(entry.accessibleName);
+    if (entry.setting == nullptr) {
         auto cell = table.dequeueReusableCell(SettingsTitleCell::reuseIdentifier);
         if (auto* titleCell = qobject_cast<SettingsTitleCell*>(cell.get());
             titleCell && titleCell->titleLabel())
             titleCell->titleLabel()->setText(title);
         if (cell)
-            cell->setAccessibleName(QString::fromLatin1(entry.accessibleName));
+            cell->setAccessibleName(name);
         return cell;
     }
 
@@ -116,15 +110,15 @@ std::unique_ptr<QWidget> SettingsController::cellForRow(SectionedTableView& tabl
     if (switchCell == nullptr)
         return cell;
     // The switch carries the store key it is bound to; its row is named after it.
-    switchCell->setAccessibleName(QString::fromLatin1(entry.accessibleName) + QStringLiteral("Row"));
+    switchCell->setAccessibleName(name + QStringLiteral("Row"));
     if (switchCell->titleLabel() != nullptr)
         switchCell->titleLabel()->setText(title);
     if (SwitchControl* control = switchCell->switchButton()) {
-        control->setAccessibleName(QString::fromLatin1(entry.accessibleName));
-        const auto* property = boundProperty(entry.row);
-        control->setChecked(property != nullptr && property->wrappedValue());
-        switchCell->blockSwitchChange = [this, row = entry.row, control = QPointer<QAbstractButton>(control)](
-                                            bool isOn) { switchChanged(row, isOn, control); };
+        control->setAccessibleName(name);
+        control->setChecked(services_.settings->value(*entry.setting));
+        switchCell->blockSwitchChange
+            = [this, setting = entry.setting, control = QPointer<QAbstractButton>(control)](
+                  bool isOn) { switchChanged(*setting, isOn, control); };
     }
     return cell;
 }
@@ -169,9 +163,7 @@ void SettingsController::perform(Row row)
         if (screens.language)
             open(screens.language());
         break;
-    case Row::autoCorrection:
-    case Row::tapVoice:
-    case Row::tapHaptic:
+    case Row::setting:
         break; // the value changes only through the switch
     case Row::howToInstall:
         // Full access decides, even when the keyboard has been removed meanwhile.
@@ -191,11 +183,8 @@ void SettingsController::perform(Row row)
     }
 }
 
-void SettingsController::switchChanged(Row row, bool isOn, QAbstractButton* control)
+void SettingsController::switchChanged(const Setting<bool>& setting, bool isOn, QAbstractButton* control)
 {
-    const GenericLocalStorageWrapper<bool>* property = boundProperty(row);
-    if (property == nullptr)
-        return;
     if (!isPermitted(*keyboardState_)) {
         if (control != nullptr)
             control->setChecked(false);
@@ -203,22 +192,8 @@ void SettingsController::switchChanged(Row row, bool isOn, QAbstractButton* cont
         return;
     }
     // A write the store refuses leaves the switch showing what is stored, not what was asked.
-    if (!property->setWrappedValue(isOn) && control != nullptr)
-        control->setChecked(property->wrappedValue());
-}
-
-const GenericLocalStorageWrapper<bool>* SettingsController::boundProperty(Row row) const
-{
-    switch (row) {
-    case Row::autoCorrection:
-        return &services_.settings->_autoCorrection;
-    case Row::tapVoice:
-        return &services_.settings->_tapVoice;
-    case Row::tapHaptic:
-        return &services_.settings->_tapHaptic;
-    default:
-        return nullptr;
-    }
+    if (!services_.settings->setValue(setting, isOn) && control != nullptr)
+        control->setChecked(services_.settings->value(setting));
 }
 
 void SettingsController::open(std::unique_ptr<ViewController> screen)

@@ -56,4 +56,25 @@ TableScreenOutlets setUpTableScreen(ViewController& screen, TableViewDataSource&
     return outlets;
 }
 
+TableScreen::~TableScreen()
+{
+    if (tableView_ != nullptr)
+        tableView_->setDataSource(nullptr);
+}
+
+void TableScreen::loadView()
+{
+    setView(loadScreenView(className()));
+}
+
+void TableScreen::viewDidLoad()
+{
+    const TableScreenOutlets outlets = setUpTableScreen(*this, *this);
+    tableView_ = outlets.tableView;
+    backButton_ = outlets.backButton;
+    titleLabel_ = outlets.titleLabel;
+    if (tableView_ != nullptr)
+        tableDidLoad(*tableView_);
+}
+
 } // namespace lumetta::app

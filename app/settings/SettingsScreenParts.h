@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -37,5 +38,29 @@ struct TableScreenOutlets {
 // and dismissing the screen, the table on appBackground showing `source`. The caller registers
 // its cells and loads the table.
 TableScreenOutlets setUpTableScreen(ViewController& screen, TableViewDataSource& source);
+
+// The frame of both table screens: the view from the interface file named after the class, set up
+// by setUpTableScreen with the screen as its table's data source (let go when the screen goes).
+// tableDidLoad() then registers the screen's cells and loads the table; it is not called when the
+// interface file has no table.
+class TableScreen : public ViewController, protected TableViewDataSource {
+    Q_OBJECT
+public:
+    ~TableScreen() override;
+
+    SectionedTableView* tableView() const { return tableView_; }
+    QAbstractButton* backButton() const { return backButton_; }
+    QLabel* titleLabel() const { return titleLabel_; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    virtual void tableDidLoad(SectionedTableView& table) = 0;
+
+private:
+    QPointer<SectionedTableView> tableView_;
+    QAbstractButton* backButton_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+};
 
 } // namespace lumetta::app

@@ -9,6 +9,7 @@
 #include "shared/services/CategoryItemResponseModel.h"
 #include "shared/services/SuggestionItemResponseModel.h"
 #include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 #include "testing/backend/BackendProcess.h"
@@ -83,12 +84,7 @@ protected:
     // One fetch through a manager over the settings store; waits (bounded) for its closure.
     Ran fetch(RemoteConfig& client, const UserDefaultsUtility& store)
     {
-        RemoteConfigManager manager(client,
-            RemoteConfigRecordStore {
-                [&store] { return store.remoteConfigData(); },
-                [&store](const RemoteConfigData& record) { (void)store.setRemoteConfigData(record); },
-            },
-            defaultRecord);
+        RemoteConfigManager manager(client, RemoteConfigRecordStore::in(store), defaultRecord);
         std::promise<Ran> ran;
         auto outcome = ran.get_future();
         manager.fetchRemoteConfig(
@@ -208,7 +204,7 @@ TEST_F(ClientEndToEnd, RemoteConfigurationReachesTheSharedSuiteOverHttpsWithTheC
     }
 
     // A fresh handle reads what the fetch left on disk, as the other program would.
-    const auto stored = settings()->remoteConfigData();
+    const auto stored = settings()->value(remoteConfigDataSetting);
     ASSERT_TRUE(stored);
     ASSERT_TRUE(stored->apiInfo);
     const std::vector<std::pair<EndPoints, std::string>> rows { { EndPoints::lustrel, "/lustrel_result_v2" },
@@ -245,7 +241,7 @@ TEST_F(ClientEndToEnd, WithoutTheCaFileTheFetchFailsSaysWhyAndKeepsTheBuiltInTab
         = "\"Remote Config verileri alınamadı. Hata: The remote configuration could not be fetched: ";
     EXPECT_EQ(written[0].rfind(prefix, 0), 0u) << written[0];
     EXPECT_EQ(written[0].back(), '"');
-    EXPECT_EQ(settings()->remoteConfigData(), defaultRecord);
+    EXPECT_EQ(settings()->value(remoteConfigDataSetting), defaultRecord);
 }
 
 } // namespace

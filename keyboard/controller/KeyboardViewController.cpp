@@ -15,6 +15,7 @@
 #include "platform/ui/Animation.h"
 #include "shared/localization/Localizable.h"
 #include "state/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 
 #include <QGridLayout>
@@ -82,7 +83,7 @@ void KeyboardViewController::viewDidLoad()
 
     ResponderChain::setNextResponder(*view(), *this);
 
-    keyboard::DynamicColor::configure(services_.settings->remoteConfigData(),
+    keyboard::DynamicColor::configure(services_.settings->value(remoteConfigDataSetting),
         KeyboardInputViewController::textDocumentProxy().keyboardAppearance(), userInterfaceStyle());
 }
 

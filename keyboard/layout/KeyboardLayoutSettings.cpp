@@ -1,6 +1,7 @@
 #include "keyboard/layout/KeyboardLayoutSettings.h"
 
 #include "keyboard/layout/ZylLayoutProvider.h"
+#include "state/settings/SharedSettings.h"
 #include "state/settings/UserDefaultsUtility.h"
 
 #include <algorithm>
@@ -9,16 +10,17 @@ namespace lumetta::KeyboardLayoutSettings {
 
 void applySettingsAtLoad(KeyboardInputViewController& controller, const UserDefaultsUtility& settings)
 {
+    const SharedSettings& declared = SharedSettings::declared();
     auto& keyboard = controller.keyboardContext();
-    const auto persisted = settings.persistedLocaleId();
+    const auto persisted = settings.value(declared.persistedLocaleId);
     keyboard.setLocalePresentationLocale(
         persisted ? QLocale(QString::fromStdString(*persisted)) : QLocale::system());
     keyboard.setSpaceLongPressBehavior(SpaceLongPressBehavior::openLocaleContextMenu);
 
-    const bool tapHaptic = settings.tapHaptic();
-    const bool autoCorrection = settings.autoCorrection();
+    const bool tapHaptic = settings.value(declared.tapHaptic);
+    const bool autoCorrection = settings.value(declared.autoCorrection);
     auto& feedback = controller.feedbackContext();
-    feedback.isAudioFeedbackEnabled = settings.tapVoice();
+    feedback.isAudioFeedbackEnabled = settings.value(declared.tapVoice);
     feedback.isHapticFeedbackEnabled = tapHaptic;
     controller.autocompleteContext().setAutocorrectEnabled(autoCorrection);
     controller.autocompleteContext().setAutocompleteEnabled(autoCorrection);
@@ -28,15 +30,16 @@ void applySettingsAtLoad(KeyboardInputViewController& controller, const UserDefa
 void applyLocalesAndLayout(KeyboardInputViewController& controller, const UserDefaultsUtility& settings,
     const std::function<void()>& subscribe)
 {
+    const SharedSettings& declared = SharedSettings::declared();
     auto& keyboard = controller.keyboardContext();
     const KeyboardLocale fallback = KeyboardLocale::english();
-    const auto languages = settings.languageTypes();
+    const auto languages = settings.value(declared.languageTypes);
     auto selected = [&](const std::string& identifier) {
         return std::ranges::any_of(
             languages, [&](LanguageType l) { return l.localeIdentifier() == identifier; });
     };
 
-    const auto persisted = settings.persistedLocaleId();
+    const auto persisted = settings.value(declared.persistedLocaleId);
     keyboard.setLocale(persisted && selected(*persisted) ? KeyboardLocale(*persisted) : fallback);
 
     LocalizedProviders kept;
@@ -58,7 +61,8 @@ void applyLocalesAndLayout(KeyboardInputViewController& controller, const UserDe
 
 void persistLocale(KeyboardInputViewController& controller, const UserDefaultsUtility& settings)
 {
-    (void)settings.setPersistedLocaleId(controller.keyboardContext().locale().identifier());
+    (void)settings.setValue(
+        SharedSettings::declared().persistedLocaleId, controller.keyboardContext().locale().identifier());
 }
 
 } // namespace lumetta::KeyboardLayoutSettings

@@ -9,7 +9,8 @@ namespace lumetta {
 class UserDefaultsUtility;
 
 // How the keyboard's stored settings become the toolkit's configuration. The controller runs
-// each step at its moment; every step reads the settings afresh. Main thread.
+// each step at its moment; every step reads the settings afresh, by their declarations in
+// SharedSettings. Main thread.
 namespace KeyboardLayoutSettings {
 
 // In the controller's view-loaded step, before the base class's: the locale-presentation locale,

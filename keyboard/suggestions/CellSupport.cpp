@@ -3,6 +3,7 @@
 #include "keyboard/common/KeyboardButton.h"
 #include "keyboard/suggestions/CollectionView.h"
 #include "platform/ui/ImmediatePress.h"
+#include "platform/ui/ShimmerView.h"
 #include "shared/localization/NibLoader.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,19 @@
 #include <mutex>
 
 namespace lumetta {
+
+void showPlaceholder(ShimmerView* placeholder, bool shimmer)
+{
+    if (placeholder == nullptr)
+        return;
+    if (shimmer) {
+        placeholder->raise();
+        placeholder->start();
+    } else {
+        placeholder->stop();
+        placeholder->hide();
+    }
+}
 
 QWidget* loadCellNib(QWidget& cell, const QMetaObject& type)
 {

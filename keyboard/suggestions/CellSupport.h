@@ -8,6 +8,8 @@ class QWidget;
 
 namespace lumetta {
 
+class ShimmerView;
+
 // Small helpers of the suggestion panel's views. Main thread.
 
 // Loads the interface file named after `type` into `cell` and pins it to the cell's edges, as
@@ -26,6 +28,10 @@ void installCellAccessibility();
 // `borderWidth` drawn inside the cell's bounds.
 void paintCellBody(
     QWidget& cell, const QColor& background, const QColor& border, double borderWidth, double cornerRadius);
+
+// A cell's loading placeholder: raised over the content and shimmering when `shimmer` is true,
+// else stopped and hidden. Null (a cell whose interface file has none) does nothing.
+void showPlaceholder(ShimmerView* placeholder, bool shimmer);
 
 // The system font at `size` points (one point is one logical pixel, as on the phone).
 QFont systemFont(double size, bool bold = false);

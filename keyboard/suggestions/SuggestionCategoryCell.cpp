@@ -48,15 +48,7 @@ void SuggestionCategoryCell::configure(const SuggestionCategoryCellModelPtr& mod
     model_ = model;
     if (!model)
         return;
-    if (placeholderView_) {
-        if (model->isPlaceholder()) {
-            placeholderView_->raise();
-            placeholderView_->start();
-        } else {
-            placeholderView_->stop();
-            placeholderView_->hide();
-        }
-    }
+    showPlaceholder(placeholderView_, model->isPlaceholder());
     if (titleLabel_) {
         titleLabel_->setText(model->feature);
         setTextColor(*titleLabel_, DynamicColor::keyboardLabelPrimary);
@@ -88,10 +80,7 @@ void SuggestionCategoryCell::prepareForReuse()
     }
     if (imageView_)
         imageView_->clear();
-    if (placeholderView_) {
-        placeholderView_->stop();
-        placeholderView_->hide();
-    }
+    showPlaceholder(placeholderView_, false);
 }
 
 void SuggestionCategoryCell::setIcon(const ImagePtr& image)

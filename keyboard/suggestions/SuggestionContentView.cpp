@@ -199,15 +199,22 @@ void SuggestionContentView::reloadCollectionView()
         collectionView_->reloadData();
 }
 
-void SuggestionContentView::categoriesArrived(ServiceResult<AssistServices::Categories> result)
+template <class T> bool SuggestionContentView::answered(const ServiceResult<T>& result)
 {
-    Q_ASSERT(MainQueue::main().isCurrentThread());
     if (!result) {
         showOnHost(KeyboardPanelState::sorry());
-        return;
+        return false;
     }
     if (services_.printEnvelopes)
         printEnvelope(*result);
+    return true;
+}
+
+void SuggestionContentView::categoriesArrived(ServiceResult<AssistServices::Categories> result)
+{
+    Q_ASSERT(MainQueue::main().isCurrentThread());
+    if (!answered(result))
+        return;
     SuggestionCategoryCellModels features;
     for (const CategoryItemResponseModel& record : result->data.value_or(AssistServices::Categories {})) {
         if (!record.feature || !record.name || !record.iconURL)
@@ -255,12 +262,8 @@ void SuggestionContentView::requestSuggestions(const QString& feature, const QSt
 void SuggestionContentView::suggestionsArrived(ServiceResult<AssistServices::Suggestions> result)
 {
     Q_ASSERT(MainQueue::main().isCurrentThread());
-    if (!result) {
-        showOnHost(KeyboardPanelState::sorry());
+    if (!answered(result))
         return;
-    }
-    if (services_.printEnvelopes)
-        printEnvelope(*result);
     SuggestionResultCellModels suggestions;
     for (const SuggestionItemResponseModel& record : result->data.value_or(AssistServices::Suggestions {})) {
         if (!record.response || !record.match)

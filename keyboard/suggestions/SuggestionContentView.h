@@ -103,6 +103,9 @@ private:
     void reload();
     void reloadCollectionView();
     void showOnHost(const KeyboardPanelState& state);
+    // The answer's envelope, printed when asked; false, with the sorry panel shown, for a failed
+    // request.
+    template <class T> bool answered(const ServiceResult<T>& result);
     void categoriesArrived(ServiceResult<AssistServices::Categories> result);
     void requestSuggestions(const QString& feature, const QString& text);
     void suggestionsArrived(ServiceResult<AssistServices::Suggestions> result);

@@ -80,15 +80,7 @@ void SuggestionResultCell::configure(const SuggestionResultCellModelPtr& model)
     model_ = model;
     if (!model)
         return;
-    if (placeholderView_) {
-        if (model->isPlaceholder()) {
-            placeholderView_->raise();
-            placeholderView_->start();
-        } else {
-            placeholderView_->stop();
-            placeholderView_->hide();
-        }
-    }
+    showPlaceholder(placeholderView_, model->isPlaceholder());
     if (titleLabel_) {
         setTextColor(*titleLabel_, DynamicColor::keyboardSuggestionTextColor);
         setRichText(*titleLabel_, attributedTitle(model->title, model->match));

@@ -133,7 +133,8 @@ private:
     bool readCodePointEscape();
     bool skipUtf8Sequence();
     bool readNumber(Json& slot);
-    bool readLiteral(std::string_view literal);
+    // Reads `literal` into `slot` as `value`; false, reading nothing, when the text is not it.
+    bool readLiteral(std::string_view literal, Json& slot, Json value);
     void skipWhitespace()
     {
         while (p_ != end_ && isWhitespace(*p_))
@@ -206,20 +207,11 @@ bool Parser::readValue(Json& slot)
         return true;
     }
     case 't':
-        if (!readLiteral("true"))
-            return false;
-        slot = true;
-        return true;
+        return readLiteral("true", slot, true);
     case 'f':
-        if (!readLiteral("false"))
-            return false;
-        slot = false;
-        return true;
+        return readLiteral("false", slot, false);
     case 'n':
-        if (!readLiteral("null"))
-            return false;
-        slot = nullptr;
-        return true;
+        return readLiteral("null", slot, nullptr);
     default:
         return readNumber(slot);
     }
@@ -518,12 +510,13 @@ bool Parser::readNumber(Json& slot)
     return true;
 }
 
-bool Parser::readLiteral(std::string_view literal)
+bool Parser::readLiteral(std::string_view literal, Json& slot, Json value)
 {
     if (static_cast<std::size_t>(end_ - p_) < literal.size()
         || std::memcmp(p_, literal.data(), literal.size()) != 0)
         return false;
     p_ += literal.size();
+    slot = std::move(value);
     return true;
 }
 

@@ -3,13 +3,14 @@
 #include "platform/http/ParameterEncoding.h"
 #include "platform/http/Url.h"
 #include "state/keychain/KeychainManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
 
 std::optional<ApiEndpointsModel> endpointRow(const UserDefaultsUtility& settings, EndPoints key)
 {
-    const auto record = settings.remoteConfigData();
+    const auto record = settings.value(remoteConfigDataSetting);
     if (!record || !record->apiInfo)
         return std::nullopt;
     for (const auto& row : *record->apiInfo) {

@@ -1,6 +1,6 @@
 #include "state/remoteconfig/KeyboardDynamicColor.h"
 
-#include "state/remoteconfig/ColorParsers.h"
+#include "state/remoteconfig/Palette.h"
 
 #include <array>
 #include <string>
@@ -8,84 +8,41 @@
 namespace lumetta::keyboard {
 namespace {
 
+using C = DynamicColor;
 using Items = KeyboardColorsResponseModel::Items;
 
-enum class Kind { platform, toolkit };
+constexpr PaletteColor themed(Rgba* color, std::optional<std::string> Items::*item, std::string_view light,
+    std::string_view dark, ColorReading reading = ColorReading::platform)
+{
+    return { color, light, dark, reading, 1, item };
+}
 
-struct Slot {
-    Rgba* color;
-    std::optional<std::string> Items::*item;
-    Kind kind;
+// The theme's colours in order, each with its remote item and its built-in light and dark text.
+// The borders and the shadow have no built-in text, so they come out transparent (the shadow is
+// then set apart).
+const std::array palette {
+    themed(&C::keyboardBackgroundPrimary, &Items::keyboardBackgroundPrimary, "CED0D5", "313131"),
+    themed(&C::keyboardBackgroundSecondry, &Items::keyboardBackgroundSecondry, "ABB0BA", "4A4A4A"),
+    themed(&C::keyboardLabelPrimary, &Items::keyboardLabelPrimary, "000000", "FFFFFF"),
+    themed(&C::keyboardCategoryBackgroundUnSelected, &Items::keyboardCategoryBackgroundUnSelected, "CED0D5",
+        "606060"),
+    themed(&C::keyboardCategoryBackgroundSelected, &Items::keyboardCategoryBackgroundSelected, "FCFCFE",
+        "808080"),
+    themed(&C::keyboardCategorySelectedBorder, &Items::keyboardCategorySelectedBorder, "", ""),
+    themed(&C::keyboardSuggestionSelectedBorder, &Items::keyboardSuggestionSelectedBorder, "", ""),
+    themed(&C::keyboardButtonTitleColor, &Items::keyboardButtonTitleColor, "FFFFFF", "FFFFFF"),
+    themed(&C::keyboardButtonBackgroundColor, &Items::keyboardButtonBackgroundColor, "037AFF", "037AFF"),
+    themed(&C::keyboardToolbarButtonBackground, &Items::keyboardToolbarButtonBackground, "ABB0BA", "#6F6F6F",
+        ColorReading::toolkit),
+    themed(&C::keyboardToolbarButtonTitle, &Items::keyboardToolbarButtonTitle, "000000", "FFFFFF",
+        ColorReading::toolkit),
+    themed(&C::keyboardOpenKeyboardButtonbackgroundColor, &Items::keyboardOpenKeyboardButtonbackgroundColor,
+        "ABB0BA", "818181"),
+    themed(&C::keyboardOpenKeyboardButtonShadowColor, &Items::keyboardOpenKeyboardButtonShadowColor, "", ""),
+    themed(&C::keyboardSuggestionTextColor, &Items::keyboardSuggestionTextColor, "000000", "FFFFFF"),
+    themed(&C::keyboardSuggestionTextHighlightedColor, &Items::keyboardSuggestionTextHighlightedColor,
+        "000000", "FFFFFF"),
 };
-
-// The theme's colours in order, each with its item and the parser of its type.
-const std::array<Slot, 15> slots { {
-    { &DynamicColor::keyboardBackgroundPrimary, &Items::keyboardBackgroundPrimary, Kind::platform },
-    { &DynamicColor::keyboardBackgroundSecondry, &Items::keyboardBackgroundSecondry, Kind::platform },
-    { &DynamicColor::keyboardLabelPrimary, &Items::keyboardLabelPrimary, Kind::platform },
-    { &DynamicColor::keyboardCategoryBackgroundUnSelected, &Items::keyboardCategoryBackgroundUnSelected,
-        Kind::platform },
-    { &DynamicColor::keyboardCategoryBackgroundSelected, &Items::keyboardCategoryBackgroundSelected,
-        Kind::platform },
-    { &DynamicColor::keyboardCategorySelectedBorder, &Items::keyboardCategorySelectedBorder, Kind::platform },
-    { &DynamicColor::keyboardSuggestionSelectedBorder, &Items::keyboardSuggestionSelectedBorder,
-        Kind::platform },
-    { &DynamicColor::keyboardButtonTitleColor, &Items::keyboardButtonTitleColor, Kind::platform },
-    { &DynamicColor::keyboardButtonBackgroundColor, &Items::keyboardButtonBackgroundColor, Kind::platform },
-    { &DynamicColor::keyboardToolbarButtonBackground, &Items::keyboardToolbarButtonBackground,
-        Kind::toolkit },
-    { &DynamicColor::keyboardToolbarButtonTitle, &Items::keyboardToolbarButtonTitle, Kind::toolkit },
-    { &DynamicColor::keyboardOpenKeyboardButtonbackgroundColor,
-        &Items::keyboardOpenKeyboardButtonbackgroundColor, Kind::platform },
-    { &DynamicColor::keyboardOpenKeyboardButtonShadowColor, &Items::keyboardOpenKeyboardButtonShadowColor,
-        Kind::platform },
-    { &DynamicColor::keyboardSuggestionTextColor, &Items::keyboardSuggestionTextColor, Kind::platform },
-    { &DynamicColor::keyboardSuggestionTextHighlightedColor, &Items::keyboardSuggestionTextHighlightedColor,
-        Kind::platform },
-} };
-
-// Both "clear" colours are fully transparent black.
-Rgba parse(Kind kind, const std::string& text)
-{
-    auto parsed = kind == Kind::platform ? color(text, 1) : toolkitColor(text);
-    return parsed.value_or(Rgba::clear());
-}
-
-Items lightDefaults()
-{
-    Items d;
-    d.keyboardBackgroundPrimary = "CED0D5";
-    d.keyboardBackgroundSecondry = "ABB0BA";
-    d.keyboardLabelPrimary = "000000";
-    d.keyboardCategoryBackgroundUnSelected = "CED0D5";
-    d.keyboardCategoryBackgroundSelected = "FCFCFE";
-    d.keyboardButtonTitleColor = "FFFFFF";
-    d.keyboardButtonBackgroundColor = "037AFF";
-    d.keyboardToolbarButtonBackground = "ABB0BA";
-    d.keyboardToolbarButtonTitle = "000000";
-    d.keyboardOpenKeyboardButtonbackgroundColor = "ABB0BA";
-    d.keyboardSuggestionTextColor = "000000";
-    d.keyboardSuggestionTextHighlightedColor = "000000";
-    return d;
-}
-
-Items darkDefaults()
-{
-    Items d;
-    d.keyboardBackgroundPrimary = "313131";
-    d.keyboardBackgroundSecondry = "4A4A4A";
-    d.keyboardLabelPrimary = "FFFFFF";
-    d.keyboardCategoryBackgroundUnSelected = "606060";
-    d.keyboardCategoryBackgroundSelected = "808080";
-    d.keyboardButtonTitleColor = "FFFFFF";
-    d.keyboardButtonBackgroundColor = "037AFF";
-    d.keyboardToolbarButtonBackground = "#6F6F6F";
-    d.keyboardToolbarButtonTitle = "FFFFFF";
-    d.keyboardOpenKeyboardButtonbackgroundColor = "818181";
-    d.keyboardSuggestionTextColor = "FFFFFF";
-    d.keyboardSuggestionTextHighlightedColor = "FFFFFF";
-    return d;
-}
 
 } // namespace
 
@@ -113,8 +70,7 @@ void DynamicColor::configure(const std::optional<RemoteConfigData>& remoteConfig
 void DynamicColor::applyRemote(const Items& items, bool dark)
 {
     isDark = dark;
-    for (const Slot& slot : slots)
-        *slot.color = parse(slot.kind, (items.*slot.item).value_or(""));
+    applyPalette(palette, dark, &items);
 
     // The open-keyboard button's shadow: a light set may leave it out, a dark set cannot set it.
     const auto& shadow = items.keyboardOpenKeyboardButtonShadowColor;
@@ -126,8 +82,8 @@ void DynamicColor::applyRemote(const Items& items, bool dark)
 
 void DynamicColor::applyDefaults(bool dark)
 {
-    // Parsed like a remote set; the borders are left empty, so they come out transparent.
-    applyRemote(dark ? darkDefaults() : lightDefaults(), dark);
+    isDark = dark;
+    applyPalette(palette, dark);
     keyboardOpenKeyboardButtonShadowColor = dark ? Rgba::white().withAlpha(0.4) : Rgba::black(0.4);
 }
 

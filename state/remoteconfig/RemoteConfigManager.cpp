@@ -2,6 +2,8 @@
 
 #include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/runtime/Console.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
+#include "state/settings/UserDefaultsUtility.h"
 
 namespace lumetta {
 namespace {
@@ -19,6 +21,15 @@ template <class T> std::optional<T> decodeParameter(const std::optional<std::str
 }
 
 } // namespace
+
+RemoteConfigRecordStore RemoteConfigRecordStore::in(const UserDefaultsUtility& settings)
+{
+    return {
+        [&settings] { return settings.value(remoteConfigDataSetting); },
+        [&settings](
+            const RemoteConfigData& record) { (void)settings.setValue(remoteConfigDataSetting, record); },
+    };
+}
 
 RemoteConfigManager::RemoteConfigManager(
     RemoteConfig& client, RemoteConfigRecordStore store, RemoteConfigData defaultRecord)

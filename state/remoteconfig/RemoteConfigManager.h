@@ -10,6 +10,7 @@
 namespace lumetta {
 
 class RemoteConfig;
+class UserDefaultsUtility;
 
 // Where the manager keeps the record: the shared settings store's "remoteConfigData" in the
 // programs, anything a test likes. Both functions are called on the thread the manager runs on
@@ -17,6 +18,10 @@ class RemoteConfig;
 struct RemoteConfigRecordStore {
     std::function<std::optional<RemoteConfigData>()> read;
     std::function<void(const RemoteConfigData&)> write;
+
+    // remoteConfigDataSetting in `settings`, which must outlive the store. A failed write leaves
+    // the previous record, which the read-back after it then finds.
+    static RemoteConfigRecordStore in(const UserDefaultsUtility& settings);
 };
 
 // Fetches the remote parameters, turns them into a RemoteConfigData record and keeps the latest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/settings/Setting.h"
 #include "state/settings/StructStorage.h"
 
 #include <memory>
@@ -19,6 +20,12 @@ public:
         : key(std::move(key))
         , defaultValue(std::move(defaultValue))
         , suite_(std::move(suite))
+    {
+    }
+
+    // The declared setting's key and default.
+    GenericLocalStorageWrapper(std::shared_ptr<KeyValueSuite> suite, const Setting<T>& setting)
+        : GenericLocalStorageWrapper(std::move(suite), std::string(setting.key), setting.defaultValue)
     {
     }
 

@@ -2,8 +2,8 @@
 
 #include "platform/config/DeviceHome.h"
 
-#include <array>
 #include <mutex>
+#include <variant>
 
 namespace lumetta {
 namespace {
@@ -22,27 +22,21 @@ ProcessBundle& processBundle()
     return bundle;
 }
 
-namespace key {
-constexpr std::string_view languageTypes = "selectedLanguages";
-constexpr std::string_view remoteConfigData = "remoteConfigData";
-constexpr std::string_view persistedLocaleId = "persistedLocaleId";
-constexpr std::string_view predictive = "predictive";
-constexpr std::string_view autoCorrection = "autoCorrection";
-constexpr std::string_view tapVoice = "tapVoice";
-constexpr std::string_view tapHaptic = "tapHaptic";
-constexpr std::string_view onboardingKeyboardSetupReached = "OnboardingKeyboardSetupReached";
-constexpr std::string_view attCompleted = "AttCompleted";
-} // namespace key
-
-constexpr std::array sharedSuiteKeys { key::languageTypes, key::remoteConfigData, key::persistedLocaleId,
-    key::predictive, key::autoCorrection, key::tapVoice, key::tapHaptic, key::onboardingKeyboardSetupReached,
-    key::attCompleted };
+// The table's keys, in its order.
+std::vector<std::string_view> declaredKeys()
+{
+    std::vector<std::string_view> keys;
+    for (const auto& entry : SharedSettings::declared().entries())
+        std::visit([&](const auto* setting) { keys.push_back(setting->key); }, entry);
+    return keys;
+}
 
 } // namespace
 
 std::span<const std::string_view> UserDefaultsUtility::sharedKeys()
 {
-    return sharedSuiteKeys;
+    static const std::vector<std::string_view> keys = declaredKeys();
+    return keys;
 }
 
 bool UserDefaultsUtility::setCurrentBundleId(std::string bundleId)
@@ -78,15 +72,14 @@ UserDefaultsUtility::UserDefaultsUtility(
     std::shared_ptr<KeyValueSuite> shared, std::shared_ptr<KeyValueSuite> standardSuite)
     : userDefaults(std::move(standardSuite))
     , sharedSuite(std::move(shared))
-    , _languageTypes(sharedSuite, std::string(key::languageTypes), { LanguageType::english })
-    , _remoteConfigData(sharedSuite, std::string(key::remoteConfigData), std::nullopt)
-    , _persistedLocaleId(sharedSuite, std::string(key::persistedLocaleId), std::nullopt)
-    , _predictive(sharedSuite, std::string(key::predictive), false)
-    , _autoCorrection(sharedSuite, std::string(key::autoCorrection), false)
-    , _tapVoice(sharedSuite, std::string(key::tapVoice), false)
-    , _tapHaptic(sharedSuite, std::string(key::tapHaptic), false)
-    , _onboardingKeyboardSetupReached(sharedSuite, std::string(key::onboardingKeyboardSetupReached), false)
-    , _attCompleted(sharedSuite, std::string(key::attCompleted), false)
+    , _languageTypes(sharedSuite, SharedSettings::declared().languageTypes)
+    , _persistedLocaleId(sharedSuite, SharedSettings::declared().persistedLocaleId)
+    , _predictive(sharedSuite, SharedSettings::declared().predictive)
+    , _autoCorrection(sharedSuite, SharedSettings::declared().autoCorrection)
+    , _tapVoice(sharedSuite, SharedSettings::declared().tapVoice)
+    , _tapHaptic(sharedSuite, SharedSettings::declared().tapHaptic)
+    , _onboardingKeyboardSetupReached(sharedSuite, SharedSettings::declared().onboardingKeyboardSetupReached)
+    , _attCompleted(sharedSuite, SharedSettings::declared().attCompleted)
 {
 }
 

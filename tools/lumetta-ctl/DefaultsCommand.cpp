@@ -3,6 +3,7 @@
 #include "platform/config/DeviceHome.h"
 #include "platform/json/Json.h"
 #include "platform/storage/KeyValueSuite.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "tools/lumetta-ctl/Command.h"
 
@@ -152,7 +153,8 @@ StorageResult<bool> holdsJsonData(
     const Invocation& invocation, const KeyValueSuite& suite, std::string_view key)
 {
     const auto declared = UserDefaultsUtility::sharedKeys();
-    if (invocation.suite == "shared" && std::ranges::find(declared, key) != declared.end())
+    if (invocation.suite == "shared"
+        && (std::ranges::find(declared, key) != declared.end() || key == remoteConfigDataSetting.key))
         return true;
     auto value = suite.value(key);
     if (!value)

@@ -4,6 +4,7 @@
 #include "platform/json/Json.h"
 #include "platform/runtime/Console.h"
 #include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "tools/lumetta-ctl/Command.h"
 
@@ -59,7 +60,7 @@ int fetch(const CommandContext& context, bool force)
     lock.unlock();
 
     // The stored record is printed in every case: after a failure it is what the programs will use.
-    const auto record = UserDefaultsUtility::userDefaultsManager().remoteConfigData();
+    const auto record = UserDefaultsUtility::userDefaultsManager().value(remoteConfigDataSetting);
     context.out << (record ? dumpJson(record->encode()) : std::string("null")) << '\n' << std::flush;
     if (!answered)
         return fail(context, exitFailure,

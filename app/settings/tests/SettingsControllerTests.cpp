@@ -2,10 +2,13 @@
 #include "app/common/AppStyle.h"
 #include "app/settings/SettingsCells.h"
 #include "app/settings/SettingsController.h"
+#include "state/settings/SharedSettings.h"
 #include "testing/AccessibleWidgets.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <type_traits>
+#include <variant>
 
 namespace lumetta::app::testing {
 namespace {
@@ -86,6 +89,50 @@ TEST_F(SettingsControllerTest, ListsTheSectionsAndRowsInOrderWithTheirHeaders)
     }
     EXPECT_LT(table->headerView(0)->geometry().bottom(), table->rowButton({ 0, 0 })->geometry().top());
     EXPECT_LT(table->rowButton({ 0, 4 })->geometry().bottom(), table->headerView(1)->geometry().top());
+}
+
+// Between the languages row and how-to-install, one switch per declaration of the table that has a
+// row, in the table's order, with the declared title, named by its key and bound to its setting.
+TEST_F(SettingsControllerTest, ShowsASwitchPerDeclaredSettingWithItsTitle)
+{
+    std::vector<const Setting<bool>*> declaredRows;
+    for (const auto& entry : SharedSettings::declared().entries())
+        std::visit(
+            [&]<class T>(const Setting<T>* setting) {
+                if (!setting->row)
+                    return;
+                if constexpr (std::is_same_v<T, bool>)
+                    declaredRows.push_back(setting);
+                else
+                    ADD_FAILURE() << setting->key << ": the screen shows switches only";
+            },
+            entry);
+    ASSERT_FALSE(declaredRows.empty());
+
+    SettingsController& screen = show();
+    ASSERT_EQ(screen.tableView()->numberOfRows(0), int(declaredRows.size()) + 2);
+    for (std::size_t i = 0; i < declaredRows.size(); ++i) {
+        const Setting<bool>& setting = *declaredRows[i];
+        const QString key = QString::fromUtf8(setting.key.data(), qsizetype(setting.key.size()));
+        const QString title
+            = QString::fromUtf8(setting.row->title.data(), qsizetype(setting.row->title.size()));
+        SCOPED_TRACE(key.toStdString());
+        SettingsSwitchCell* cell = switchCell(screen, int(i) + 1);
+        ASSERT_NE(cell, nullptr);
+        if (setting.row->localized) {
+            EXPECT_EQ(cell->titleLabel()->text(), localized(title));
+            EXPECT_NE(localized(title), title) << "the catalogue has the row's text";
+        } else {
+            EXPECT_EQ(cell->titleLabel()->text(), title);
+        }
+        EXPECT_EQ(cell->accessibleName(), key + "Row");
+        EXPECT_EQ(cell->switchButton()->accessibleName(), key);
+
+        EXPECT_FALSE(cell->switchButton()->isChecked());
+        ASSERT_TRUE(pressControl(key));
+        queue.runUntilIdle();
+        EXPECT_TRUE(settings.value(setting)) << "the switch writes its own setting";
+    }
 }
 
 TEST_F(SettingsControllerTest, SwitchesShowTheStoredValues)

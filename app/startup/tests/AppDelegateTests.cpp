@@ -2,6 +2,7 @@
 // loopback backend.
 #include "app/startup/tests/StartupTest.h"
 #include "state/remoteconfig/AppDynamicColor.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/SharedSuiteReset.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST_F(AppDelegateTest, AFailedBackendRequestFetchesTheRemoteConfigurationAgain)
     markUpgraded();
     server.respond("/user_creation", Reply::json(R"({"result":false})", 500));
     server.respond("/remote_config", Reply::json(R"({"parameters":{}})"));
-    ASSERT_TRUE(settings.setRemoteConfigData(defaultRecord));
+    ASSERT_TRUE(settings.setValue(remoteConfigDataSetting, defaultRecord));
     ASSERT_TRUE(AppDelegate::make(launchServices())->didFinishLaunching());
 
     std::optional<MainApiService::CreateUserResult> result;
@@ -90,7 +91,7 @@ TEST_F(AppDelegateTest, ASuccessfulBackendRequestFetchesNothing)
 {
     markUpgraded();
     server.respond("/user_creation", Reply::json(R"({"result":true})"));
-    ASSERT_TRUE(settings.setRemoteConfigData(defaultRecord));
+    ASSERT_TRUE(settings.setValue(remoteConfigDataSetting, defaultRecord));
     ASSERT_TRUE(AppDelegate::make(launchServices())->didFinishLaunching());
 
     std::optional<MainApiService::CreateUserResult> result;

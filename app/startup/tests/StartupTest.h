@@ -119,9 +119,7 @@ protected:
     RemoteConfig remoteConfig { { server.url("/remote_config"),
         home.path() / "RemoteConfig" / "app.lumetta" } };
     RemoteConfigData defaultRecord = tableOf(server);
-    RemoteConfigManager remoteConfigManager { remoteConfig,
-        { [this] { return settings.remoteConfigData(); },
-            [this](const RemoteConfigData& record) { (void)settings.setRemoteConfigData(record); } },
+    RemoteConfigManager remoteConfigManager { remoteConfig, RemoteConfigRecordStore::in(settings),
         defaultRecord };
 
     std::vector<std::string> steps;

@@ -3,11 +3,9 @@
 #include "keyboard/controller/KeyboardViewController.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/secrets/FileSecretStore.h"
-#include "platform/typing/AutocompleteProvider.h"
-#include "platform/typing/QtTextDocumentProxy.h"
-#include "platform/typing/tests/TypingFixture.h"
 #include "shared/services/KeyboardApiService.h"
 #include "state/keychain/KeychainManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/TemporaryHome.h"
@@ -41,11 +39,12 @@ protected:
     void SetUp() override
     {
         writeSystemState(R"({"keyboards": ["app.lumetta.keys"], "fullAccess": ["app.lumetta.keys"]})");
-        ASSERT_TRUE(settings.setRemoteConfigData(RemoteConfigData {
-            std::vector<ApiEndpointsModel> {
-                { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t0k3n" },
-                { EndPoints::category, server.url("/category"), "access-token", "t0k3n" } },
-            std::nullopt }));
+        ASSERT_TRUE(settings.setValue(remoteConfigDataSetting,
+            RemoteConfigData {
+                std::vector<ApiEndpointsModel> {
+                    { EndPoints::lustrel, server.url("/lustrel_result_v2"), "access-token", "t0k3n" },
+                    { EndPoints::category, server.url("/category"), "access-token", "t0k3n" } },
+                std::nullopt }));
         ASSERT_TRUE(keychain.save(KeychainKey::userId, "3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
     }
 

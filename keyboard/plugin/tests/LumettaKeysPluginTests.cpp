@@ -7,6 +7,7 @@
 #include "platform/typing/QtTextDocumentProxy.h"
 #include "shared/services/ApiEndpointsModel.h"
 #include "state/remoteconfig/RemoteConfigData.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/DefaultRoute.h"
@@ -57,7 +58,7 @@ TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
     {
         UserDefaultsUtility settings(
             DeploymentSettings::current(), DeploymentSettings::current().keyboardBundleId);
-        ASSERT_TRUE(settings.setRemoteConfigData(
+        ASSERT_TRUE(settings.setValue(remoteConfigDataSetting,
             RemoteConfigData { std::vector<ApiEndpointsModel> {
                                    { EndPoints::lustrel, base + "/lustrel_result_v2", "access-token", token },
                                    { EndPoints::category, base + "/category", "access-token", token } },

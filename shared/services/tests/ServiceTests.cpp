@@ -6,6 +6,7 @@
 #include "shared/services/KeyboardApiService.h"
 #include "shared/services/MainApiService.h"
 #include "state/keychain/KeychainManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 #include "testing/VirtualTimeTest.h"
@@ -37,7 +38,8 @@ protected:
 
     void storeTable(std::vector<ApiEndpointsModel> table)
     {
-        ASSERT_TRUE(settings.setRemoteConfigData(RemoteConfigData { std::move(table), std::nullopt }));
+        ASSERT_TRUE(
+            settings.setValue(remoteConfigDataSetting, RemoteConfigData { std::move(table), std::nullopt }));
     }
     void storeStandardTable()
     {
@@ -164,7 +166,7 @@ TEST_F(ServiceTest, WithoutAnEndpointTheCallFailsAsAnInvalidUrlAndSendsNothing)
         if (c.table)
             storeTable(*c.table);
         else
-            ASSERT_TRUE(settings.setRemoteConfigData(std::nullopt));
+            ASSERT_TRUE(settings.setValue(remoteConfigDataSetting, std::nullopt));
         Outcome<Categories> outcome;
         KeyboardApiService::getCategories(record(outcome), environment());
         const auto& result = single(outcome);

@@ -1,5 +1,6 @@
 #include "state/remoteconfig/AppDynamicColor.h"
 #include "state/remoteconfig/KeyboardDynamicColor.h"
+#include "state/remoteconfig/Palette.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -44,6 +45,39 @@ Items background(const char* value)
     Items items;
     items.keyboardBackgroundPrimary = value;
     return items;
+}
+
+// The one implementation behind both palettes: each colour takes its mode's built-in text, or its
+// remote item when a remote set is given and the colour has one; what reads as nothing is clear.
+TEST(PaletteTest, ModeTextRemoteItemAndClearFallback)
+{
+    Rgba plain, toolkit, faint;
+    const PaletteColor palette[] = {
+        { &plain, "111111", "222222" }, // no remote item: always built-in
+        { &toolkit, "#F00", "#0F0", ColorReading::toolkit, 1, &Items::keyboardLabelPrimary },
+        { &faint, "", "333333", ColorReading::platform, 0.5, &Items::keyboardBackgroundPrimary },
+    };
+    Items remote;
+    remote.keyboardLabelPrimary = "00F"; // keyboardBackgroundPrimary left out
+    struct Case {
+        bool dark;
+        const Items* remote;
+        Rgba plain, toolkit, faint;
+    };
+    const Case cases[] = {
+        { false, nullptr, hex(0x111111), hex(0xFF0000), Rgba::clear() },
+        { true, nullptr, hex(0x222222), hex(0x00FF00), hex(0x333333, 0.5) },
+        { false, &remote, hex(0x111111), hex(0x0000FF), Rgba::clear() },
+        { true, &remote, hex(0x222222), hex(0x0000FF), Rgba::clear() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.dark ? "dark" : "light") << (c.remote ? ", remote" : ""));
+        plain = toolkit = faint = Rgba::white();
+        applyPalette(palette, c.dark, c.remote);
+        EXPECT_TRUE(near(plain, c.plain));
+        EXPECT_TRUE(near(toolkit, c.toolkit));
+        EXPECT_TRUE(near(faint, c.faint));
+    }
 }
 
 TEST(KeyboardDynamicColorTest, ThemeFollowsAppearanceThenStyleAndRemoteColoursBeatDefaults)

@@ -1,4 +1,7 @@
 #include "state/remoteconfig/RemoteConfigData.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
+#include "state/settings/UserDefaultsUtility.h"
+#include "testing/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,34 @@ TEST(RemoteConfigDataTest, ARowWithARawKeyFailsTheWholeRecord)
     auto record = decodeJson<RemoteConfigData>(std::string_view(R"({"apiInfo":[{"key":"lustrel"}]})"));
     ASSERT_FALSE(record);
     EXPECT_EQ(record.error().description, "Invalid value: lustrel");
+}
+
+// The record in the shared suite, as the programs and tools keep it there.
+TEST(RemoteConfigSettingTest, RecordRoundTripsThroughTheSharedSuiteAndAnythingElseReadsAsAbsent)
+{
+    testing::TemporaryHome home;
+    const auto sharedPath = home.path() / "suite.db";
+    UserDefaultsUtility settings(sharedPath, home.path() / "standard.db");
+    KeyValueSuite raw(sharedPath);
+    EXPECT_EQ(settings.value(remoteConfigDataSetting), std::nullopt);
+
+    const auto record = RemoteConfigData::builtInDefault("127.0.0.1:8443", "token");
+    ASSERT_TRUE(settings.setValue(remoteConfigDataSetting, record));
+    const auto bytes = raw.value("remoteConfigData").value();
+    ASSERT_TRUE(bytes && bytes->dataBytes());
+    EXPECT_EQ(parseJson(*bytes->dataBytes()).value(), record.encode());
+    EXPECT_EQ(
+        UserDefaultsUtility(sharedPath, home.path() / "other.db").value(remoteConfigDataSetting), record);
+
+    ASSERT_TRUE(settings.setValue(remoteConfigDataSetting, std::nullopt));
+    EXPECT_EQ(raw.value("remoteConfigData").value(), StoredValue::data("null"));
+
+    for (const StoredValue& unreadable :
+        { StoredValue::data(R"({"apiInfo":5})"), StoredValue::data("\xff\xfe"), StoredValue::string("{}") }) {
+        ASSERT_TRUE(raw.set("remoteConfigData", unreadable));
+        EXPECT_EQ(settings.value(remoteConfigDataSetting), std::nullopt);
+        EXPECT_EQ(raw.value("remoteConfigData").value(), unreadable) << "a read leaves the value in place";
+    }
 }
 
 TEST(KeyboardColorsResponseModelTest, BothSetsAreRequiredAndItemsAreOptional)

@@ -5,6 +5,7 @@
 #include "platform/remoteconfig/tests/ConfigServer.h"
 #include "platform/runtime/Console.h"
 #include "state/remoteconfig/RemoteConfigManager.h"
+#include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/TemporaryHome.h"
 
@@ -32,14 +33,14 @@ TEST(RemoteConfigManagerSharedTest, FetchesFromTheConfiguredUrlIntoTheSharedSuit
     server.hold();
     manager.fetchRemoteConfig([&] { done.set_value(true); }, [&] { done.set_value(false); });
     // While the service has not answered, the store holds the built-in record.
-    EXPECT_EQ(UserDefaultsUtility::userDefaultsManager().remoteConfigData(),
+    EXPECT_EQ(UserDefaultsUtility::userDefaultsManager().value(remoteConfigDataSetting),
         RemoteConfigData::builtInDefault("backend.test:9", DeploymentSettings::current().accessToken));
     server.release();
     auto outcome = done.get_future();
     ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
     ASSERT_TRUE(outcome.get());
 
-    const auto stored = UserDefaultsUtility::userDefaultsManager().remoteConfigData();
+    const auto stored = UserDefaultsUtility::userDefaultsManager().value(remoteConfigDataSetting);
     ASSERT_TRUE(stored && stored->apiInfo);
     ASSERT_EQ(stored->apiInfo->size(), 1u);
     EXPECT_EQ(stored->apiInfo->at(0).url, "https://remote/category");

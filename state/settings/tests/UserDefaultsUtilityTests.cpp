@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
 
 namespace lumetta {
@@ -29,7 +30,6 @@ protected:
 TEST_F(UserDefaultsUtilityTest, FreshInstallationReadsTheDefaults)
 {
     EXPECT_EQ(settings.languageTypes(), std::vector<LanguageType> { LanguageType::english });
-    EXPECT_EQ(settings.remoteConfigData(), std::nullopt);
     EXPECT_EQ(settings.persistedLocaleId(), std::nullopt);
     for (bool value : { settings.predictive(), settings.autoCorrection(), settings.tapVoice(),
              settings.tapHaptic(), settings.onboardingKeyboardSetupReached(), settings.attCompleted() })
@@ -78,8 +78,6 @@ TEST_F(UserDefaultsUtilityTest, WritesStoreJsonDataThatTheOtherProgramReads)
             [](auto& s) { EXPECT_EQ(s.persistedLocaleId(), "pt_PT"); } },
         { "localeAbsent", [](auto& s) { s.setPersistedLocaleId(std::nullopt); }, "persistedLocaleId", "null",
             [](auto& s) { EXPECT_EQ(s.persistedLocaleId(), std::nullopt); } },
-        { "remoteConfigAbsent", [](auto& s) { s.setRemoteConfigData(std::nullopt); }, "remoteConfigData",
-            "null", [](auto& s) { EXPECT_EQ(s.remoteConfigData(), std::nullopt); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,14 +88,69 @@ TEST_F(UserDefaultsUtilityTest, WritesStoreJsonDataThatTheOtherProgramReads)
     }
 }
 
-TEST_F(UserDefaultsUtilityTest, RemoteConfigRecordRoundTrips)
+// For every declaration of the table, a value other than its default as the JSON another program
+// would store. A declaration without one here fails the test below, so a new setting gets one.
+const std::map<std::string_view, std::string> otherValues {
+    { "selectedLanguages", R"([{"deutsch":{}},{"franch":{}}])" },
+    { "persistedLocaleId", R"("pt_PT")" },
+    { "predictive", "true" },
+    { "autoCorrection", "true" },
+    { "tapVoice", "true" },
+    { "tapHaptic", "true" },
+    { "OnboardingKeyboardSetupReached", "true" },
+    { "AttCompleted", "true" },
+};
+
+TEST_F(UserDefaultsUtilityTest, EveryDeclaredSettingReadsItsDefaultAndRoundTripsThroughTheSuiteFile)
 {
-    const auto record = RemoteConfigData::builtInDefault("127.0.0.1:8443", "token");
-    ASSERT_TRUE(settings.setRemoteConfigData(record));
-    auto bytes = stored("remoteConfigData");
-    ASSERT_TRUE(bytes && bytes->dataBytes());
-    EXPECT_EQ(parseJson(*bytes->dataBytes()).value(), record.encode());
-    EXPECT_EQ(UserDefaultsUtility(sharedPath, standardPath).remoteConfigData(), record);
+    ASSERT_EQ(SharedSettings::declared().entries().size(), otherValues.size());
+    for (const auto& entry : SharedSettings::declared().entries()) {
+        std::visit(
+            [&]<class T>(const Setting<T>* setting) {
+                SCOPED_TRACE(std::string(setting->key));
+                EXPECT_EQ(settings.value(*setting), setting->defaultValue) << "absent";
+                const auto other = otherValues.find(setting->key);
+                ASSERT_NE(other, otherValues.end());
+                const std::optional<T> value = decodeStoredJson<T>(other->second);
+                ASSERT_TRUE(value);
+                ASSERT_NE(*value, setting->defaultValue);
+
+                ASSERT_TRUE(settings.setValue(*setting, *value));
+                EXPECT_EQ(stored(setting->key), StoredValue::data(other->second));
+                UserDefaultsUtility otherProgram(sharedPath, home.path() / "Apps" / "other" / "defaults.db");
+                EXPECT_EQ(otherProgram.value(*setting), *value);
+
+                ASSERT_TRUE(raw.remove(setting->key));
+                EXPECT_EQ(otherProgram.value(*setting), setting->defaultValue) << "removed";
+            },
+            entry);
+    }
+}
+
+// The named properties are the declarations' own: a write through one is read through the other.
+TEST_F(UserDefaultsUtilityTest, PropertiesUseTheirDeclarations)
+{
+    const auto& declared = SharedSettings::declared();
+    EXPECT_EQ(settings._languageTypes.key, declared.languageTypes.key);
+    EXPECT_EQ(settings._persistedLocaleId.key, declared.persistedLocaleId.key);
+    struct Case {
+        const GenericLocalStorageWrapper<bool>& property;
+        const Setting<bool>& setting;
+    };
+    const Case cases[] = {
+        { settings._predictive, declared.predictive },
+        { settings._autoCorrection, declared.autoCorrection },
+        { settings._tapVoice, declared.tapVoice },
+        { settings._tapHaptic, declared.tapHaptic },
+        { settings._onboardingKeyboardSetupReached, declared.onboardingKeyboardSetupReached },
+        { settings._attCompleted, declared.attCompleted },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property.key);
+        EXPECT_EQ(c.property.key, c.setting.key);
+        ASSERT_TRUE(c.property.setWrappedValue(true));
+        EXPECT_TRUE(settings.value(c.setting));
+    }
 }
 
 // Whatever is under a key that is not the JSON of the property's type reads as the default and
@@ -121,8 +174,6 @@ TEST_F(UserDefaultsUtilityTest, UnreadableValuesReadAsTheDefault)
         { "selectedLanguages", StoredValue::data("") },
         { "persistedLocaleId", StoredValue::data("5") },
         { "persistedLocaleId", StoredValue::string("de") },
-        { "remoteConfigData", StoredValue::data(R"({"apiInfo":5})") },
-        { "remoteConfigData", StoredValue::data("\xff\xfe") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " <- "
@@ -131,7 +182,6 @@ TEST_F(UserDefaultsUtilityTest, UnreadableValuesReadAsTheDefault)
         EXPECT_FALSE(settings.tapHaptic());
         EXPECT_EQ(settings.languageTypes(), std::vector<LanguageType> { LanguageType::english });
         EXPECT_EQ(settings.persistedLocaleId(), std::nullopt);
-        EXPECT_EQ(settings.remoteConfigData(), std::nullopt);
         EXPECT_EQ(stored(c.key), c.value) << "a read must leave the value in place";
         ASSERT_TRUE(raw.remove(c.key));
     }
@@ -141,7 +191,6 @@ TEST_F(UserDefaultsUtilityTest, UnreadableValuesReadAsTheDefault)
 TEST_F(UserDefaultsUtilityTest, SharedKeysAreTheKeysThePropertiesWrite)
 {
     ASSERT_TRUE(settings.setLanguageTypes({ LanguageType::deutsch }));
-    ASSERT_TRUE(settings.setRemoteConfigData(std::nullopt));
     ASSERT_TRUE(settings.setPersistedLocaleId("de"));
     for (auto setter : { &UserDefaultsUtility::setPredictive, &UserDefaultsUtility::setAutoCorrection,
              &UserDefaultsUtility::setTapVoice, &UserDefaultsUtility::setTapHaptic,

@@ -131,9 +131,12 @@ TEST_F(LumettaCtlTest, EverySharedSettingTakesTheJsonWriteThatWriteBoolPointsTo)
         EXPECT_EQ(ctl({ "defaults", "read", key }).out, "true");
         EXPECT_TRUE((settings.*read)()) << "the programs read what the JSON write stored";
     }
-    // The same refusal for the keys that hold more than a switch.
-    for (const auto key : UserDefaultsUtility::sharedKeys())
-        EXPECT_EQ(ctl({ "defaults", "write-bool", std::string(key), "false" }).exitCode, 2) << key;
+    // The same refusal for the keys that hold more than a switch, the remote configuration's too.
+    std::vector<std::string> keys(
+        UserDefaultsUtility::sharedKeys().begin(), UserDefaultsUtility::sharedKeys().end());
+    keys.push_back("remoteConfigData");
+    for (const auto& key : keys)
+        EXPECT_EQ(ctl({ "defaults", "write-bool", key, "false" }).exitCode, 2) << key;
 }
 
 TEST_F(LumettaCtlTest, StandardSuiteOfABundleIsSeparate)
