@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/common/AppServices.h"
-#include "app/settings/SectionedTableView.h"
 #include "app/settings/SettingsScreenParts.h"
 #include "state/settings/Setting.h"
 

@@ -317,19 +317,13 @@ TEST_F(OskEndToEnd, AssistantRewritesOnlyTheSelectionAndRestoresIt)
                                                     .arg(kept.toUtf8().size())
                                                     .arg(original.toUtf8().size()));
     })) << session->log("osk.log").toStdString();
-    // In its first seconds the keyboard may not yet know that the network is up and shows its
-    // no-connection panel (nothing typed here gives it that time): back to the keys, and again.
-    QElapsedTimer asking;
-    asking.start();
-    while (suggestions().empty() && asking.elapsed() < 30000) {
-        settle();
-        ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
-        ASSERT_TRUE(tap("assistantButton"));
-        ASSERT_TRUE(
-            spinUntil([&] { return !suggestions().empty() || key("connectionView").has_value(); }, 30000));
-        if (key("connectionView") && key("keyboardButton"))
-            tapAndWaitForReport(QStringLiteral("keyboardButton"));
-    }
+    // Asked at once, in the keyboard's first second: it must already know the network is up.
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return key("assistantButton").has_value(); }));
+    ASSERT_TRUE(tap("assistantButton"));
+    ASSERT_TRUE(
+        spinUntil([&] { return !suggestions().empty() || key("connectionView").has_value(); }, 30000));
+    ASSERT_FALSE(key("connectionView").has_value()) << "the no-connection panel, with the network up";
     ASSERT_TRUE(spinUntil([&] { return !suggestions().empty(); }, 30000))
         << "no suggestions; shown: "
         << QJsonDocument(report()->value("keys").toArray()).toJson().toStdString();

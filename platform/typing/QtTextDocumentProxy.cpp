@@ -2,7 +2,6 @@
 
 #include "platform/devicestate/SystemStateFile.h"
 #include "platform/runtime/MainThread.h"
-#include "platform/typing/DeviceSystemState.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -3,10 +3,7 @@
 // follows real changes, the device's own and another process's.
 #include "device/system/DeviceState.h"
 #include "platform/devicestate/SystemStateFile.h"
-#include "platform/typing/KeyboardStateContext.h"
-#include "platform/device/SystemStateFile.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "platform/typing/DeviceSystemState.h"
 #include "platform/typing/KeyboardStateContext.h"
 #include "testing/TemporaryHome.h"
 
