@@ -25,9 +25,10 @@ constexpr double firstLetterPenalty = 0.4; // people seldom get the first letter
 // breaks ties between candidates as near as each other, and never lifts a far common word
 // ("with") over a near one ("which" for "wich"). The other lists hold ranks of their 10,000
 // commonest words, a flatter scale: at 0.6 a word ranked in the hundreds outweighed a whole slip
-// ("Tich" -> "Ich", "cansdo" -> "cuando"); 0.4 scored best of 0.1 to 0.6 on the dev sets.
+// ("Tich" -> "Ich", "cansdo" -> "cuando"); 0.4 and 0.5 scored best of 0.1 to 0.6 on the dev
+// sets, and 0.5 still gives a dropped final letter of a common word ("ciudá" -> "ciudad").
 constexpr double englishFrequencyWeight = 0.15;
-constexpr double rankFrequencyWeight = 0.4;
+constexpr double rankFrequencyWeight = 0.5;
 // A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
 constexpr double unaskedCapitalCost = 0.5;
 constexpr double maximumCost = 2.1; // about two ordinary edits
