@@ -112,6 +112,24 @@ TEST(SpellingRanking, TheCommonWordComesFirstInEveryLanguage)
     }
 }
 
+// The nearer slip before the commoner word: a letter left out of a content word is a likelier
+// story than a first letter struck on top of a function word; a doubled letter counts with its
+// accent; a split costs the missed space; French, with no list, follows the typing cost.
+TEST(SpellingRanking, TheNearSlipBeatsTheCommonerWord)
+{
+    using enum WritingLanguage;
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { franch, "cafée", "café" },
+        { franch, "atendre", "attendre" },
+        { deutsch, "Tsich", "Tisch" },
+    };
+    for (const auto& [language, typed, meant] : cases) {
+        const auto candidates = speller().suggestions(language, typed);
+        ASSERT_FALSE(candidates.empty()) << typed;
+        EXPECT_EQ(candidates.front(), meant) << languageCode(language) << ": " << typed;
+    }
+}
+
 // Two pieces that are each a word, so the spell checker alone never sees them.
 TEST(SpellingRules, JoinWordsTypedInTwoPiecesOnlyWhereTheyAreNeverRightApart)
 {

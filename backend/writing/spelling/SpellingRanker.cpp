@@ -28,6 +28,10 @@ constexpr double firstLetterPenalty = 0.4; // people seldom get the first letter
 // ("Tich" -> "Ich", "cansdo" -> "cuando"); 0.4 and 0.5 scored best of 0.1 to 0.6 on the dev
 // sets, and 0.5 still gives a dropped final letter of a common word ("ciudá" -> "ciudad").
 constexpr double englishFrequencyWeight = 0.15;
+// In the rank lists the few dozen commonest words (rank 33 and above: "ich", "meio") count
+// alike: a slip seldom makes a content word out of a function word, and their huge counts let
+// them beat the near word ("xeio" -> "meio" before "cheio"; pt dev top-1 0.727 -> 0.773).
+constexpr std::uint32_t rankCountCap = 300;
 constexpr double rankFrequencyWeight = 0.5;
 // A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
 constexpr double unaskedCapitalCost = 0.5;
@@ -212,6 +216,8 @@ void deletionKeys(std::u32string_view word, int depth, std::vector<std::uint64_t
 double frequencyBonus(std::uint32_t count, WritingLanguage language)
 {
     const double weight = language == WritingLanguage::english ? englishFrequencyWeight : rankFrequencyWeight;
+    if (language != WritingLanguage::english)
+        count = std::min(count, rankCountCap);
     return weight * std::log10(static_cast<double>(count) + 1.0);
 }
 
