@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
                           "receive the" },
         FeatureCase { english, spelling, "Everything is fine here.", {}, "" },
         FeatureCase { deutsch, spelling, "Ich habe einen Huntd.",
-            { "Ich habe einen Hund.", "Ich habe einen Hand.", "Ich habe einen Hunde." }, "Hund." },
+            { "Ich habe einen Hund.", "Ich habe einen Hunde.", "Ich habe einen Hand." }, "Hund." },
         FeatureCase { franch, spelling, "Je suis tres content.",
-            { "Je suis très content.", "Je suis tees content.", "Je suis tes content." }, "très" },
+            { "Je suis très content.", "Je suis tees content.", "Je suis tries content." }, "très" },
         FeatureCase { spanish, spelling, "Voy con mis amigso.",
             { "Voy con mis amigos.", "Voy con mis amigo.", "Voy con mis amiga." }, "amigos." },
         FeatureCase { portuguese, spelling, "Vamos com os amigoss.",
@@ -104,6 +104,24 @@ TEST(SpellingRanking, TheCommonWordComesFirstInEveryLanguage)
         { portuguese, "dveria", "deveria" },
         { portuguese, "avuso", "aviso" },
         { portuguese, "twmpo", "tempo" },
+    };
+    for (const auto& [language, typed, meant] : cases) {
+        const auto candidates = speller().suggestions(language, typed);
+        ASSERT_FALSE(candidates.empty()) << typed;
+        EXPECT_EQ(candidates.front(), meant) << languageCode(language) << ": " << typed;
+    }
+}
+
+// The nearer slip before the commoner word: a letter left out of a content word is a likelier
+// story than a first letter struck on top of a function word; a doubled letter counts with its
+// accent; a split costs the missed space; French, with no list, follows the typing cost.
+TEST(SpellingRanking, TheNearSlipBeatsTheCommonerWord)
+{
+    using enum WritingLanguage;
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { franch, "cafée", "café" },
+        { franch, "atendre", "attendre" },
+        { deutsch, "Tsich", "Tisch" },
     };
     for (const auto& [language, typed, meant] : cases) {
         const auto candidates = speller().suggestions(language, typed);
@@ -342,6 +360,9 @@ TEST(AgreementRules, GiveThePronounItsOwnForm)
         { franch, "Elles a fini", "Elles ont fini" },
         { franch, "Elle sont là et ils parle trop", "Elle est là et ils parlent trop" },
         { franch, "Nous suis prêts", "Nous sommes prêts" },
+        // An object pronoun never opens a French sentence: there "nous" and "vous" are subjects.
+        { franch, "Nous est en avance.", "Nous sommes en avance." },
+        { franch, "Oui. Vous est là ?", "Oui. Vous êtes là ?" },
         { spanish, "Nosotros trabaja mucho", "Nosotros trabajamos mucho" },
         { spanish, "Ellos habla inglés", "Ellos hablan inglés" },
         { portuguese, "Nós fala português", "Nós falamos português" },
@@ -377,7 +398,8 @@ TEST(AgreementRules, LeaveEveryRightReadingAlone)
         { franch, "je vous ai vu" },
         { franch, "Tu suis le cours" },
         { franch, "Elle et moi sommes là" },
-        { franch, "nous est" }, // "cela nous est utile": not a subject here
+        { franch, "Cela nous est utile" }, // an object, not a subject, here
+        { franch, "Ça vous est égal, non ?" },
         { spanish, "para ellos es difícil" },
         { spanish, "para nosotros es" },
         { spanish, "Juan y yo somos amigos" },
@@ -526,6 +548,21 @@ TEST(ArticleGender, TheNounsEndingChoosesTheArticle)
         EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
 }
 
+// Everyday nouns whose gender no ending tells; German only for the subject that opens a
+// sentence, before a singular verb.
+TEST(ArticleGender, KnownNounsChooseTheArticle)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { franch, "Le voiture est là et il a un idée.", "La voiture est là et il a une idée." },
+        { spanish, "El casa es grande y la coche es rojo.", "La casa es grande y el coche es rojo." },
+        { portuguese, "O casa é nova. A carro também.", "A casa é nova. O carro também." },
+        { deutsch, "Die Auto ist kaputt. Das Lampe war neu.", "Das Auto ist kaputt. Die Lampe war neu." },
+        { deutsch, "Der Mädchen spielt im Garten.", "Das Mädchen spielt im Garten." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
 // Right text whose article only looks wrong: an object pronoun before a verb, a preposition, a
 // name, an exception to an ending, a German relative pronoun, a noun whose ending says nothing.
 TEST(ArticleGender, LeaveEveryRightReadingAlone)
@@ -543,6 +580,11 @@ TEST(ArticleGender, LeaveEveryRightReadingAlone)
         { portuguese, "Eu o vejo." },
         { deutsch, "Das Kind, das Zeitung liest." },
         { deutsch, "Die Haus." },
+        { deutsch, "Der Frau gehört das Haus." }, // a dative
+        { deutsch, "Der Mutter schmeckt die Suppe." },
+        { deutsch, "Die Lehrer ist ein Fehler." }, // the plural's verb may be the slip
+        { deutsch, "Ich sehe die Auto." }, // no opening subject: the case is unknown
+        { portuguese, "Vou a carro." }, // "a" before a masculine noun inside a sentence: a preposition
         { english, "the question" },
     };
     for (const auto& [language, input] : cases)

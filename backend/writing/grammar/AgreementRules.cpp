@@ -60,6 +60,9 @@ struct AgreementTable {
     // Openers of clauses whose verb may come last, after an infinitive ("dass er kommen kann");
     // elsewhere the verb after the subject is finite. Empty: an infinitive is always left alone.
     std::span<const std::string_view> verbLast = {};
+    // French: an object pronoun never opens a sentence, so "Nous est" there is a subject and its
+    // verb ("Nous sommes"); German "Ihr ist kalt" is right.
+    bool subjectWhenOpening = false;
 };
 
 // German: the pronouns that are always subjects, and "ihr", which is also a dative ("ihr ist
@@ -205,7 +208,7 @@ constexpr std::array portugueseComparatives { "mais"sv, "menos"sv, "melhor"sv, "
 constexpr AgreementTable germanTable { germanSubjects, germanVerbs, germanReadings, {}, germanOpeners,
     germanJoiners, {}, false, germanVerbLast };
 constexpr AgreementTable frenchTable { frenchSubjects, frenchVerbs, frenchReadings, {}, frenchOpeners,
-    frenchJoiners, {}, true };
+    frenchJoiners, {}, true, {}, true };
 constexpr AgreementTable spanishTable { spanishSubjects, spanishVerbs, {}, spanishImpersonals, spanishOpeners,
     spanishJoiners, spanishComparatives };
 constexpr AgreementTable portugueseTable { portugueseSubjects, portugueseVerbs, {}, portugueseImpersonals,
@@ -352,6 +355,17 @@ private:
         return false;
     }
 
+    bool opensSentence(std::size_t i) const
+    {
+        for (std::size_t k = i; k-- > 0;) {
+            if (tokens_[k].kind == Kind::word)
+                return false;
+            if (isTerminator(tokens_[k]) || isLineBreak(tokens_[k]))
+                return true;
+        }
+        return true;
+    }
+
     const Subject* subject(std::string_view word) const
     {
         for (const auto& s : table_.subjects)
@@ -372,8 +386,9 @@ private:
         if (!s || !verb || !opensClause(i))
             return;
         const auto agreement = agreeingForm(table_, s->person, norms_[*verb], infinitiveMayFollow(i));
-        if (!agreement || isImpersonal(norms_[*verb], *verb) || (agreement->persons & s->asObject)
-            || invertedAfter(*verb))
+        if (!agreement || isImpersonal(norms_[*verb], *verb) || invertedAfter(*verb))
+            return;
+        if ((agreement->persons & s->asObject) && !(table_.subjectWhenOpening && opensSentence(i)))
             return;
         // A singular pronoun after "and" may end a plural subject: "Juan y yo somos".
         const auto before = wordBefore(i);

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace lumetta::rules {
 
@@ -76,6 +77,125 @@ constexpr GenderTable portugueseTable { portugueseToFeminine, portugueseToMascul
     portugueseMasculine, portugueseExceptions, portugueseArticlePronouns, portuguesePronouns };
 constexpr GenderTable germanTable { germanToFeminine, {}, germanFeminine, {}, {}, {}, {}, true, true };
 
+// Everyday nouns of one gender whose endings say nothing, and no verb form or noun of the
+// other gender besides ("porte", "livre", "tarde", "pregunta" and Spanish feminines that take
+// "el", such as "agua", are left out). Portuguese "a" is also a preposition before masculine
+// nouns ("a pé"), so there the masculine list acts only on an article that opens a sentence.
+struct NounList {
+    std::span<const std::string_view> feminine;
+    std::span<const std::string_view> masculine;
+    bool masculineOnlyOpening = false;
+};
+
+constexpr std::array frenchFeminineNouns { "voiture"sv, "maison"sv, "idée"sv, "chambre"sv, "cuisine"sv,
+    "ville"sv, "rue"sv, "école"sv, "famille"sv, "fille"sv, "femme"sv, "mère"sv, "sœur"sv, "tante"sv,
+    "semaine"sv, "nuit"sv, "soirée"sv, "journée"sv, "année"sv, "heure"sv, "minute"sv, "fenêtre"sv, "chaise"sv,
+    "lampe"sv, "clé"sv, "fête"sv, "plage"sv, "banque"sv, "gare"sv, "boutique"sv, "pharmacie"sv, "réunion"sv,
+    "salle"sv, "photo"sv, "musique"sv, "chanson"sv, "lettre"sv, "carte"sv, "réponse"sv, "histoire"sv, "vie"sv,
+    "santé"sv, "eau"sv, "viande"sv, "pomme"sv, "soupe"sv, "bière"sv, "tasse"sv, "bouteille"sv, "robe"sv,
+    "chemise"sv, "veste"sv, "montagne"sv, "mer"sv, "forêt"sv, "fleur"sv, "neige"sv, "pluie"sv, "entreprise"sv,
+    "équipe"sv, "erreur"sv, "raison"sv, "langue"sv, "main"sv, "tête"sv, "bouche"sv, "jambe"sv, "dent"sv,
+    "table"sv, "voisine"sv, "amie"sv };
+constexpr std::array frenchMasculineNouns { "travail"sv, "bureau"sv, "train"sv, "bus"sv, "avion"sv, "vélo"sv,
+    "restaurant"sv, "magasin"sv, "jardin"sv, "parc"sv, "pays"sv, "monde"sv, "jour"sv, "matin"sv, "soir"sv,
+    "mois"sv, "week-end"sv, "temps"sv, "film"sv, "message"sv, "téléphone"sv, "ordinateur"sv, "billet"sv,
+    "cadeau"sv, "café"sv, "thé"sv, "vin"sv, "pain"sv, "gâteau"sv, "repas"sv, "lit"sv, "chien"sv, "chat"sv,
+    "frère"sv, "père"sv, "oncle"sv, "garçon"sv, "ami"sv, "médecin"sv, "docteur"sv, "hôpital"sv, "hôtel"sv,
+    "musée"sv, "cinéma"sv, "théâtre"sv, "projet"sv, "rapport"sv, "courriel"sv, "prix"sv, "sac"sv, "manteau"sv,
+    "pantalon"sv, "chapeau"sv, "soleil"sv, "ciel"sv, "vent"sv, "quartier"sv, "appartement"sv, "immeuble"sv,
+    "ascenseur"sv, "escalier"sv, "salon"sv, "stylo"sv, "papier"sv, "journal"sv, "lac"sv, "arbre"sv,
+    "voisin"sv, "livreur"sv };
+
+constexpr std::array spanishFeminineNouns { "casa"sv, "mesa"sv, "silla"sv, "puerta"sv, "ventana"sv,
+    "cocina"sv, "calle"sv, "playa"sv, "montaña"sv, "noche"sv, "semana"sv, "hora"sv, "fiesta"sv, "familia"sv,
+    "madre"sv, "hermana"sv, "hija"sv, "mujer"sv, "chica"sv, "amiga"sv, "leche"sv, "carne"sv, "fruta"sv,
+    "sopa"sv, "cerveza"sv, "botella"sv, "taza"sv, "camisa"sv, "falda"sv, "chaqueta"sv, "carta"sv, "foto"sv,
+    "llave"sv, "película"sv, "música"sv, "respuesta"sv, "empresa"sv, "oficina"sv, "tienda"sv, "escuela"sv,
+    "iglesia"sv, "farmacia"sv, "biblioteca"sv, "cama"sv, "ropa"sv, "nieve"sv, "lluvia"sv, "luz"sv, "flor"sv,
+    "cabeza"sv, "mano"sv, "boca"sv, "pierna"sv, "clase"sv, "reunión"sv, "gente"sv, "vez"sv, "llamada"sv,
+    "moto"sv };
+constexpr std::array spanishMasculineNouns { "coche"sv, "perro"sv, "gato"sv, "año"sv, "mes"sv, "dinero"sv,
+    "teléfono"sv, "móvil"sv, "ordenador"sv, "tren"sv, "autobús"sv, "avión"sv, "barco"sv, "hotel"sv,
+    "restaurante"sv, "museo"sv, "parque"sv, "mercado"sv, "supermercado"sv, "hospital"sv, "banco"sv,
+    "colegio"sv, "jardín"sv, "piso"sv, "cuarto"sv, "baño"sv, "salón"sv, "padre"sv, "hermano"sv, "hijo"sv,
+    "hombre"sv, "chico"sv, "amigo"sv, "niño"sv, "médico"sv, "café"sv, "vino"sv, "pan"sv, "queso"sv,
+    "pescado"sv, "pollo"sv, "arroz"sv, "desayuno"sv, "almuerzo"sv, "postre"sv, "vaso"sv, "plato"sv,
+    "regalo"sv, "billete"sv, "periódico"sv, "correo"sv, "papel"sv, "lápiz"sv, "bolígrafo"sv, "árbol"sv,
+    "sol"sv, "cielo"sv, "viento"sv, "invierno"sv, "verano"sv, "otoño"sv, "país"sv, "pueblo"sv, "mundo"sv,
+    "partido"sv, "equipo"sv, "examen"sv, "resumen"sv, "proyecto"sv, "informe"sv, "libro"sv };
+
+constexpr std::array portugueseFeminineNouns { "casa"sv, "mesa"sv, "cadeira"sv, "janela"sv, "cozinha"sv,
+    "rua"sv, "praia"sv, "montanha"sv, "noite"sv, "semana"sv, "hora"sv, "festa"sv, "família"sv, "mãe"sv,
+    "irmã"sv, "filha"sv, "mulher"sv, "amiga"sv, "água"sv, "carne"sv, "fruta"sv, "sopa"sv, "cerveja"sv,
+    "garrafa"sv, "chávena"sv, "camisa"sv, "saia"sv, "carta"sv, "fotografia"sv, "foto"sv, "chave"sv,
+    "música"sv, "resposta"sv, "ideia"sv, "empresa"sv, "loja"sv, "escola"sv, "igreja"sv, "farmácia"sv,
+    "biblioteca"sv, "cama"sv, "roupa"sv, "neve"sv, "chuva"sv, "luz"sv, "flor"sv, "cabeça"sv, "mão"sv,
+    "boca"sv, "perna"sv, "aula"sv, "reunião"sv, "gente"sv, "vez"sv, "livraria"sv };
+constexpr std::array portugueseMasculineNouns { "carro"sv, "livro"sv, "cão"sv, "gato"sv, "ano"sv, "mês"sv,
+    "dinheiro"sv, "telefone"sv, "telemóvel"sv, "computador"sv, "comboio"sv, "autocarro"sv, "avião"sv,
+    "barco"sv, "hotel"sv, "restaurante"sv, "museu"sv, "parque"sv, "mercado"sv, "supermercado"sv, "hospital"sv,
+    "banco"sv, "jardim"sv, "quarto"sv, "pai"sv, "irmão"sv, "filho"sv, "homem"sv, "amigo"sv, "menino"sv,
+    "médico"sv, "café"sv, "vinho"sv, "pão"sv, "queijo"sv, "peixe"sv, "frango"sv, "arroz"sv, "almoço"sv,
+    "copo"sv, "prato"sv, "bilhete"sv, "jornal"sv, "correio"sv, "papel"sv, "sol"sv, "céu"sv, "vento"sv,
+    "inverno"sv, "verão"sv, "outono"sv, "país"sv, "mundo"sv, "jogo"sv, "exame"sv, "projeto"sv, "relatório"sv,
+    "escritório"sv, "filme"sv };
+
+constexpr NounList frenchNouns { frenchFeminineNouns, frenchMasculineNouns };
+constexpr NounList spanishNouns { spanishFeminineNouns, spanishMasculineNouns };
+constexpr NounList portugueseNouns { portugueseFeminineNouns, portugueseMasculineNouns, true };
+
+NounList nounsFor(WritingLanguage language)
+{
+    switch (language) {
+    case WritingLanguage::franch:
+        return frenchNouns;
+    case WritingLanguage::spanish:
+        return spanishNouns;
+    case WritingLanguage::portuguese:
+        return portugueseNouns;
+    case WritingLanguage::deutsch:
+    case WritingLanguage::english:
+        break;
+    }
+    return {};
+}
+
+// German articles change with case as well as gender ("der" is also a feminine dative), so only
+// the subject that opens a sentence, followed by a singular verb, is checked: there the article
+// is nominative singular and tells the gender ("Die Auto ist" -> "Das Auto ist"). The nouns are
+// everyday ones of one gender, their plurals different or told apart by the verb.
+constexpr std::array germanMasculineNouns { "Tisch"sv, "Stuhl"sv, "Hund"sv, "Baum"sv, "Zug"sv, "Bus"sv,
+    "Film"sv, "Brief"sv, "Tag"sv, "Abend"sv, "Vater"sv, "Bruder"sv, "Sohn"sv, "Mann"sv, "Freund"sv,
+    "Lehrer"sv, "Arzt"sv, "Kaffee"sv, "Tee"sv, "Wein"sv, "Apfel"sv, "Kuchen"sv, "Schlüssel"sv, "Computer"sv,
+    "Garten"sv, "Park"sv, "Laden"sv, "Markt"sv, "Weg"sv, "Platz"sv, "Raum"sv, "Wagen"sv, "Himmel"sv,
+    "Regen"sv, "Schnee"sv, "Wind"sv, "Winter"sv, "Sommer"sv, "Kopf"sv, "Fuß"sv, "Name"sv, "Preis"sv,
+    "Termin"sv, "Urlaub"sv, "Koffer"sv, "Fehler"sv, "Plan"sv, "Schrank"sv, "Kühlschrank"sv, "Teller"sv,
+    "Löffel"sv, "Fernseher"sv, "Bahnhof"sv, "Flughafen"sv, "Unterricht"sv, "Kollege"sv, "Nachbar"sv,
+    "Chef"sv };
+constexpr std::array germanFeminineNouns { "Lampe"sv, "Tür"sv, "Küche"sv, "Stadt"sv, "Straße"sv, "Schule"sv,
+    "Frau"sv, "Mutter"sv, "Schwester"sv, "Tochter"sv, "Katze"sv, "Blume"sv, "Uhr"sv, "Woche"sv, "Nacht"sv,
+    "Zeit"sv, "Arbeit"sv, "Reise"sv, "Familie"sv, "Firma"sv, "Farbe"sv, "Sonne"sv, "Musik"sv, "Milch"sv,
+    "Suppe"sv, "Tasche"sv, "Flasche"sv, "Tasse"sv, "Brille"sv, "Hose"sv, "Jacke"sv, "Karte"sv, "Idee"sv,
+    "Frage"sv, "Antwort"sv, "Nummer"sv, "Adresse"sv, "Stunde"sv, "Minute"sv, "Kirche"sv, "Post"sv,
+    "Polizei"sv, "Treppe"sv, "Wand"sv, "Luft"sv, "Welt"sv, "Sprache"sv, "Geschichte"sv, "Party"sv,
+    "Kollegin"sv, "Nachbarin"sv, "Freundin"sv };
+constexpr std::array germanNeuterNouns { "Haus"sv, "Auto"sv, "Buch"sv, "Kind"sv, "Bett"sv, "Fenster"sv,
+    "Zimmer"sv, "Bild"sv, "Glas"sv, "Wasser"sv, "Brot"sv, "Bier"sv, "Essen"sv, "Geld"sv, "Handy"sv,
+    "Telefon"sv, "Fahrrad"sv, "Hotel"sv, "Restaurant"sv, "Kino"sv, "Theater"sv, "Büro"sv, "Land"sv, "Dorf"sv,
+    "Jahr"sv, "Wetter"sv, "Spiel"sv, "Lied"sv, "Problem"sv, "Ende"sv, "Geschenk"sv, "Ticket"sv, "Konto"sv,
+    "Paket"sv, "Licht"sv, "Radio"sv, "Foto"sv, "Papier"sv, "Messer"sv, "Hemd"sv, "Kleid"sv, "Obst"sv,
+    "Gemüse"sv, "Fleisch"sv, "Frühstück"sv, "Wochenende"sv, "Gespräch"sv, "Meer"sv, "Tier"sv, "Pferd"sv,
+    "Schiff"sv, "Flugzeug"sv, "Konzert"sv };
+// Masculine and neuter nouns whose plural is the singular ("die Lehrer", "die Zimmer").
+constexpr std::array germanPluralLikeSingular { "er"sv, "el"sv, "en"sv, "chen"sv, "lein"sv };
+// Diminutives are neuter whatever the noun.
+constexpr std::array germanNeuterEndings { "chen"sv, "lein"sv };
+constexpr std::array germanSingularVerbs { "ist"sv, "war"sv, "wird"sv, "wurde"sv, "hat"sv, "hatte"sv,
+    "kann"sv, "muss"sv, "soll"sv, "darf"sv, "will"sv, "mag"sv, "liegt"sv, "steht"sv, "kommt"sv, "geht"sv,
+    "fährt"sv, "gehört"sv, "bleibt"sv, "sieht"sv, "macht"sv, "kostet"sv, "schmeckt"sv, "läuft"sv, "beginnt"sv,
+    "fängt"sv, "funktioniert"sv, "klingt"sv, "passt"sv, "fehlt"sv, "gefällt"sv, "hängt"sv, "heißt"sv,
+    "sitzt"sv, "schläft"sv, "spielt"sv, "wartet"sv };
+
 const GenderTable* tableFor(WritingLanguage language)
 {
     switch (language) {
@@ -110,18 +230,65 @@ std::optional<std::string_view> swapped(std::span<const Swap> swaps, std::string
 }
 
 // The article `article` should be before `noun`, if it is not `article`.
-std::optional<std::string_view> agreeing(
-    const GenderTable& table, std::string_view article, std::string_view noun)
+std::optional<std::string_view> agreeing(const GenderTable& table, const NounList& nouns,
+    std::string_view article, std::string_view noun, bool opensSentence)
 {
     if (contains(table.exceptions, noun))
         return std::nullopt;
     if (const auto feminine = swapped(table.toFeminine, article);
-        feminine && endsWithAny(noun, table.feminineEndings))
+        feminine && (endsWithAny(noun, table.feminineEndings) || contains(nouns.feminine, noun)))
         return feminine;
-    if (const auto masculine = swapped(table.toMasculine, article);
-        masculine && endsWithAny(noun, table.masculineEndings))
+    if (const auto masculine = swapped(table.toMasculine, article); masculine
+        && (endsWithAny(noun, table.masculineEndings)
+            || (contains(nouns.masculine, noun) && (opensSentence || !nouns.masculineOnlyOpening))))
         return masculine;
     return std::nullopt;
+}
+
+bool opensSentence(const std::vector<Token>& tokens, std::size_t i)
+{
+    std::size_t k = i;
+    if (k >= 1 && isInlineSpace(tokens[k - 1]))
+        --k;
+    return k == 0 || isTerminator(tokens[k - 1]);
+}
+
+// The nominative article a German noun takes, when the noun is known.
+std::optional<std::string_view> germanArticle(std::string_view noun)
+{
+    if (contains(germanMasculineNouns, noun))
+        return "der"sv;
+    if (contains(germanFeminineNouns, noun) || endsWithAny(noun, germanFeminine))
+        return "die"sv;
+    if (contains(germanNeuterNouns, noun) || endsWithAny(noun, germanNeuterEndings))
+        return "das"sv;
+    return std::nullopt;
+}
+
+// "Die Auto ist …" -> "Das Auto ist …": a sentence's opening article, its noun and a singular verb.
+void fixGermanSubjects(std::vector<Token>& tokens)
+{
+    for (std::size_t i = 0; i + 4 < tokens.size(); ++i) {
+        if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word
+            || !isInlineSpace(tokens[i + 3]) || tokens[i + 4].kind != Kind::word || !opensSentence(tokens, i))
+            continue;
+        const std::string article = normalized(tokens[i].text);
+        if (article != "der" && article != "die" && article != "das")
+            continue;
+        if (!contains(germanSingularVerbs, std::string_view(tokens[i + 4].text)))
+            continue;
+        const std::string_view noun = tokens[i + 2].text;
+        const auto wanted = germanArticle(noun);
+        if (!wanted || *wanted == article)
+            continue;
+        // "Der Frau gehört das Haus": "der" is also the feminine dative. "Die Lehrer": a plural
+        // like the singular, whose verb may be the slip.
+        if (article == "der" && *wanted == "die")
+            continue;
+        if (article == "die" && endsWithAny(noun, germanPluralLikeSingular))
+            continue;
+        tokens[i].text = text::withCaseOf(tokens[i].text, *wanted);
+    }
 }
 
 } // namespace
@@ -132,6 +299,9 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
     if (!table)
         return std::string(text);
     auto tokens = text::tokenize(text);
+    if (language == WritingLanguage::deutsch)
+        fixGermanSubjects(tokens);
+    const NounList nouns = nounsFor(language);
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word)
             continue;
@@ -154,7 +324,8 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
             if (k >= 1 && isMark(tokens[k - 1], ","))
                 continue;
         }
-        if (const auto to = agreeing(*table, article, normalized(nounToken.text)))
+        if (const auto to
+            = agreeing(*table, nouns, article, normalized(nounToken.text), opensSentence(tokens, i)))
             tokens[i].text = text::withCaseOf(tokens[i].text, *to);
     }
     return text::join(tokens);

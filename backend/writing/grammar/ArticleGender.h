@@ -5,8 +5,10 @@
 // canción" -> "la canción", "a problema" -> "o problema", "das Zeitung" -> "die Zeitung". Only an
 // article right before a lower-case noun (a capital German noun) whose ending admits one gender,
 // minus the known exceptions ("la crème", "el artista"); an article that may be an object pronoun
-// ("je la partage", "ella la programa") or a preposition ("dia a dia") is left alone. Nouns whose
-// endings say nothing ("Haus", "coche") are left as typed. Pure; safe from any thread.
+// ("je la partage", "ella la programa") or a preposition ("dia a dia") is left alone. Besides the
+// endings, a short list of everyday nouns of one gender ("coche", "voiture", "casa"); in German
+// only the article that opens a sentence before a singular verb, where it is nominative ("Die
+// Auto ist" -> "Das Auto ist"). Other nouns are left as typed. Pure; safe from any thread.
 
 #include "backend/writing/WritingFeature.h"
 

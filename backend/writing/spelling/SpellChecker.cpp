@@ -15,7 +15,12 @@ constexpr std::size_t maximumWordBytes = 100;
 // Hunspell's own order still says something; later candidates pay a little (more where no
 // frequency list ranks them).
 constexpr double hunspellRankCost = 0.1;
-constexpr double hunspellRankCostAlone = 0.25;
+// Without a frequency list, hunspell's order only breaks ties between candidates as near as
+// each other: a bigger step let its third candidate's one slip ("marchée" → "marché") lose to a
+// first candidate's neighbouring key ("matchée").
+constexpr double hunspellRankCostAlone = 0.05;
+// A missed space is rarer than a missed letter ("apeller" is "appeler" before "a peller").
+constexpr double splitCostAlone = 1.0;
 // A capital the typist did not type, on a word the frequency list does not know.
 constexpr double unaskedCapitalCost = 0.5;
 // A candidate this far down the ranking (lower is better) is no likely fix: ask hunspell too.
@@ -215,9 +220,9 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
                         && lexicon.commonSplit(text::lowercase(word)) != text::lowercase(candidate))))
                 continue;
             const auto position = static_cast<double>(rank);
-            double score = lexicon.empty()
-                ? typingCost(word, candidate, language) + hunspellRankCostAlone * position
-                : lexicon.score(word, candidate) + hunspellRankCost * position;
+            double score = lexicon.empty() ? typingCost(word, candidate, language)
+                    + hunspellRankCostAlone * position + (split ? splitCostAlone : 0.0)
+                                           : lexicon.score(word, candidate) + hunspellRankCost * position;
             if (!text::startsUpper(word) && text::startsUpper(candidate) && lexicon.count(candidate) == 0)
                 score += unaskedCapitalCost;
             ranked.push_back({ plainApostrophes(word, candidate), score });

@@ -24,9 +24,15 @@ constexpr double firstLetterPenalty = 0.4; // people seldom get the first letter
 // Per factor of ten in frequency. Small for English, whose list holds real counts: frequency
 // breaks ties between candidates as near as each other, and never lifts a far common word
 // ("with") over a near one ("which" for "wich"). The other lists hold ranks of their 10,000
-// commonest words, a flatter scale that keeps the earlier weight.
+// commonest words, a flatter scale: at 0.6 a word ranked in the hundreds outweighed a whole slip
+// ("Tich" -> "Ich", "cansdo" -> "cuando"); 0.4 and 0.5 scored best of 0.1 to 0.6 on the dev
+// sets, and 0.5 still gives a dropped final letter of a common word ("ciudá" -> "ciudad").
 constexpr double englishFrequencyWeight = 0.15;
-constexpr double rankFrequencyWeight = 0.6;
+// In the rank lists the few dozen commonest words (rank 33 and above: "ich", "meio") count
+// alike: a slip seldom makes a content word out of a function word, and their huge counts let
+// them beat the near word ("xeio" -> "meio" before "cheio"; pt dev top-1 0.727 -> 0.773).
+constexpr std::uint32_t rankCountCap = 300;
+constexpr double rankFrequencyWeight = 0.5;
 // A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
 constexpr double unaskedCapitalCost = 0.5;
 constexpr double maximumCost = 2.1; // about two ordinary edits
@@ -104,8 +110,9 @@ bool areNeighbours(char32_t a, char32_t b, WritingLanguage language)
 
 bool soundAlike(char32_t a, char32_t b)
 {
-    static constexpr std::array<std::pair<char32_t, char32_t>, 8> pairs { { { U'c', U'k' }, { U'c', U's' },
-        { U's', U'z' }, { U'i', U'y' }, { U'b', U'v' }, { U'g', U'j' }, { U'f', U'v' }, { U'x', U's' } } };
+    static constexpr std::array<std::pair<char32_t, char32_t>, 9> pairs { { { U'c', U'k' }, { U'c', U's' },
+        { U'd', U't' }, { U's', U'z' }, { U'i', U'y' }, { U'b', U'v' }, { U'g', U'j' }, { U'f', U'v' },
+        { U'x', U's' } } };
     return std::ranges::any_of(pairs,
         [&](const auto& p) { return (p.first == a && p.second == b) || (p.first == b && p.second == a); });
 }
@@ -125,9 +132,12 @@ double substitutionCost(char32_t typed, char32_t wanted, WritingLanguage languag
     return 1.0;
 }
 
+// A letter beside the same letter, accents aside: "marchée" is "marché" with the "e" struck twice.
 bool doubledAt(std::u32string_view word, std::size_t at)
 {
-    return (at > 0 && word[at - 1] == word[at]) || (at + 1 < word.size() && word[at + 1] == word[at]);
+    const auto same
+        = [&](std::size_t other) { return withoutAccent(word[other]) == withoutAccent(word[at]); };
+    return (at > 0 && same(at - 1)) || (at + 1 < word.size() && same(at + 1));
 }
 
 // `typed` has a letter the word does not.
@@ -206,6 +216,8 @@ void deletionKeys(std::u32string_view word, int depth, std::vector<std::uint64_t
 double frequencyBonus(std::uint32_t count, WritingLanguage language)
 {
     const double weight = language == WritingLanguage::english ? englishFrequencyWeight : rankFrequencyWeight;
+    if (language != WritingLanguage::english)
+        count = std::min(count, rankCountCap);
     return weight * std::log10(static_cast<double>(count) + 1.0);
 }
 
