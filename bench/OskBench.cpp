@@ -237,7 +237,7 @@ public:
             keys.settle();
             if (const auto button = keys.find(QStringLiteral("assistantButton"))) {
                 pointer_->tap(button->center().x(), button->center().y());
-                if (spinUntil([&] { return keys.suggestions() > 0; }, 30000)) {
+                if (spinUntil([&] { return !keys.suggestions().empty(); }, 30000)) {
                     keys.settle();
                     waitForSteadyMemory(keyboard->processId());
                     result.panelKiB = statusKiB(keyboard->processId(), "VmHWM:").value_or(0);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace lumetta::osk::testing {
 
@@ -51,15 +52,20 @@ std::optional<QRect> KeyReportReader::find(const QString& name) const
     return found;
 }
 
-int KeyReportReader::suggestions() const
+std::vector<QString> KeyReportReader::suggestions() const
 {
-    int count = 0;
+    std::vector<std::pair<int, QString>> rows;
     for (const QJsonValue& value : object().value("keys").toArray()) {
         const QJsonObject k = value.toObject();
-        count += k.value("class").toString() == "lumetta::SuggestionResultCell"
-            && k.value("name").toString() != "placeholder";
+        const QString name = k.value("name").toString();
+        if (k.value("class").toString() == "lumetta::SuggestionResultCell" && name != "placeholder")
+            rows.emplace_back(k.value("y").toInt(), name);
     }
-    return count;
+    std::ranges::sort(rows);
+    std::vector<QString> names;
+    for (auto& row : rows)
+        names.push_back(row.second);
+    return names;
 }
 
 void KeyReportReader::settle() const

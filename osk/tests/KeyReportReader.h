@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace lumetta::osk::testing {
 
@@ -20,8 +21,8 @@ public:
     bool shown() const;
     // A key first (a word suggestion may carry the same name), else any control so named.
     std::optional<QRect> find(const QString& name) const;
-    // The assistant's suggestion rows shown.
-    int suggestions() const;
+    // The assistant's suggestion rows shown, by text, top first.
+    std::vector<QString> suggestions() const;
     // Returns once the report has not changed for 200 ms (within about 3 s): the keyboard has
     // finished redrawing.
     void settle() const;

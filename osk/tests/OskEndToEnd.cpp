@@ -3,7 +3,9 @@
 // keyboard reports for its keys (LUMETTA_OSK_KEYS_FILE). The keyboard comes from the real
 // LumettaKeys plugin. Every wait is on an event (a file the other side writes, a process ending),
 // bounded.
+#include "osk/tests/KeyReportReader.h"
 #include "osk/tests/SwaySession.h"
+#include "osk/tests/Typing.h"
 #include "osk/tests/VirtualPointer.h"
 #include "testing/DefaultRoute.h"
 #include "testing/EventLoopSpin.h"
@@ -16,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
-#include <algorithm>
 #include <csignal>
 #include <expected>
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
         ASSERT_TRUE(pointerMade) << pointerMade.error();
         pointer = std::move(*pointerMade);
         keysFile = session->dir() + "/keys.json";
+        keys.emplace(keysFile, session->outputSize().height());
         entryFile = session->dir() + "/entry.txt";
     }
 
@@ -89,60 +91,17 @@ protected:
 
     std::optional<QJsonObject> report() const
     {
-        QFile file(keysFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        const QJsonDocument document = QJsonDocument::fromJson(keys->raw());
         return document.isObject() ? std::optional(document.object()) : std::nullopt;
     }
 
-    bool shown() const
-    {
-        auto r = report();
-        return r && r->value("shown").toBool();
-    }
+    bool shown() const { return keys->shown(); }
 
     // The rectangle on the output of the control with this accessible name, when the keyboard
-    // shows it: a key first (the word suggestions above the keys may carry the same name), else
-    // any other (the toolbar's buttons, the assistant's suggestions).
-    std::optional<QRect> key(const QString& name) const
-    {
-        auto r = report();
-        if (!r || !r->value("shown").toBool())
-            return std::nullopt;
-        const int top = session->outputSize().height() - r->value("height").toInt();
-        std::optional<QRect> found;
-        for (const QJsonValue& value : r->value("keys").toArray()) {
-            const QJsonObject k = value.toObject();
-            if (k.value("name").toString() != name)
-                continue;
-            const QRect rect(
-                k.value("x").toInt(), top + k.value("y").toInt(), k.value("w").toInt(), k.value("h").toInt());
-            if (k.value("class").toString() == "lumetta::KeyboardKey")
-                return rect;
-            if (!found)
-                found = rect;
-        }
-        return found;
-    }
+    // shows it.
+    std::optional<QRect> key(const QString& name) const { return keys->find(name); }
 
-    // The assistant's suggestion rows shown, by text, top first.
-    std::vector<QString> suggestions() const
-    {
-        std::vector<std::pair<int, QString>> rows;
-        auto r = report();
-        for (const QJsonValue& value : r ? r->value("keys").toArray() : QJsonArray()) {
-            const QJsonObject k = value.toObject();
-            const QString name = k.value("name").toString();
-            if (k.value("class").toString() == "lumetta::SuggestionResultCell" && name != "placeholder")
-                rows.emplace_back(k.value("y").toInt(), name);
-        }
-        std::ranges::sort(rows);
-        std::vector<QString> names;
-        for (auto& row : rows)
-            names.push_back(row.second);
-        return names;
-    }
+    std::vector<QString> suggestions() const { return keys->suggestions(); }
 
     QString entryText() const
     {
@@ -150,46 +109,19 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
     }
 
-    // Taps a key and waits for the keyboard to redraw (its report to change).
-    bool tap(const QString& name)
-    {
-        const auto rect = key(name);
-        if (!rect)
-            return false;
-        pointer->tap(rect->center().x(), rect->center().y());
-        return true;
-    }
+    bool tap(const QString& name) { return tapControl(*keys, *pointer, name); }
 
+    // Taps a key and waits for the keyboard to redraw (its report to change).
     bool tapAndWaitForReport(const QString& name)
     {
-        QFile file(keysFile);
-        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        file.close();
-        if (!tap(name))
-            return false;
-        return spinUntil(
-            [&] {
-                QFile now(keysFile);
-                return now.open(QIODevice::ReadOnly) && now.readAll() != before;
-            },
-            3000);
+        const QByteArray before = keys->raw();
+        return tap(name) && spinUntil([&] { return keys->raw() != before; }, 3000);
     }
 
-    // Waits until the keyboard has stopped redrawing (its report unchanged for a moment, within
-    // a bound): the field's own report of a commit reaches the keyboard a little after the
-    // entry changed, and may change the keys (the case after a sentence's start).
-    void settle()
-    {
-        auto read = [&] {
-            QFile file(keysFile);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        for (int round = 0; round < 15; ++round) {
-            const QByteArray before = read();
-            if (!spinUntil([&] { return read() != before; }, 200))
-                return;
-        }
-    }
+    // Waits until the keyboard has stopped redrawing: the field's own report of a commit reaches
+    // the keyboard a little after the entry changed, and may change the keys (the case after a
+    // sentence's start).
+    void settle() { keys->settle(); }
 
     // A real backend, the keyboard added with full access, and the backend's configuration
     // fetched, as scripts/run does, by the session's user into its device home.
@@ -255,6 +187,7 @@ protected:
     std::unique_ptr<SwaySession> session;
     std::unique_ptr<VirtualPointer> pointer;
     QString keysFile;
+    std::optional<KeyReportReader> keys;
     QString entryFile;
     QProcess* keyboard = nullptr;
     QProcess* entry = nullptr;

@@ -125,12 +125,13 @@ int main(int argc, char** argv)
     std::printf("opening the assistant\n");
     if (!tapControl(keys, **pointer, QStringLiteral("assistantButton")))
         return fail(session, "no assistant button");
-    if (!spinUntil([&] { return keys.suggestions() > 0; }, 30000))
+    if (!spinUntil([&] { return !keys.suggestions().empty(); }, 30000))
         std::printf("  no suggestions came (is the backend reachable?)\n");
     keys.settle();
     const QString assistant = out + "/osk-assistant.png";
     if (!screenshot(session, assistant))
         return fail(session, "grim failed");
-    std::printf("  %s (%d suggestions)\n", qPrintable(assistant), keys.suggestions());
+    std::printf(
+        "  %s (%d suggestions)\n", qPrintable(assistant), static_cast<int>(keys.suggestions().size()));
     return 0;
 }
