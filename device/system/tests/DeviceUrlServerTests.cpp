@@ -234,6 +234,15 @@ TEST_F(DeviceUrlServerTest, ASocketLeftByACrashedDeviceIsReplacedAndALiveOneIsNo
 // still answered, the bounded ones at once (behind the earlier ones) and the rest at their deadline.
 class DeviceUrlServerTimeTest : public lumetta::testing::VirtualTimeTest {
 protected:
+    // Lets anything the server has written reach the client: one pass flushes the server's
+    // socket, the next reads it on the client's. Both live in this thread, so this is the whole
+    // of what could arrive; no wall-clock wait.
+    static void deliverWrittenBytes()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
     QString name = QStringLiteral("lumetta-device-time-test-%1").arg(::getpid());
 };
 
@@ -253,11 +262,11 @@ TEST_F(DeviceUrlServerTimeTest, EveryRequestIsAnsweredByItsDeadlineAndABurstBeyo
         burst += "{\"open\":\"app-settings:\"}\n";
     socket.write(burst);
     ASSERT_TRUE(QTest::qWaitFor([&] { return handled == 3; }, waitMs));
-    QTest::qWait(20);
+    deliverWrittenBytes();
     EXPECT_FALSE(socket.canReadLine()) << "answers keep their order: the first is still waiting";
 
     queue.advance(Seconds(9.99));
-    QTest::qWait(20);
+    deliverWrittenBytes();
     EXPECT_FALSE(socket.canReadLine());
     queue.advance(Seconds(0.01));
     QList<nlohmann::json> answers;
