@@ -13,11 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string inQuotes(const QString& text)
-{
-    return '"' + text.toStdString() + '"';
-}
-
 // One request of AutomationClient::send: the socket, the time-out and the callback.
 class Request : public QObject {
 public:

@@ -27,19 +27,6 @@ constexpr std::array commandNames { "tap", "waitFor", "wait", "tree", "text", "k
 constexpr int defaultWaitForTimeoutMs = 5000;
 constexpr auto pressBound = std::chrono::milliseconds(2000);
 
-std::string inQuotes(const QString& text)
-{
-    return '"' + text.toStdString() + '"';
-}
-std::string inQuotes(std::string_view text)
-{
-    return '"' + std::string(text) + '"';
-}
-std::string inQuotes(const char* text)
-{
-    return inQuotes(std::string_view(text));
-}
-
 json okAnswer()
 {
     return { { "ok", true } };

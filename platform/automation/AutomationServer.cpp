@@ -13,11 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string inQuotes(const QString& text)
-{
-    return '"' + text.toStdString() + '"';
-}
-
 // One client of the server: reads its lines and runs them one at a time, answering in order.
 // A child of its socket, so it goes when the socket does.
 class Connection : public QObject {

@@ -82,4 +82,14 @@ nlohmann::json errorAnswer(std::string message)
     return { { "ok", false }, { "error", std::move(message) } };
 }
 
+std::string inQuotes(std::string_view text)
+{
+    return '"' + std::string(text) + '"';
+}
+
+std::string inQuotes(const QString& text)
+{
+    return inQuotes(text.toStdString());
+}
+
 } // namespace lumetta::automation

@@ -4,9 +4,11 @@
 // Thread-safe: no shared state.
 
 #include <QByteArray>
+#include <QString>
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace lumetta::automation {
 
@@ -28,5 +30,13 @@ QByteArray answerLine(const nlohmann::json& answer);
 
 // {"ok": false, "error": message}
 nlohmann::json errorAnswer(std::string message);
+
+// `text` in double quotes, as names and texts appear in the protocol's messages.
+std::string inQuotes(std::string_view text);
+std::string inQuotes(const QString& text);
+inline std::string inQuotes(const char* text)
+{
+    return inQuotes(std::string_view(text));
+}
 
 } // namespace lumetta::automation
