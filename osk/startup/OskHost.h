@@ -6,6 +6,7 @@
 #include "osk/input/VirtualKeyboard.h"
 #include "osk/input/WaylandTextDocumentProxy.h"
 #include "osk/startup/KeyReport.h"
+#include "osk/theme/PortalColorScheme.h"
 #include "osk/wayland/LayerSurface.h"
 #include "osk/wayland/PointerInput.h"
 #include "platform/typing/KeyboardInputViewController.h"
@@ -24,7 +25,9 @@ class WaylandDisplay;
 // bottom of the screen with the proxy of that field; when the field deactivates, it goes. The
 // keyboard's widgets live on Qt's offscreen platform and are painted into the surface where they
 // change; pointer and touch over the surface come back to them as mouse events, and the popups
-// they open (menus) are drawn on the surface too.
+// they open (menus) are drawn on the surface too. Light or dark follows the session's colour
+// scheme (the desktop portal's) where it has one: a change while shown makes the keyboard again
+// in the new style, on the same surface.
 //
 // unavailable(): another input method holds the seat; nothing is shown. Main thread only;
 // `display` outlives it.
@@ -50,6 +53,9 @@ protected:
 private:
     void show();
     void hide();
+    void makeController();
+    void dropController();
+    void restyle();
     void fieldChanged();
     void logField() const;
     void applyTraits();
@@ -70,6 +76,7 @@ private:
     // Shared by every controller; its dictionary loads at the first touch.
     std::shared_ptr<DeferredAutocompleteProvider> autocomplete_;
     KeyboardLoader loader_;
+    PortalColorScheme colorScheme_;
     std::unique_ptr<QWidget> root_;
     std::unique_ptr<KeyboardInputViewController> controller_;
     std::unique_ptr<LayerSurface> surface_;

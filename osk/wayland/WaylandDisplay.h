@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -43,6 +44,10 @@ public:
     zwp_virtual_keyboard_manager_v1* virtualKeyboardManager() const { return virtualKeyboardManager_; }
     // The largest scale of the outputs (1 when they say nothing).
     int outputScale() const;
+    // The scale of one output (1 when unknown).
+    int scaleOf(const wl_output* output) const;
+    // The compositor version of wl_compositor bound (surfaces have it too).
+    std::uint32_t compositorVersion() const { return compositorVersion_; }
 
     // Needs the Qt application: reads the socket from the event loop, flushes before it sleeps.
     void startDispatching();
@@ -51,24 +56,30 @@ public:
 
 Q_SIGNALS:
     void disconnected(const QString& reason);
+    // An output's scale changed (reported once its new state is complete).
+    void outputScaleChanged();
 
 private:
     WaylandDisplay() = default;
     void lose(const QString& reason);
 
     struct Output {
+        WaylandDisplay* display = nullptr;
         wl_output* output = nullptr;
         int scale = 1;
+        int pendingScale = 1; // until the output's `done`
     };
 
     static void global(
         void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     static void globalRemove(void* data, wl_registry* registry, std::uint32_t name);
-    static void outputScaleChanged(void* data, wl_output* output, std::int32_t factor);
+    static void outputScale(void* data, wl_output* output, std::int32_t factor);
+    static void outputDone(void* data, wl_output* output);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
+    std::uint32_t compositorVersion_ = 0;
     wl_shm* shm_ = nullptr;
     wl_seat* seat_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;

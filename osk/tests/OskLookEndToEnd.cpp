@@ -1,0 +1,188 @@
+// How lumetta-osk looks in a real Wayland session: light or dark from the session's desktop
+// portal (a stand-in portal on the session's bus), and buffers that follow the output's scale.
+// What the compositor shows is read back with grim; the fixture is OskEndToEndFixture.h.
+#include "osk/tests/OskEndToEndFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace lumetta::osk::testing {
+namespace {
+
+class OskLookEndToEnd : public OskEndToEnd {
+protected:
+    void TearDown() override
+    {
+        if (HasFailure() && session)
+            std::printf("--- portal log\n%s\n", qPrintable(session->log("portal.log")));
+        OskEndToEnd::TearDown();
+    }
+
+    // The stand-in portal, answering `scheme` (or never, when silent), once it holds its name.
+    QProcess* startPortal(int scheme, bool silent = false)
+    {
+        QStringList arguments { environment("LUMETTA_OSK_TEST_DIR") + "/fake_portal.py",
+            QString::number(scheme) };
+        if (silent)
+            arguments << QStringLiteral("--silent");
+        QProcess* portal = session->startClient(
+            QStringLiteral("/usr/bin/python3"), arguments, {}, QStringLiteral("portal.log"));
+        const bool ready = spinUntil([&] { return session->log("portal.log").contains("ready"); }, 10000);
+        EXPECT_TRUE(ready) << session->log("portal.log").toStdString();
+        return portal;
+    }
+
+    // The average brightness (0-255) of the keyboard as the compositor shows it: the bottom rows
+    // of a screenshot of the output, as tall as the keyboard reports itself.
+    std::optional<double> keyboardBrightness()
+    {
+        const int height = report() ? report()->value("height").toInt() : 0;
+        if (height <= 0)
+            return std::nullopt;
+        const QString file = session->dir() + "/shot.png";
+        QFile::remove(file);
+        QProcess* grim
+            = session->startClient(QStringLiteral("grim"), { file }, {}, QStringLiteral("grim.log"));
+        if (!grim->waitForFinished(10000) || grim->exitCode() != 0)
+            return std::nullopt;
+        session->stopClient(grim);
+        const QImage shot(file);
+        if (shot.isNull())
+            return std::nullopt;
+        const int top = shot.height() - height * shot.height() / session->outputSize().height();
+        double sum = 0;
+        int count = 0;
+        for (int y = top; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2) {
+                sum += qGray(shot.pixel(x, y));
+                ++count;
+            }
+        }
+        return count > 0 ? std::optional(sum / count) : std::nullopt;
+    }
+
+    bool drawnDark() { return keyboardBrightness().value_or(255) < 110; }
+    bool drawnLight() { return keyboardBrightness().value_or(0) > 160; }
+
+    // The device home's appearance, as the companion application stores it.
+    void setDeviceAppearance(const char* appearance)
+    {
+        const QString device = session->dir() + "/device";
+        QDir().mkpath(device);
+        QFile state(device + "/system.json");
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+        state.write(QStringLiteral(R"({"appearance": "%1"})").arg(QLatin1String(appearance)).toUtf8());
+        state.close();
+        // The keyboard (the session's user) writes its own files there too.
+        QFile::setPermissions(device,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    }
+
+    // swaymsg in the session, with the compositor's IPC socket.
+    bool swaymsg(const QStringList& arguments)
+    {
+        const QStringList sockets
+            = QDir(session->dir() + "/xdg").entryList({ QStringLiteral("sway-ipc.*.sock") }, QDir::System);
+        if (sockets.isEmpty())
+            return false;
+        QProcess* message = session->startClient(QStringLiteral("swaymsg"), arguments,
+            { "SWAYSOCK=" + session->dir() + "/xdg/" + sockets.front() }, QStringLiteral("swaymsg.log"));
+        const bool done = message->waitForFinished(10000) && message->exitCode() == 0;
+        session->stopClient(message);
+        return done;
+    }
+
+    int reported(const char* field) const { return report() ? report()->value(field).toInt() : -1; }
+};
+
+TEST_F(OskLookEndToEnd, FollowsTheSessionsColourSchemeFromTheDesktopPortal)
+{
+    // The device home says light: the session's portal, which says dark, wins.
+    setDeviceAppearance("light");
+    QProcess* portal = startPortal(1);
+    ASSERT_TRUE(startWithEntry());
+    settle();
+    EXPECT_TRUE(spinUntil([&] { return drawnDark(); }, 10000))
+        << "brightness " << keyboardBrightness().value_or(-1);
+    // The session turns light while the keyboard is shown.
+    portal->write("2\n");
+    EXPECT_TRUE(spinUntil([&] { return drawnLight(); }, 10000))
+        << "brightness " << keyboardBrightness().value_or(-1);
+    // "No preference": the device home decides again.
+    setDeviceAppearance("dark");
+    portal->write("0\n");
+    EXPECT_TRUE(spinUntil([&] { return drawnDark(); }, 10000))
+        << "brightness " << keyboardBrightness().value_or(-1);
+    // The keyboard made again in the new style still types into the field.
+    ASSERT_TRUE(type("ok"));
+}
+
+TEST_F(OskLookEndToEnd, KeepsTheDeviceAppearanceWhenThePortalNeverAnswers)
+{
+    setDeviceAppearance("dark");
+    startPortal(2, true);
+    ASSERT_TRUE(startWithEntry());
+    // It asked, got no answer, and came up all the same in the device home's appearance.
+    EXPECT_TRUE(spinUntil([&] { return session->log("portal.log").contains("held Read"); }, 5000));
+    settle();
+    EXPECT_TRUE(spinUntil([&] { return drawnDark(); }, 10000))
+        << "brightness " << keyboardBrightness().value_or(-1);
+    ASSERT_TRUE(type("ok"));
+    EXPECT_TRUE(drawnDark());
+}
+
+TEST_F(OskLookEndToEnd, BuffersFollowTheOutputScaleWhileShown)
+{
+    ASSERT_TRUE(startWithEntry());
+    settle();
+    const int width = session->outputSize().width();
+    ASSERT_EQ(reported("width"), width);
+    EXPECT_EQ(reported("bufferWidth"), width);
+    EXPECT_EQ(reported("bufferHeight"), reported("height"));
+
+    ASSERT_TRUE(swaymsg({ "output", "HEADLESS-1", "scale", "2" }))
+        << session->log("swaymsg.log").toStdString();
+    // Half as wide in logical pixels, drawn at twice the pixels.
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return reported("width") == width / 2 && reported("bufferWidth") == width
+                && reported("bufferHeight") == 2 * reported("height");
+        },
+        10000))
+        << keys->raw().left(200).toStdString();
+
+    ASSERT_TRUE(swaymsg({ "output", "HEADLESS-1", "scale", "1" }));
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return reported("width") == width && reported("bufferWidth") == width
+                && reported("bufferHeight") == reported("height");
+        },
+        10000))
+        << keys->raw().left(200).toStdString();
+
+    // Every frame attached a buffer of its surface's size at the scale committed with it.
+    const QRegularExpression frame(QStringLiteral(R"(frame (\d+)x(\d+) scale (\d) buffer (\d+)x(\d+))"));
+    int frames = 0;
+    int scaled = 0;
+    for (const auto& match : frame.globalMatch(session->log("osk.log"))) {
+        const int scale = match.captured(3).toInt();
+        EXPECT_EQ(match.captured(4).toInt(), match.captured(1).toInt() * scale)
+            << match.captured().toStdString();
+        EXPECT_EQ(match.captured(5).toInt(), match.captured(2).toInt() * scale)
+            << match.captured().toStdString();
+        ++frames;
+        scaled += scale == 2;
+    }
+    EXPECT_GT(scaled, 0);
+    EXPECT_GT(frames, scaled);
+    // Still typing at the scale it came back to.
+    ASSERT_TRUE(type("ok"));
+}
+
+} // namespace
+} // namespace lumetta::osk::testing
