@@ -13,9 +13,8 @@
 
 namespace lumetta::osk {
 
-OskHost::OskHost(WaylandDisplay& display, int scale)
+OskHost::OskHost(WaylandDisplay& display)
     : display_(display)
-    , scale_(scale)
     , inputMethod_(display)
     , virtualKeyboard_(display)
     , proxy_(std::make_shared<WaylandTextDocumentProxy>(inputMethod_, virtualKeyboard_))
@@ -83,7 +82,9 @@ void OskHost::show()
     root_->show();
     root_->adjustSize();
     if (!surface_) {
-        surface_ = std::make_unique<LayerSurface>(display_, keyboardHeight(), scale_,
+        // The outputs' scale as it is now (it may have changed since start); the surface
+        // follows the one it lands on.
+        surface_ = std::make_unique<LayerSurface>(display_, keyboardHeight(), display_.outputScale(),
             [this](QImage& target, const QRegion& region) { paint(target, region); });
         connect(surface_.get(), &LayerSurface::resized, this, &OskHost::resized);
         connect(surface_.get(), &LayerSurface::closed, this, [this] { hide(); });

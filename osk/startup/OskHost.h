@@ -34,7 +34,7 @@ class WaylandDisplay;
 class OskHost final : public QObject {
     Q_OBJECT
 public:
-    OskHost(WaylandDisplay& display, int scale);
+    explicit OskHost(WaylandDisplay& display);
     ~OskHost() override;
 
     bool isShown() const { return surface_ != nullptr; }
@@ -69,7 +69,6 @@ private:
     int keyboardHeight() const;
 
     WaylandDisplay& display_;
-    int scale_;
     InputMethod inputMethod_;
     VirtualKeyboard virtualKeyboard_;
     std::shared_ptr<WaylandTextDocumentProxy> proxy_;

@@ -156,6 +156,15 @@ TEST_F(OskLookEndToEnd, BuffersFollowTheOutputScaleWhileShown)
         10000))
         << keys->raw().left(200).toStdString();
 
+    // Once drawn at 2, nothing at 1 until asked (sway re-enters the field as it reconfigures the
+    // output: a keyboard shown again must start at the output's scale of now).
+    settle();
+    const QString atTwo = session->log("osk.log");
+    const qsizetype firstAtTwo = atTwo.indexOf(QStringLiteral(" scale 2 "));
+    ASSERT_GE(firstAtTwo, 0);
+    EXPECT_FALSE(atTwo.mid(firstAtTwo).contains(QStringLiteral(" scale 1 ")))
+        << atTwo.mid(firstAtTwo).toStdString();
+
     ASSERT_TRUE(swaymsg({ "output", "HEADLESS-1", "scale", "1" }));
     EXPECT_TRUE(spinUntil(
         [&] {

@@ -40,6 +40,8 @@ LayerSurface::LayerSurface(WaylandDisplay& display, int height, int scale, Paint
     };
     wl_surface_add_listener(surface_, &surfaceListener, this);
     connect(&display_, &WaylandDisplay::outputScaleChanged, this, &LayerSurface::updateScale);
+    connect(&display_, &WaylandDisplay::outputRemoved, this,
+        [this](wl_output* output) { std::erase(outputs_, output); });
     // The first commit carries no buffer: it asks for the configure.
     wl_surface_commit(surface_);
     display_.flush();
@@ -212,7 +214,8 @@ void LayerSurface::updateScale()
         for (wl_output* output : outputs_)
             scale = std::max(scale, display_.scaleOf(output));
     }
-    // Between outputs (none entered yet, or the last one left): keep what we have.
+    // Between outputs (none entered yet, the last one left, or one that has not yet said its
+    // scale): keep what we have.
     if (scale == 0 || scale == scale_)
         return;
     scale_ = scale;

@@ -132,13 +132,27 @@ void WaylandDisplay::global(
             &WaylandDisplay::outputScale, outputName, outputDescription };
         auto output = std::make_unique<Output>();
         output->display = self;
+        output->name = name;
         output->output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         wl_output_add_listener(output->output, &listener, output.get());
         self->outputs_.push_back(std::move(output));
     }
 }
 
-void WaylandDisplay::globalRemove(void*, wl_registry*, std::uint32_t) { }
+void WaylandDisplay::globalRemove(void* data, wl_registry*, std::uint32_t name)
+{
+    // Outputs come and go (sway makes an output's global again when it is reconfigured).
+    auto* self = static_cast<WaylandDisplay*>(data);
+    const auto found
+        = std::ranges::find_if(self->outputs_, [name](const auto& output) { return output->name == name; });
+    if (found == self->outputs_.end())
+        return;
+    std::unique_ptr<Output> output = std::move(*found);
+    self->outputs_.erase(found);
+    Q_EMIT self->outputRemoved(output->output);
+    wl_output_destroy(output->output);
+    Q_EMIT self->outputScaleChanged();
+}
 
 void WaylandDisplay::outputScale(void* data, wl_output*, std::int32_t factor)
 {
@@ -160,7 +174,7 @@ int WaylandDisplay::scaleOf(const wl_output* output) const
         if (known->output == output)
             return known->scale;
     }
-    return 1;
+    return 0;
 }
 
 int WaylandDisplay::outputScale() const

@@ -19,6 +19,9 @@ struct zwp_virtual_keyboard_manager_v1;
 
 class QSocketNotifier;
 
+// Signals carry outputs as the compositor's handles, never looked into by Qt.
+Q_DECLARE_OPAQUE_POINTER(wl_output*)
+
 namespace lumetta::osk {
 
 // The connection to the Wayland compositor ($WAYLAND_DISPLAY) and the globals an on-screen
@@ -44,7 +47,7 @@ public:
     zwp_virtual_keyboard_manager_v1* virtualKeyboardManager() const { return virtualKeyboardManager_; }
     // The largest scale of the outputs (1 when they say nothing).
     int outputScale() const;
-    // The scale of one output (1 when unknown).
+    // The scale of one output; 0 until the output has described itself (or when it is gone).
     int scaleOf(const wl_output* output) const;
     // The compositor version of wl_compositor bound (surfaces have it too).
     std::uint32_t compositorVersion() const { return compositorVersion_; }
@@ -56,8 +59,10 @@ public:
 
 Q_SIGNALS:
     void disconnected(const QString& reason);
-    // An output's scale changed (reported once its new state is complete).
+    // An output's scale became known or changed (once its new state is complete).
     void outputScaleChanged();
+    // An output went away; `output` is destroyed once this returns.
+    void outputRemoved(wl_output* output);
 
 private:
     WaylandDisplay() = default;
@@ -65,8 +70,9 @@ private:
 
     struct Output {
         WaylandDisplay* display = nullptr;
+        std::uint32_t name = 0;
         wl_output* output = nullptr;
-        int scale = 1;
+        int scale = 0; // 0 until its first `done`
         int pendingScale = 1; // until the output's `done`
     };
 
