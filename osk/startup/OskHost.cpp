@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 #include <cstdio>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -87,6 +89,8 @@ void OskHost::show()
         surface_ = std::make_unique<LayerSurface>(display_, keyboardHeight(), display_.outputScale(),
             [this](QImage& target, const QRegion& region) { paint(target, region); });
         connect(surface_.get(), &LayerSurface::resized, this, &OskHost::resized);
+        connect(surface_.get(), &LayerSurface::scaleChanged, this, &OskHost::followScale);
+        followScale(surface_->scale());
         connect(surface_.get(), &LayerSurface::closed, this, [this] { hide(); });
         connect(surface_.get(), &LayerSurface::frameCommitted, this, &OskHost::report);
         if (debug_) {
@@ -207,6 +211,21 @@ void OskHost::resized(QSize size)
 {
     root_->setFixedSize(size);
     root_->resize(size);
+}
+
+void OskHost::followScale(int scale)
+{
+    // Widgets draw their pixmaps (key icons) at their window's device pixel ratio: Qt's screen
+    // takes the surface's scale, so that they are as sharp as the text drawn into the buffer.
+    QWindow* window = root_->windowHandle();
+    QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    if (screen == nullptr || qFuzzyCompare(window->devicePixelRatio(), qreal(scale)))
+        return;
+    screenFactor_ *= scale / window->devicePixelRatio();
+    QHighDpiScaling::setScreenFactor(screen, screenFactor_);
+    if (surface_ && !surface_->size().isEmpty())
+        resized(surface_->size());
+    root_->update();
 }
 
 std::vector<QWidget*> OskHost::windows() const

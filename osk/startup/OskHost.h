@@ -60,6 +60,7 @@ private:
     void logField() const;
     void applyTraits();
     void resized(QSize size);
+    void followScale(int scale);
     void deliver(QEvent::Type type, QPointF position, Qt::MouseButtons buttons);
     void paint(QImage& target, const QRegion& region);
     void report();
@@ -83,6 +84,8 @@ private:
     KeyReport report_;
     TextInputTraits traits_;
     bool painting_ = false;
+    // What this host multiplies Qt's screen's ratio by (it starts at QT_SCALE_FACTOR).
+    qreal screenFactor_ = 1;
     // LUMETTA_OSK_DEBUG: pointer events, commits and frames on stderr, in ms since start.
     bool debug_ = false;
     QElapsedTimer clock_;

@@ -35,22 +35,25 @@ protected:
         return portal;
     }
 
+    // A screenshot of the whole output, in its pixels.
+    QImage screenshot()
+    {
+        const QString file = session->dir() + "/shot.png";
+        QFile::remove(file);
+        QProcess* grim
+            = session->startClient(QStringLiteral("grim"), { file }, {}, QStringLiteral("grim.log"));
+        const bool taken = grim->waitForFinished(10000) && grim->exitCode() == 0;
+        session->stopClient(grim);
+        return taken ? QImage(file) : QImage();
+    }
+
     // The average brightness (0-255) of the keyboard as the compositor shows it: the bottom rows
     // of a screenshot of the output, as tall as the keyboard reports itself.
     std::optional<double> keyboardBrightness()
     {
         const int height = report() ? report()->value("height").toInt() : 0;
-        if (height <= 0)
-            return std::nullopt;
-        const QString file = session->dir() + "/shot.png";
-        QFile::remove(file);
-        QProcess* grim
-            = session->startClient(QStringLiteral("grim"), { file }, {}, QStringLiteral("grim.log"));
-        if (!grim->waitForFinished(10000) || grim->exitCode() != 0)
-            return std::nullopt;
-        session->stopClient(grim);
-        const QImage shot(file);
-        if (shot.isNull())
+        const QImage shot = screenshot();
+        if (height <= 0 || shot.isNull())
             return std::nullopt;
         const int top = shot.height() - height * shot.height() / session->outputSize().height();
         double sum = 0;
@@ -155,6 +158,31 @@ TEST_F(OskLookEndToEnd, BuffersFollowTheOutputScaleWhileShown)
         },
         10000))
         << keys->raw().left(200).toStdString();
+
+    // Icons as sharp as the text: in the middle of the shift key (its arrow) some 2x2 blocks of
+    // pixels differ inside, where an icon drawn at scale 1 and enlarged has only uniform blocks.
+    {
+        settle();
+        const QImage shot = screenshot();
+        const auto shift = keys->find(QStringLiteral("shift"));
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_TRUE(shift.has_value());
+        // find() places keys on an output 1280 tall; it is 640 (logical) at scale 2.
+        const int logicalHeight = session->outputSize().height() / 2;
+        const QRect key(2 * shift->x(), 2 * (shift->y() - (session->outputSize().height() - logicalHeight)),
+            2 * shift->width(), 2 * shift->height());
+        const QRect middle(
+            key.x() + key.width() / 4, key.y() + key.height() / 4, key.width() / 2, key.height() / 2);
+        int uneven = 0;
+        for (int y = middle.top() & ~1; y + 1 <= middle.bottom(); y += 2) {
+            for (int x = middle.left() & ~1; x + 1 <= middle.right(); x += 2) {
+                const QRgb corner = shot.pixel(x, y);
+                uneven += shot.pixel(x + 1, y) != corner || shot.pixel(x, y + 1) != corner
+                    || shot.pixel(x + 1, y + 1) != corner;
+            }
+        }
+        EXPECT_GT(uneven, 5) << "the shift icon looks enlarged from scale 1";
+    }
 
     // Once drawn at 2, nothing at 1 until asked (sway re-enters the field as it reconfigures the
     // output: a keyboard shown again must start at the output's scale of now).

@@ -223,6 +223,7 @@ void LayerSurface::updateScale()
     // scale) until the first frame at the new scale replaces both together.
     buffers_.clear();
     pending_ = QRegion(QRect(QPoint(), size_));
+    Q_EMIT scaleChanged(scale_);
     scheduleDraw();
 }
 

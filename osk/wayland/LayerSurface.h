@@ -64,6 +64,8 @@ Q_SIGNALS:
     // The compositor closed the surface (its output went away).
     void closed();
     void frameCommitted();
+    // The surface's scale changed; its next frame is drawn at `scale`.
+    void scaleChanged(int scale);
 
 private:
     static void configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial,
