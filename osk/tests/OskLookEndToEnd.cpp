@@ -125,6 +125,21 @@ TEST_F(OskLookEndToEnd, FollowsTheSessionsColourSchemeFromTheDesktopPortal)
     ASSERT_TRUE(type("ok"));
 }
 
+TEST_F(OskLookEndToEnd, ReadsAPortalThatStartsLaterAndFallsBackWhenItGoes)
+{
+    setDeviceAppearance("light");
+    ASSERT_TRUE(startWithEntry());
+    settle();
+    EXPECT_TRUE(spinUntil([&] { return drawnLight(); }, 10000))
+        << "brightness " << keyboardBrightness().value_or(-1);
+    QProcess* portal = startPortal(1);
+    EXPECT_TRUE(spinUntil([&] { return drawnDark(); }, 10000))
+        << "brightness " << keyboardBrightness().value_or(-1);
+    session->stopClient(portal);
+    EXPECT_TRUE(spinUntil([&] { return drawnLight(); }, 10000))
+        << "brightness " << keyboardBrightness().value_or(-1);
+}
+
 TEST_F(OskLookEndToEnd, KeepsTheDeviceAppearanceWhenThePortalNeverAnswers)
 {
     setDeviceAppearance("dark");

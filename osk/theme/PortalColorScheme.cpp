@@ -4,6 +4,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <cstdio>
 
 namespace lumetta::osk {
@@ -17,28 +18,46 @@ const QString colorSchemeKey = QStringLiteral("color-scheme");
 } // namespace
 
 PortalColorScheme::PortalColorScheme(QDBusConnection bus, std::chrono::milliseconds timeout)
+    : bus_(std::move(bus))
+    , timeout_(timeout)
 {
-    if (!bus.isConnected())
+    if (!bus_.isConnected())
         return;
     // Qt 6.4 matches a signal to a slot only once its own D-Bus types are registered, which the
     // first message does; before it, a slot taking a variant is refused.
     QDBusMetaType::typeToSignature(QMetaType::fromType<QDBusVariant>());
-    if (!bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+    if (!bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
             SLOT(settingChanged(QString, QString, QDBusVariant))))
         std::fprintf(stderr, "lumetta-osk: cannot follow the desktop portal's colour scheme\n");
+    // A portal that starts after the keyboard (or again) is read then; one that goes leaves the
+    // device home to decide.
+    auto* watcher = new QDBusServiceWatcher(portalService, bus_,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { read(); });
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        ++changes_;
+        set(UserInterfaceStyle::unspecified);
+    });
+    read();
+}
+
+void PortalColorScheme::read()
+{
     // Read (every version of the interface) answers the value inside one more variant.
     QDBusMessage read = QDBusMessage::createMethodCall(
         portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     read << appearanceGroup << colorSchemeKey;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, int(timeout.count())), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<QVariant> reply = *call;
-        // No portal, no such setting, or no answer in time: the device home decides.
-        if (reply.isError() || heardChange_)
-            return;
-        set(styleOf(reply.value()));
-    });
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(read, int(timeout_.count())), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+        [this, changes = changes_](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            const QDBusPendingReply<QVariant> reply = *finished;
+            // No portal, no such setting, or no answer in time: nothing changes. A change heard
+            // since the question is newer than its answer.
+            if (reply.isError() || changes != changes_)
+                return;
+            set(styleOf(reply.value()));
+        });
 }
 
 UserInterfaceStyle PortalColorScheme::styleOf(const QVariant& value)
@@ -65,7 +84,7 @@ void PortalColorScheme::settingChanged(const QString& group, const QString& key,
 {
     if (group != appearanceGroup || key != colorSchemeKey)
         return;
-    heardChange_ = true;
+    ++changes_;
     set(styleOf(value.variant()));
 }
 

@@ -11,10 +11,11 @@
 namespace lumetta::osk {
 
 // The session's light or dark preference, from the desktop portal's settings
-// (org.freedesktop.portal.Settings, `color-scheme` of org.freedesktop.appearance): read once when
-// made, then followed on the portal's SettingChanged signal. Nothing waits for the portal: the
-// read is asynchronous and given up after `timeout`. With no bus, no portal, no answer in time or
-// "no preference", style() is unspecified and the keyboard keeps the device home's appearance.
+// (org.freedesktop.portal.Settings, `color-scheme` of org.freedesktop.appearance): read when made
+// and whenever a portal takes the name, then followed on the portal's SettingChanged signal.
+// Nothing waits for the portal: a read is asynchronous and given up after `timeout`. With no bus,
+// no portal (or once it goes), no answer in time or "no preference", style() is unspecified and
+// the keyboard keeps the device home's appearance.
 //
 // styleChanged() is emitted when style() changes. Main thread only.
 class PortalColorScheme final : public QObject {
@@ -36,11 +37,15 @@ private Q_SLOTS:
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
+    void read();
     void set(UserInterfaceStyle style);
 
+    QDBusConnection bus_;
+    std::chrono::milliseconds timeout_;
     UserInterfaceStyle style_ = UserInterfaceStyle::unspecified;
-    // A change heard before the first read's answer is newer than that answer.
-    bool heardChange_ = false;
+    // Changes heard (signals, the portal leaving): an answer to a read sent before the last one
+    // is older than what is known.
+    int changes_ = 0;
 };
 
 } // namespace lumetta::osk
