@@ -111,7 +111,6 @@ void WaylandDisplay::global(
     auto* self = static_cast<WaylandDisplay*>(data);
     const std::string_view is(interface);
     if (is == wl_compositor_interface.name && !self->compositor_) {
-        self->compositorVersion_ = std::min<std::uint32_t>(version, maxCompositorVersion);
         self->compositor_
             = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, maxCompositorVersion);
     } else if (is == wl_shm_interface.name && !self->shm_)

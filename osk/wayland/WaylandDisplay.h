@@ -49,8 +49,6 @@ public:
     int outputScale() const;
     // The scale of one output; 0 until the output has described itself (or when it is gone).
     int scaleOf(const wl_output* output) const;
-    // The compositor version of wl_compositor bound (surfaces have it too).
-    std::uint32_t compositorVersion() const { return compositorVersion_; }
 
     // Needs the Qt application: reads the socket from the event loop, flushes before it sleeps.
     void startDispatching();
@@ -85,7 +83,6 @@ private:
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
-    std::uint32_t compositorVersion_ = 0;
     wl_shm* shm_ = nullptr;
     wl_seat* seat_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
