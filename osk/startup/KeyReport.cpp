@@ -13,7 +13,7 @@ KeyReport::KeyReport(QString path)
 {
 }
 
-void KeyReport::shown(QSize surface, const std::vector<QWidget*>& windows)
+void KeyReport::shown(QSize surface, QSize buffer, const std::vector<QWidget*>& windows)
 {
     if (!enabled() || windows.empty())
         return;
@@ -37,7 +37,8 @@ void KeyReport::shown(QSize surface, const std::vector<QWidget*>& windows)
     }
     write(QJsonDocument(
         QJsonObject { { QStringLiteral("shown"), true }, { QStringLiteral("width"), surface.width() },
-            { QStringLiteral("height"), surface.height() }, { QStringLiteral("keys"), keys } })
+            { QStringLiteral("height"), surface.height() }, { QStringLiteral("bufferWidth"), buffer.width() },
+            { QStringLiteral("bufferHeight"), buffer.height() }, { QStringLiteral("keys"), keys } })
               .toJson(QJsonDocument::Compact));
 }
 

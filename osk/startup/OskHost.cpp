@@ -4,22 +4,25 @@
 #include "osk/wayland/WaylandDisplay.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 #include <cstdio>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace lumetta::osk {
 
-OskHost::OskHost(WaylandDisplay& display, int scale)
+OskHost::OskHost(WaylandDisplay& display)
     : display_(display)
-    , scale_(scale)
     , inputMethod_(display)
     , virtualKeyboard_(display)
     , proxy_(std::make_shared<WaylandTextDocumentProxy>(inputMethod_, virtualKeyboard_))
     , autocomplete_(
           std::make_shared<DeferredAutocompleteProvider>(std::make_shared<HunspellAutocompleteProvider>()))
+    , colorScheme_(QDBusConnection::sessionBus())
     , report_(qEnvironmentVariable("LUMETTA_OSK_KEYS_FILE"))
     , debug_(qEnvironmentVariableIsSet("LUMETTA_OSK_DEBUG"))
 {
@@ -40,6 +43,7 @@ OskHost::OskHost(WaylandDisplay& display, int scale)
         &inputMethod_, &InputMethod::activeChanged, this, [this](bool active) { active ? show() : hide(); });
     connect(&inputMethod_, &InputMethod::fieldChanged, this, &OskHost::fieldChanged);
     connect(&inputMethod_, &InputMethod::unavailable, this, &OskHost::unavailable);
+    connect(&colorScheme_, &PortalColorScheme::styleChanged, this, &OskHost::restyle);
     if (debug_) {
         clock_.start();
         connect(&inputMethod_, &InputMethod::committed, this,
@@ -74,41 +78,53 @@ void OskHost::show()
 {
     logField();
     proxy_->fieldChanged();
-    if (!controller_) {
-        controller_ = loader_.makeController();
-        // The globe hands over to the session's other keyboards: this one steps aside until the
-        // next field activates it. The key's click is on the stack: hide once it returns.
-        controller_->setNextKeyboardHandler([this] {
-            QMetaObject::invokeMethod(
-                this, [this] { hide(); }, Qt::QueuedConnection);
-        });
-        controller_->setTextDocumentProxy(proxy_);
-        controller_->services().autocompleteProvider = autocomplete_;
-        root_->layout()->addWidget(controller_->view());
-        traits_ = {};
-        controller_->present();
-    }
+    if (!controller_)
+        makeController();
     applyTraits();
     root_->show();
     root_->adjustSize();
     if (!surface_) {
-        surface_ = std::make_unique<LayerSurface>(display_, keyboardHeight(), scale_,
+        // The outputs' scale as it is now (it may have changed since start); the surface
+        // follows the one it lands on.
+        surface_ = std::make_unique<LayerSurface>(display_, keyboardHeight(), display_.outputScale(),
             [this](QImage& target, const QRegion& region) { paint(target, region); });
         connect(surface_.get(), &LayerSurface::resized, this, &OskHost::resized);
+        connect(surface_.get(), &LayerSurface::scaleChanged, this, &OskHost::followScale);
+        followScale(surface_->scale());
         connect(surface_.get(), &LayerSurface::closed, this, [this] { hide(); });
         connect(surface_.get(), &LayerSurface::frameCommitted, this, &OskHost::report);
         if (debug_) {
-            connect(surface_.get(), &LayerSurface::frameCommitted, this,
-                [this] { std::fprintf(stderr, "%.3f frame\n", clock_.nsecsElapsed() / 1e6); });
+            connect(surface_.get(), &LayerSurface::frameCommitted, this, [this] {
+                const QSize size = surface_->size();
+                const QSize buffer = surface_->attachedBufferSize();
+                std::fprintf(stderr, "%.3f frame %dx%d scale %d buffer %dx%d\n", clock_.nsecsElapsed() / 1e6,
+                    size.width(), size.height(), surface_->attachedScale(), buffer.width(), buffer.height());
+            });
         }
         Q_EMIT shownChanged(true);
     }
 }
 
-void OskHost::hide()
+void OskHost::makeController()
 {
-    const bool wasShown = isShown();
-    surface_.reset();
+    controller_ = loader_.makeController();
+    // The session's colour scheme, where it has one, rather than the device home's appearance.
+    controller_->setOverrideUserInterfaceStyle(colorScheme_.style());
+    // The globe hands over to the session's other keyboards: this one steps aside until the
+    // next field activates it. The key's click is on the stack: hide once it returns.
+    controller_->setNextKeyboardHandler([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { hide(); }, Qt::QueuedConnection);
+    });
+    controller_->setTextDocumentProxy(proxy_);
+    controller_->services().autocompleteProvider = autocomplete_;
+    root_->layout()->addWidget(controller_->view());
+    traits_ = {};
+    controller_->present();
+}
+
+void OskHost::dropController()
+{
     if (controller_) {
         controller_->dismiss();
         // A key's click may be on the stack: delete the controller once control returns.
@@ -122,6 +138,29 @@ void OskHost::hide()
         if (window != root_.get())
             window->close();
     }
+}
+
+void OskHost::restyle()
+{
+    // Colours are taken when the keyboard is made: a shown keyboard is made again in the new
+    // style; a hidden one takes it when it next shows.
+    if (debug_)
+        std::fprintf(stderr, "%.3f style %d\n", clock_.nsecsElapsed() / 1e6, int(colorScheme_.style()));
+    if (!controller_)
+        return;
+    dropController();
+    makeController();
+    applyTraits();
+    root_->adjustSize();
+    if (surface_)
+        surface_->damage(QRect(QPoint(), surface_->size()));
+}
+
+void OskHost::hide()
+{
+    const bool wasShown = isShown();
+    surface_.reset();
+    dropController();
     root_->hide();
     display_.flush();
     report_.hidden();
@@ -172,6 +211,21 @@ void OskHost::resized(QSize size)
 {
     root_->setFixedSize(size);
     root_->resize(size);
+}
+
+void OskHost::followScale(int scale)
+{
+    // Widgets draw their pixmaps (key icons) at their window's device pixel ratio: Qt's screen
+    // takes the surface's scale, so that they are as sharp as the text drawn into the buffer.
+    QWindow* window = root_->windowHandle();
+    QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    if (screen == nullptr || qFuzzyCompare(window->devicePixelRatio(), qreal(scale)))
+        return;
+    screenFactor_ *= scale / window->devicePixelRatio();
+    QHighDpiScaling::setScreenFactor(screen, screenFactor_);
+    if (surface_ && !surface_->size().isEmpty())
+        resized(surface_->size());
+    root_->update();
 }
 
 std::vector<QWidget*> OskHost::windows() const
@@ -261,7 +315,7 @@ void OskHost::deliver(QEvent::Type type, QPointF position, Qt::MouseButtons butt
 void OskHost::report()
 {
     if (report_.enabled() && surface_)
-        report_.shown(surface_->size(), windows());
+        report_.shown(surface_->size(), surface_->attachedBufferSize(), windows());
 }
 
 } // namespace lumetta::osk

@@ -6,6 +6,7 @@
 #include "osk/input/VirtualKeyboard.h"
 #include "osk/input/WaylandTextDocumentProxy.h"
 #include "osk/startup/KeyReport.h"
+#include "osk/theme/PortalColorScheme.h"
 #include "osk/wayland/LayerSurface.h"
 #include "osk/wayland/PointerInput.h"
 #include "platform/typing/KeyboardInputViewController.h"
@@ -24,14 +25,16 @@ class WaylandDisplay;
 // bottom of the screen with the proxy of that field; when the field deactivates, it goes. The
 // keyboard's widgets live on Qt's offscreen platform and are painted into the surface where they
 // change; pointer and touch over the surface come back to them as mouse events, and the popups
-// they open (menus) are drawn on the surface too.
+// they open (menus) are drawn on the surface too. Light or dark follows the session's colour
+// scheme (the desktop portal's) where it has one: a change while shown makes the keyboard again
+// in the new style, on the same surface.
 //
 // unavailable(): another input method holds the seat; nothing is shown. Main thread only;
 // `display` outlives it.
 class OskHost final : public QObject {
     Q_OBJECT
 public:
-    OskHost(WaylandDisplay& display, int scale);
+    explicit OskHost(WaylandDisplay& display);
     ~OskHost() override;
 
     bool isShown() const { return surface_ != nullptr; }
@@ -50,10 +53,14 @@ protected:
 private:
     void show();
     void hide();
+    void makeController();
+    void dropController();
+    void restyle();
     void fieldChanged();
     void logField() const;
     void applyTraits();
     void resized(QSize size);
+    void followScale(int scale);
     void deliver(QEvent::Type type, QPointF position, Qt::MouseButtons buttons);
     void paint(QImage& target, const QRegion& region);
     void report();
@@ -63,13 +70,13 @@ private:
     int keyboardHeight() const;
 
     WaylandDisplay& display_;
-    int scale_;
     InputMethod inputMethod_;
     VirtualKeyboard virtualKeyboard_;
     std::shared_ptr<WaylandTextDocumentProxy> proxy_;
     // Shared by every controller; its dictionary loads at the first touch.
     std::shared_ptr<DeferredAutocompleteProvider> autocomplete_;
     KeyboardLoader loader_;
+    PortalColorScheme colorScheme_;
     std::unique_ptr<QWidget> root_;
     std::unique_ptr<KeyboardInputViewController> controller_;
     std::unique_ptr<LayerSurface> surface_;
@@ -77,6 +84,8 @@ private:
     KeyReport report_;
     TextInputTraits traits_;
     bool painting_ = false;
+    // What this host multiplies Qt's screen's ratio by (it starts at QT_SCALE_FACTOR).
+    qreal screenFactor_ = 1;
     // LUMETTA_OSK_DEBUG: pointer events, commits and frames on stderr, in ms since start.
     bool debug_ = false;
     QElapsedTimer clock_;

@@ -47,7 +47,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        lumetta::osk::OskHost host(**display, scale);
+        lumetta::osk::OskHost host(**display);
         QObject::connect(&host, &lumetta::osk::OskHost::unavailable, &app, [&] {
             std::fprintf(stderr,
                 "lumetta-osk: another input method already holds this seat (is another on-screen keyboard "

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <wayland-client.h>
 
@@ -29,8 +30,18 @@ LayerSurface::LayerSurface(WaylandDisplay& display, int height, int scale, Paint
             | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(layerSurface_, 0, static_cast<std::uint32_t>(height_));
     zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, height_);
-    if (scale_ > 1)
-        wl_surface_set_buffer_scale(surface_, scale_);
+    static const wl_surface_listener surfaceListener {
+        &LayerSurface::entered,
+        &LayerSurface::left,
+#ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
+        &LayerSurface::preferredScale,
+        &LayerSurface::preferredTransform,
+#endif
+    };
+    wl_surface_add_listener(surface_, &surfaceListener, this);
+    connect(&display_, &WaylandDisplay::outputScaleChanged, this, &LayerSurface::updateScale);
+    connect(&display_, &WaylandDisplay::outputRemoved, this,
+        [this](wl_output* output) { std::erase(outputs_, output); });
     // The first commit carries no buffer: it asks for the configure.
     wl_surface_commit(surface_);
     display_.flush();
@@ -131,6 +142,7 @@ void LayerSurface::draw()
     if (buffer == nullptr)
         return;
     QImage& image = buffer->image();
+    // Buffers are all of the current scale (a change drops the others).
     image.setDevicePixelRatio(scale_);
     const QRegion region = buffer->stale();
     {
@@ -142,7 +154,11 @@ void LayerSurface::draw()
     painter_(image, region);
     buffer->stale() = QRegion();
 
+    if (attachedScale_ != scale_)
+        wl_surface_set_buffer_scale(surface_, scale_);
     wl_surface_attach(surface_, buffer->buffer(), 0, 0);
+    attachedScale_ = scale_;
+    attachedSize_ = buffer->size();
     for (const QRect& rect : pending_) {
         wl_surface_damage_buffer(
             surface_, rect.x() * scale_, rect.y() * scale_, rect.width() * scale_, rect.height() * scale_);
@@ -165,6 +181,50 @@ void LayerSurface::frameDone(void* data, wl_callback* callback, std::uint32_t)
     self->frameCallback_ = nullptr;
     if (!self->pending_.isEmpty())
         self->scheduleDraw();
+}
+
+void LayerSurface::entered(void* data, wl_surface*, wl_output* output)
+{
+    auto* self = static_cast<LayerSurface*>(data);
+    if (std::ranges::find(self->outputs_, output) == self->outputs_.end())
+        self->outputs_.push_back(output);
+    self->updateScale();
+}
+
+void LayerSurface::left(void* data, wl_surface*, wl_output* output)
+{
+    auto* self = static_cast<LayerSurface*>(data);
+    std::erase(self->outputs_, output);
+    self->updateScale();
+}
+
+void LayerSurface::preferredScale(void* data, wl_surface*, std::int32_t factor)
+{
+    auto* self = static_cast<LayerSurface*>(data);
+    self->preferredScale_ = std::max(1, factor);
+    self->updateScale();
+}
+
+void LayerSurface::preferredTransform(void*, wl_surface*, std::uint32_t) { }
+
+void LayerSurface::updateScale()
+{
+    int scale = preferredScale_;
+    if (scale == 0) {
+        for (wl_output* output : outputs_)
+            scale = std::max(scale, display_.scaleOf(output));
+    }
+    // Between outputs (none entered yet, the last one left, or one that has not yet said its
+    // scale): keep what we have.
+    if (scale == 0 || scale == scale_)
+        return;
+    scale_ = scale;
+    // The buffers of the old scale go; the compositor keeps showing the last one (at its own
+    // scale) until the first frame at the new scale replaces both together.
+    buffers_.clear();
+    pending_ = QRegion(QRect(QPoint(), size_));
+    Q_EMIT scaleChanged(scale_);
+    scheduleDraw();
 }
 
 } // namespace lumetta::osk

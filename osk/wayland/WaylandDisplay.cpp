@@ -18,6 +18,14 @@ namespace lumetta::osk {
 
 namespace {
 
+// Version 6 of surfaces tells the buffer scale the compositor prefers; only with a libwayland
+// that knows that event.
+#ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
+constexpr std::uint32_t maxCompositorVersion = 6;
+#else
+constexpr std::uint32_t maxCompositorVersion = 4;
+#endif
+
 template <class T>
 T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
     std::uint32_t wanted)
@@ -30,7 +38,6 @@ void outputGeometry(
 {
 }
 void outputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) { }
-void outputDone(void*, wl_output*) { }
 void outputName(void*, wl_output*, const char*) { }
 void outputDescription(void*, wl_output*, const char*) { }
 
@@ -103,9 +110,10 @@ void WaylandDisplay::global(
 {
     auto* self = static_cast<WaylandDisplay*>(data);
     const std::string_view is(interface);
-    if (is == wl_compositor_interface.name && !self->compositor_)
-        self->compositor_ = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
-    else if (is == wl_shm_interface.name && !self->shm_)
+    if (is == wl_compositor_interface.name && !self->compositor_) {
+        self->compositor_
+            = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, maxCompositorVersion);
+    } else if (is == wl_shm_interface.name && !self->shm_)
         self->shm_ = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     else if (is == wl_seat_interface.name && !self->seat_)
         self->seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
@@ -119,20 +127,53 @@ void WaylandDisplay::global(
         self->virtualKeyboardManager_ = bind<zwp_virtual_keyboard_manager_v1>(
             registry, name, &zwp_virtual_keyboard_manager_v1_interface, version, 1);
     else if (is == wl_output_interface.name) {
-        static const wl_output_listener listener { outputGeometry, outputMode, outputDone,
-            &WaylandDisplay::outputScaleChanged, outputName, outputDescription };
+        static const wl_output_listener listener { outputGeometry, outputMode, &WaylandDisplay::outputDone,
+            &WaylandDisplay::outputScale, outputName, outputDescription };
         auto output = std::make_unique<Output>();
+        output->display = self;
+        output->name = name;
         output->output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         wl_output_add_listener(output->output, &listener, output.get());
         self->outputs_.push_back(std::move(output));
     }
 }
 
-void WaylandDisplay::globalRemove(void*, wl_registry*, std::uint32_t) { }
-
-void WaylandDisplay::outputScaleChanged(void* data, wl_output*, std::int32_t factor)
+void WaylandDisplay::globalRemove(void* data, wl_registry*, std::uint32_t name)
 {
-    static_cast<Output*>(data)->scale = std::max(1, factor);
+    // Outputs come and go (sway makes an output's global again when it is reconfigured).
+    auto* self = static_cast<WaylandDisplay*>(data);
+    const auto found
+        = std::ranges::find_if(self->outputs_, [name](const auto& output) { return output->name == name; });
+    if (found == self->outputs_.end())
+        return;
+    std::unique_ptr<Output> output = std::move(*found);
+    self->outputs_.erase(found);
+    Q_EMIT self->outputRemoved(output->output);
+    wl_output_destroy(output->output);
+    Q_EMIT self->outputScaleChanged();
+}
+
+void WaylandDisplay::outputScale(void* data, wl_output*, std::int32_t factor)
+{
+    static_cast<Output*>(data)->pendingScale = std::max(1, factor);
+}
+
+void WaylandDisplay::outputDone(void* data, wl_output*)
+{
+    auto* output = static_cast<Output*>(data);
+    if (output->pendingScale == output->scale)
+        return;
+    output->scale = output->pendingScale;
+    Q_EMIT output->display->outputScaleChanged();
+}
+
+int WaylandDisplay::scaleOf(const wl_output* output) const
+{
+    for (const auto& known : outputs_) {
+        if (known->output == output)
+            return known->scale;
+    }
+    return 0;
 }
 
 int WaylandDisplay::outputScale() const

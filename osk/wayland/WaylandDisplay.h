@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ struct zwp_input_method_manager_v2;
 struct zwp_virtual_keyboard_manager_v1;
 
 class QSocketNotifier;
+
+// Signals carry outputs as the compositor's handles, never looked into by Qt.
+Q_DECLARE_OPAQUE_POINTER(wl_output*)
 
 namespace lumetta::osk {
 
@@ -43,6 +47,8 @@ public:
     zwp_virtual_keyboard_manager_v1* virtualKeyboardManager() const { return virtualKeyboardManager_; }
     // The largest scale of the outputs (1 when they say nothing).
     int outputScale() const;
+    // The scale of one output; 0 until the output has described itself (or when it is gone).
+    int scaleOf(const wl_output* output) const;
 
     // Needs the Qt application: reads the socket from the event loop, flushes before it sleeps.
     void startDispatching();
@@ -51,20 +57,28 @@ public:
 
 Q_SIGNALS:
     void disconnected(const QString& reason);
+    // An output's scale became known or changed (once its new state is complete).
+    void outputScaleChanged();
+    // An output went away; `output` is destroyed once this returns.
+    void outputRemoved(wl_output* output);
 
 private:
     WaylandDisplay() = default;
     void lose(const QString& reason);
 
     struct Output {
+        WaylandDisplay* display = nullptr;
+        std::uint32_t name = 0;
         wl_output* output = nullptr;
-        int scale = 1;
+        int scale = 0; // 0 until its first `done`
+        int pendingScale = 1; // until the output's `done`
     };
 
     static void global(
         void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     static void globalRemove(void* data, wl_registry* registry, std::uint32_t name);
-    static void outputScaleChanged(void* data, wl_output* output, std::int32_t factor);
+    static void outputScale(void* data, wl_output* output, std::int32_t factor);
+    static void outputDone(void* data, wl_output* output);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;

@@ -199,6 +199,8 @@ UrlRouter& KeyboardInputViewController::urlRouter() const
 UserInterfaceStyle KeyboardInputViewController::userInterfaceStyle() const
 {
     LUMETTA_MAIN_THREAD_ONLY();
+    if (overrideStyle_ != UserInterfaceStyle::unspecified)
+        return overrideStyle_;
     return SystemStateFile(DeviceHome(environment_.deviceHome).systemState()).read().appearance
             == Appearance::dark
         ? UserInterfaceStyle::dark

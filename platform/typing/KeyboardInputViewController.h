@@ -96,8 +96,12 @@ public:
     UrlRouter& urlRouter() const;
     // A new extension context over the router (the way the keyboard opens URLs).
     ExtensionContext extensionContext() const { return ExtensionContext(urlRouter()); }
-    // The device's light/dark style (SystemState::appearance).
+    // The device's light/dark style (SystemState::appearance), unless the host overrides it.
     UserInterfaceStyle userInterfaceStyle() const;
+    // Forces light or dark for a host with a colour scheme of its own (a Wayland session's);
+    // unspecified follows the device. Read when the view loads.
+    UserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
+    void setOverrideUserInterfaceStyle(UserInterfaceStyle style) { overrideStyle_ = style; }
 
     // Lays `overlay` over the whole view (keyboard and toolbar), above everything added before,
     // and keeps it pinned to the view's edges as the view resizes. Adding it again (after removing
@@ -153,6 +157,7 @@ private:
     std::vector<QPointer<QWidget>> overlays_;
     bool setUp_ = false;
     bool presented_ = false;
+    UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
 };
 
 } // namespace lumetta

@@ -54,6 +54,30 @@ TEST_F(KeyIconTest, IconKeysPaintTheirIconInTheTextColourInLightAndDark)
     }
 }
 
+// A host with a colour scheme of its own (a Wayland session's) overrides the device's; unspecified
+// leaves the device's.
+TEST_F(KeyIconTest, TheHostsOverrideDecidesLightOrDarkOverTheDevice)
+{
+    const struct {
+        const char* device;
+        UserInterfaceStyle override;
+        bool dark;
+    } cases[] = {
+        { R"({"appearance": "dark"})", UserInterfaceStyle::light, false },
+        { R"({"appearance": "light"})", UserInterfaceStyle::dark, true },
+        { R"({"appearance": "dark"})", UserInterfaceStyle::unspecified, true },
+    };
+    for (const auto& c : cases) {
+        writeSystemState(c.device);
+        controller = std::make_unique<KeyboardInputViewController>(environment());
+        controller->setOverrideUserInterfaceStyle(c.override);
+        attachHost<QLineEdit>();
+        EXPECT_EQ(key("shift")->palette().color(QPalette::ButtonText),
+            c.dark ? QColor(Qt::white) : QColor(Qt::black))
+            << c.device << " " << int(c.override);
+    }
+}
+
 TEST_F(KeyIconTest, ShiftShowsItsThreeStatesDifferently)
 {
     attachHost<QLineEdit>();
