@@ -291,7 +291,37 @@ void fixGermanSubjects(std::vector<Token>& tokens)
     }
 }
 
+// "ein gute Idee" -> "eine gute Idee": "ein", "kein", "mein" and "dein" are never right before
+// a feminine singular noun, with or without an adjective in its "-e" form between.
+void fixGermanIndefinites(std::vector<Token>& tokens)
+{
+    static constexpr std::array masculineForms { "ein"sv, "kein"sv, "mein"sv, "dein"sv };
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word)
+            continue;
+        const std::string article = normalized(tokens[i].text);
+        if (!contains(masculineForms, article))
+            continue;
+        std::size_t noun = i + 2;
+        const std::string_view between = tokens[noun].text;
+        if (!text::startsUpper(between) && between.size() > 2 && between.ends_with('e')
+            && noun + 2 < tokens.size() && isInlineSpace(tokens[noun + 1])
+            && tokens[noun + 2].kind == Kind::word)
+            noun += 2;
+        const std::string_view written = tokens[noun].text;
+        if (!text::startsUpper(written) || text::isAllUpper(written))
+            continue;
+        if (contains(germanFeminineNouns, written) || endsWithAny(written, germanFeminine))
+            tokens[i].text = text::withCaseOf(tokens[i].text, article + "e");
+    }
+}
+
 } // namespace
+
+bool isGermanMasculineOrNeuter(std::string_view noun)
+{
+    return contains(germanMasculineNouns, noun) || contains(germanNeuterNouns, noun);
+}
 
 std::string fixArticleGender(std::string_view text, WritingLanguage language)
 {
@@ -299,8 +329,10 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
     if (!table)
         return std::string(text);
     auto tokens = text::tokenize(text);
-    if (language == WritingLanguage::deutsch)
+    if (language == WritingLanguage::deutsch) {
         fixGermanSubjects(tokens);
+        fixGermanIndefinites(tokens);
+    }
     const NounList nouns = nounsFor(language);
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word)
