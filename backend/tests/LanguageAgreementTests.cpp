@@ -3,9 +3,13 @@
 #include "backend/writing/grammar/ArticleGender.h"
 #include "backend/writing/grammar/Elision.h"
 #include "backend/writing/grammar/NounAgreement.h"
+#include "backend/writing/spelling/SpellingRanker.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace lumetta {
 namespace {
@@ -121,6 +125,45 @@ TEST(GrammarRules, ElisionAndNounAgreementReachTheGrammarFeature)
         ASSERT_FALSE(alternatives.empty()) << input;
         EXPECT_EQ(alternatives.front(), expected) << input;
     }
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+// A rank list on disk, every word accepted, as the spell checker loads one.
+FrequencyLexicon lexiconOf(std::string_view lines, WritingLanguage language)
+{
+    const auto file = std::filesystem::temp_directory_path()
+        / ("lumetta-lexicon-" + std::to_string(::getpid()) + "-" + std::string(languageCode(language)));
+    std::ofstream(file) << lines;
+    auto lexicon = FrequencyLexicon::load(file, language, [](const std::string&) { return true; });
+    std::filesystem::remove(file);
+    return lexicon;
+}
+
+// A word typed with one slip (here two letters swapped) beats a much commoner word that changes a
+// consonant no slip explains.
+TEST(SpellingRanking, FrequencyDoesNotLiftASkeletonChangeOverASlip)
+{
+    const auto lexicon = lexiconOf("sieb 54\nseit 4\n", deutsch);
+    const auto nearest = lexicon.nearest("siet", 3);
+    ASSERT_FALSE(nearest.empty());
+    EXPECT_EQ(nearest.front().word, "seit");
+}
+
+// A consonant typed two places late is nearer than a word with one letter less.
+TEST(SpellingRanking, AMovedConsonantIsOneSlip)
+{
+    EXPECT_LT(typingCost("patlo", "plato", spanish), 1.0);
+    const auto lexicon = lexiconOf("pato 3\nplato 7\n", spanish);
+    const auto nearest = lexicon.nearest("patlo", 3);
+    ASSERT_FALSE(nearest.empty());
+    EXPECT_EQ(nearest.front().word, "plato");
+    EXPECT_GT(
+        typingCost("jardain", "jardina", franch), typingCost("jardain", "jardin", franch)); // not vowels
 }
 
 } // namespace
