@@ -166,5 +166,22 @@ TEST(SpellingRanking, AMovedConsonantIsOneSlip)
         typingCost("jardain", "jardina", franch), typingCost("jardain", "jardin", franch)); // not vowels
 }
 
+// A slip in the last part of a German compound: the first part and the nearest word for the
+// rest, when the dictionary knows the whole; nothing when no part is that near.
+TEST(SpellingRanking, GermanCompoundsAreRepairedInTheirLastPart)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Sonnenscrim", "Sonnenschirm" },
+        { "Autoschlüsl", "Autoschlüssel" },
+        { "Geburtstagsgeschnek", "Geburtstagsgeschenk" },
+    };
+    for (const auto& [typed, meant] : cases) {
+        const auto found = speller().corrections(deutsch, typed);
+        ASSERT_FALSE(found.empty()) << typed;
+        EXPECT_EQ(found.front(), meant) << typed;
+    }
+    EXPECT_TRUE(speller().corrections(deutsch, "Sonnenqxzvb").empty());
+}
+
 } // namespace
 } // namespace lumetta
