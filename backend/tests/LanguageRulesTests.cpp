@@ -183,5 +183,19 @@ TEST(SpellingRanking, GermanCompoundsAreRepairedInTheirLastPart)
     EXPECT_TRUE(speller().corrections(deutsch, "Sonnenqxzvb").empty());
 }
 
+// An ellipsis between spaces stands for words left out and keeps its spaces; one that trails off
+// is closed up to its word.
+TEST(GrammarRules, AFreeStandingEllipsisKeepsItsSpaces)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Pick a size from 1 k, 2 k ... 9 k here.", "Pick a size from 1 k, 2 k ... 9 k here." },
+        { "Monday \u2026 Friday are busy.", "Monday \u2026 Friday are busy." },
+        { "Well ...", "Well..." },
+        { "Hm , I wonder .", "Hm, I wonder." },
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(rules::fixGrammar(input, WritingLanguage::english), expected) << input;
+}
+
 } // namespace
 } // namespace lumetta

@@ -15,6 +15,26 @@ namespace lumetta::rules {
 
 using namespace detail;
 
+namespace {
+
+// An ellipsis with a space on both sides ("100 k, 200 k ... 900 k") stands for words left out
+// between two others, not for a trailing-off: its spaces are the writer's. Its length in tokens,
+// or 0.
+std::size_t freeStandingEllipsis(const std::vector<Token>& tokens, std::size_t i)
+{
+    std::size_t run = 0;
+    if (isMark(tokens[i], "\u2026"))
+        run = 1;
+    else if (i + 2 < tokens.size() && isMark(tokens[i], ".") && isMark(tokens[i + 1], ".")
+        && isMark(tokens[i + 2], "."))
+        run = 3;
+    const bool spaced = run > 0 && i > 0 && isInlineSpace(tokens[i - 1]) && i + run + 1 < tokens.size()
+        && isInlineSpace(tokens[i + run]) && tokens[i + run + 1].kind == Kind::word;
+    return spaced ? run : 0;
+}
+
+} // namespace
+
 std::string applyPhrases(std::string_view input, std::span<const Phrase> table)
 {
     struct Compiled {
@@ -124,6 +144,12 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         const Token& token = tokens[i];
         if (isInlineSpace(token) && !out.empty() && isMark(out.back(), "("))
             continue;
+        if (const std::size_t run = freeStandingEllipsis(tokens, i); run > 0) {
+            out.insert(out.end(), tokens.begin() + static_cast<std::ptrdiff_t>(i),
+                tokens.begin() + static_cast<std::ptrdiff_t>(i + run));
+            i += run - 1;
+            continue;
+        }
         if (isClosing(token) && !between(i, digitWord) && !untouchable[i]) {
             const bool frenchSpace = rules.spaceBeforeHighPunctuation && isHigh(token);
             if (frenchSpace) {
