@@ -112,6 +112,22 @@ TEST(ArticleGender, GermanIndefiniteArticlesAgreeWithFeminineNouns)
         EXPECT_EQ(rules::fixArticleGender(input, deutsch), expected) << input;
 }
 
+// Nouns that are also verb forms change gender only after an indefinite article, which no verb
+// follows; after "la" or "a" the word may be a verb with its object pronoun.
+TEST(ArticleGender, NounsThatAreAlsoVerbsFollowOnlyIndefiniteArticles)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "Tengo un duda y una trabajo nuevo.", "Tengo una duda y un trabajo nuevo." },
+        { portuguese, "Fiz um compra e uma passeio.", "Fiz uma compra e um passeio." },
+        { franch, "J'ai passé un commande et une appel.", "J'ai passé une commande et un appel." },
+        { spanish, "Ella la visita cada día.", "Ella la visita cada día." },
+        { portuguese, "Ele a ajuda sempre.", "Ele a ajuda sempre." },
+        { franch, "Il la demande en mariage.", "Il la demande en mariage." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
 // The grammar feature applies them together, elision before agreement.
 TEST(GrammarRules, ElisionAndNounAgreementReachTheGrammarFeature)
 {
