@@ -234,11 +234,13 @@ void deletionKeys(std::u32string_view word, int depth, std::vector<std::uint64_t
 std::u32string skeleton(std::u32string_view word)
 {
     std::u32string out;
+    char32_t previous = 0;
     for (const char32_t cp : word) {
         const char32_t plain = withoutAccent(cp);
-        if (isVowel(plain) || plain == U'h' || (!out.empty() && out.back() == plain))
-            continue;
-        out.push_back(plain);
+        // Only a letter beside itself is doubled: the two c of "Nachricht" stay two.
+        if (!isVowel(plain) && plain != U'h' && plain != previous)
+            out.push_back(plain);
+        previous = plain;
     }
     return out;
 }
