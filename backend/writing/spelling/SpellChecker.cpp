@@ -32,6 +32,7 @@ constexpr double weakRankScore = 0.0; // the same for the other languages' rank 
 // a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
 constexpr double farCorrectionCost = 1.65;
 constexpr double nearCorrectionCost = 0.8;
+constexpr double shortWordSlipCost = 0.6;
 // A German compound is repaired in its last part when the whole word has no candidate one slip
 // away, and only for about two likely slips ("Sonnenscrim": a left-out "h" and a swap).
 constexpr double compoundSlipCost = 1.3;
@@ -313,6 +314,12 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
     // Two letters are more often an abbreviation ("per se", "cf") than a slip; a contraction
     // typed without its apostrophe aside.
     if (typed.size() < 3 && found.front().find('\'') == std::string::npos)
+        return {};
+    // Three letters leave several words one changed vowel away ("tup": top, tip, tap), and a
+    // lower-case name of a tool looks the same: only a neighbouring key, a swap or a left-out or
+    // doubled letter is sure enough there.
+    if (language == WritingLanguage::english && typed.size() == 3
+        && found.front().find('\'') == std::string::npos && cost > shortWordSlipCost)
         return {};
     // Two words run together are a compound when neither is a short function word: "fastcall"
     // is a term, "eachother" and "alot" are slips.
