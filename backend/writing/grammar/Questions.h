@@ -2,7 +2,7 @@
 
 // Whether the last sentence of a text asks, says, or might do either, for the closing mark the
 // grammar feature adds when the writer left it out. A question word, a German or French inverted
-// verb ("Kommst du", "As-tu", "Viens-t-il") or "est-ce que" make it a question; a sentence that
+// verb ("Kommst du", "As-tu", "Vient-il") or "est-ce que" make it a question; a sentence that
 // opens with a second-person pronoun or verb ("Tu viens demain", "Queres vir connosco") may be
 // either, asked by its tone alone, so it gets no mark at all. Pure; safe from any thread.
 
