@@ -182,8 +182,11 @@ INSTANTIATE_TEST_SUITE_P(Grammar, WritingFeatureTable,
         FeatureCase { english, grammar, "Hello world.", {}, "" },
         FeatureCase { deutsch, grammar, "ich komme morgen , bist du da",
             { "Ich komme morgen, bist du da?", "Ich komme morgen, bist du da" }, "Ich" },
+        FeatureCase { franch, grammar, "je pense que c'est bien! il vient",
+            { "Je pense que c'est bien ! Il vient.", "Je pense que c'est bien ! Il vient" }, "Je" },
+        // Asked or said by its tone alone: no closing mark is guessed.
         FeatureCase { franch, grammar, "je pense que c'est bien! tu viens",
-            { "Je pense que c'est bien ! Tu viens.", "Je pense que c'est bien ! Tu viens" }, "Je" },
+            { "Je pense que c'est bien ! Tu viens" }, "Je" },
         FeatureCase { spanish, grammar, "hola , mañana vamos a la playa",
             { "Hola, mañana vamos a la playa.", "Hola, mañana vamos a la playa" }, "Hola," },
         FeatureCase { portuguese, grammar, "olá , amanhã vamos à praia",
@@ -421,9 +424,10 @@ TEST(AgreementRules, LeaveEveryRightReadingAlone)
     EXPECT_EQ(rules::fixAgreement("we is", english), "we is");
 }
 
-// German asks a yes/no question by opening with the verb; elsewhere a statement and an intonation
-// question look alike, so they keep the full stop.
-TEST(GrammarRules, GermanQuestionsAreToldFromStatements)
+// German and French ask a yes/no question by inverting the verb; a sentence addressed to the reader
+// without that may be a statement or a question asked by tone, so it gets no closing mark, and
+// any other sentence a full stop.
+TEST(GrammarRules, QuestionsAreToldFromStatements)
 {
     struct Case {
         WritingLanguage language;
@@ -438,7 +442,7 @@ TEST(GrammarRules, GermanQuestionsAreToldFromStatements)
         { deutsch, "Komm du mal her", "Komm du mal her." }, // imperative
         { deutsch, "Selbst du weißt das", "Selbst du weißt das." },
         { deutsch, "Jetzt ihr", "Jetzt ihr." },
-        { deutsch, "Du kommst heute Abend", "Du kommst heute Abend." },
+        { deutsch, "Du kommst heute Abend", "Du kommst heute Abend" }, // asked or said
         // After a comma: a direct question, an indirect one, a main clause after a subordinate one.
         { deutsch, "Ich komme gleich, wo bist du", "Ich komme gleich, wo bist du?" },
         { deutsch, "Ich weiß nicht, wo er ist", "Ich weiß nicht, wo er ist." },
@@ -446,9 +450,27 @@ TEST(GrammarRules, GermanQuestionsAreToldFromStatements)
         { deutsch, "Wenn du Zeit hast, können wir essen gehen",
             "Wenn du Zeit hast, können wir essen gehen." },
         { deutsch, "Es regnet, kannst du mich abholen", "Es regnet, kannst du mich abholen?" },
-        { franch, "tu viens demain", "Tu viens demain." },
-        { spanish, "vienes mañana", "Vienes mañana." },
-        { portuguese, "vens amanhã", "Vens amanhã." },
+        // French asks by inversion or "est-ce que"; a sentence addressed to "you" with neither, or
+        // opening with a "you" form of the verb, may be asked by its tone alone and gets no mark.
+        { franch, "as-tu fini tes devoirs", "As-tu fini tes devoirs ?" },
+        { franch, "Ton frère vient-il avec nous", "Ton frère vient-il avec nous ?" },
+        { franch, "Pouvez-vous m'aider", "Pouvez-vous m'aider ?" },
+        { franch, "est-ce que la gare est loin", "Est-ce que la gare est loin ?" },
+        { franch, "qu'est-ce qu'on mange ce soir", "Qu'est-ce qu'on mange ce soir ?" },
+        { franch, "Dépêchez-vous", "Dépêchez-vous." }, // an imperative
+        { franch, "Donne-moi la clé", "Donne-moi la clé." },
+        { franch, "C'est fini, dit-il", "C'est fini, dit-il." }, // reported speech
+        { franch, "Il fait beau aujourd'hui", "Il fait beau aujourd'hui." },
+        { franch, "tu viens demain", "Tu viens demain" },
+        { franch, "Vous avez reçu le colis", "Vous avez reçu le colis" },
+        { spanish, "vienes mañana", "Vienes mañana" },
+        { spanish, "Usted conoce a mi hermana", "Usted conoce a mi hermana" },
+        { spanish, "Mañana vamos al cine", "Mañana vamos al cine." },
+        { portuguese, "vens amanhã", "Vens amanhã" },
+        { portuguese, "Você vem amanhã", "Você vem amanhã" },
+        { portuguese, "Sabes onde fica a estação", "Sabes onde fica a estação" },
+        { portuguese, "Onde fica a estação", "Onde fica a estação?" },
+        { portuguese, "Amanhã vou ao médico", "Amanhã vou ao médico." },
     };
     for (const auto& c : cases)
         EXPECT_EQ(rules::fixGrammar(c.input, c.language), c.expected) << c.input;

@@ -167,5 +167,14 @@ TEST(WritingPrecision, RewriteCheckKeepsNamesNumbersAndNegations)
     EXPECT_FALSE(soundsNegative("Thanks for the lovely dinner."));
 }
 
+// A three-letter word is corrected only for a neighbouring key, a swap or a left-out or doubled
+// letter: one changed vowel away lie several words, and lower-case tool names ("the nix store").
+TEST(WritingPrecision, ThreeLetterWordsNeedASureSlip)
+{
+    EXPECT_EQ(firstOf(WritingFeature::spelling, "We use the tup tool and the nix store."),
+        "We use the tup tool and the nix store.");
+    EXPECT_EQ(firstOf(WritingFeature::spelling, "I saw teh dog adn the cat."), "I saw the dog and the cat.");
+}
+
 } // namespace
 } // namespace lumetta

@@ -25,7 +25,7 @@ namespace rules {
 std::string applyPhrases(std::string_view text, std::span<const Phrase> table);
 
 struct GrammarOptions {
-    bool closeLastSentence = true; // add "." (or "?" for a question) after a final word
+    bool closeLastSentence = true; // "." or "?" after a final word; none where it may be either
 };
 // Spaces, punctuation spacing, doubled words, the English pronoun "I", sentence capitals and
 // (optionally) the closing mark.

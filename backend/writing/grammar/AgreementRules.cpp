@@ -193,6 +193,7 @@ constexpr std::array portugueseVerbs {
     Paradigm { "falar", { "falo", "falas", "fala", "falamos", "falais", "falam" } },
     Paradigm { "precisar", { "preciso", "precisas", "precisa", "precisamos", "precisais", "precisam" } },
     Paradigm { "saber", { "sei", "sabes", "sabe", "sabemos", "sabeis", "sabem" } },
+    Paradigm { "vir", { "venho", "vens", "vem", "vimos", "vindes", "vêm" } },
 };
 constexpr std::array portugueseTimes { "tempo"sv, "muito"sv, "pouco"sv, "anos"sv, "meses"sv, "semanas"sv,
     "dias"sv, "horas"sv, "minutos"sv, "um"sv, "uma"sv, "uns"sv, "umas"sv, "dois"sv, "duas"sv, "três"sv,
@@ -466,6 +467,26 @@ private:
 };
 
 } // namespace
+
+std::string_view thirdPluralOf(std::string_view word, WritingLanguage language)
+{
+    const AgreementTable* table = tableFor(language);
+    if (!table)
+        return {};
+    const auto agreement = agreeingForm(*table, thirdPlural, word, false);
+    if (!agreement || !(agreement->persons & bit(third)))
+        return {};
+    return agreement->form;
+}
+
+bool isSecondPersonForm(std::string_view word, WritingLanguage language)
+{
+    const AgreementTable* table = tableFor(language);
+    if (!table)
+        return false;
+    return std::ranges::any_of(table->verbs,
+        [&](const Paradigm& verb) { return verb.forms[second] == word || verb.forms[secondPlural] == word; });
+}
 
 std::string fixAgreement(std::string_view text, WritingLanguage language)
 {

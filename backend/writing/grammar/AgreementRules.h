@@ -18,4 +18,12 @@ namespace lumetta::rules {
 // text (and text with nothing to fix) comes back unchanged.
 std::string fixAgreement(std::string_view text, WritingLanguage language);
 
+// The "they" form of the common verb whose "he" form `word` is ("tiene" -> "tienen", "ist" ->
+// "sind"), or empty when `word` is none or is right for "they" on another reading.
+std::string_view thirdPluralOf(std::string_view word, WritingLanguage language);
+
+// Whether `word` (lower-case) is a present-tense form of a common verb for "you", singular or
+// plural ("vienes", "queres", "sabeis"): false for English.
+bool isSecondPersonForm(std::string_view word, WritingLanguage language);
+
 } // namespace lumetta::rules

@@ -85,7 +85,28 @@ struct NounList {
     std::span<const std::string_view> feminine;
     std::span<const std::string_view> masculine;
     bool masculineOnlyOpening = false;
+    // Nouns that are also verb forms ("pregunta", "trabajo"): only after an indefinite article,
+    // which no verb follows, where "la" or "a" might be a pronoun before the verb.
+    std::span<const std::string_view> feminineVerbLike = {};
+    std::span<const std::string_view> masculineVerbLike = {};
 };
+
+constexpr std::array indefiniteArticles { "un"sv, "una"sv, "une"sv, "um"sv, "uma"sv };
+
+constexpr std::array spanishFeminineVerbLike { "pregunta"sv, "cuenta"sv, "compra"sv, "visita"sv, "ayuda"sv,
+    "vuelta"sv, "espera"sv, "entrada"sv, "salida"sv, "comida"sv, "prueba"sv, "oferta"sv, "reserva"sv,
+    "queja"sv, "duda"sv, "cita"sv, "charla"sv, "cena"sv, "multa"sv, "firma"sv };
+constexpr std::array spanishMasculineVerbLike { "trabajo"sv, "viaje"sv, "paseo"sv, "cambio"sv, "pago"sv,
+    "juego"sv, "dibujo"sv, "abrazo"sv, "beso"sv, "uso"sv, "apoyo"sv, "estudio"sv, "envío"sv, "aviso"sv };
+constexpr std::array portugueseFeminineVerbLike { "pergunta"sv, "conta"sv, "compra"sv, "visita"sv, "ajuda"sv,
+    "volta"sv, "espera"sv, "entrada"sv, "saída"sv, "comida"sv, "prova"sv, "oferta"sv, "reserva"sv, "queixa"sv,
+    "dúvida"sv, "conversa"sv, "multa"sv };
+constexpr std::array portugueseMasculineVerbLike { "trabalho"sv, "passeio"sv, "pagamento"sv, "desenho"sv,
+    "abraço"sv, "beijo"sv, "uso"sv, "estudo"sv, "jantar"sv, "aviso"sv, "apoio"sv };
+constexpr std::array frenchFeminineVerbLike { "demande"sv, "visite"sv, "marche"sv, "danse"sv, "pause"sv,
+    "course"sv, "promenade"sv, "commande"sv, "entrée"sv, "sortie"sv, "chance"sv, "réserve"sv };
+constexpr std::array frenchMasculineVerbLike { "appel"sv, "rêve"sv, "souci"sv, "choix"sv, "achat"sv,
+    "envoi"sv, "essai"sv, "dessin"sv, "jeu"sv, "conseil"sv };
 
 constexpr std::array frenchFeminineNouns { "voiture"sv, "maison"sv, "idée"sv, "chambre"sv, "cuisine"sv,
     "ville"sv, "rue"sv, "école"sv, "famille"sv, "fille"sv, "femme"sv, "mère"sv, "sœur"sv, "tante"sv,
@@ -140,9 +161,12 @@ constexpr std::array portugueseMasculineNouns { "carro"sv, "livro"sv, "cão"sv, 
     "inverno"sv, "verão"sv, "outono"sv, "país"sv, "mundo"sv, "jogo"sv, "exame"sv, "projeto"sv, "relatório"sv,
     "escritório"sv, "filme"sv };
 
-constexpr NounList frenchNouns { frenchFeminineNouns, frenchMasculineNouns };
-constexpr NounList spanishNouns { spanishFeminineNouns, spanishMasculineNouns };
-constexpr NounList portugueseNouns { portugueseFeminineNouns, portugueseMasculineNouns, true };
+constexpr NounList frenchNouns { frenchFeminineNouns, frenchMasculineNouns, false, frenchFeminineVerbLike,
+    frenchMasculineVerbLike };
+constexpr NounList spanishNouns { spanishFeminineNouns, spanishMasculineNouns, false, spanishFeminineVerbLike,
+    spanishMasculineVerbLike };
+constexpr NounList portugueseNouns { portugueseFeminineNouns, portugueseMasculineNouns, true,
+    portugueseFeminineVerbLike, portugueseMasculineVerbLike };
 
 NounList nounsFor(WritingLanguage language)
 {
@@ -235,12 +259,15 @@ std::optional<std::string_view> agreeing(const GenderTable& table, const NounLis
 {
     if (contains(table.exceptions, noun))
         return std::nullopt;
-    if (const auto feminine = swapped(table.toFeminine, article);
-        feminine && (endsWithAny(noun, table.feminineEndings) || contains(nouns.feminine, noun)))
+    const bool indefinite = contains(indefiniteArticles, article);
+    if (const auto feminine = swapped(table.toFeminine, article); feminine
+        && (endsWithAny(noun, table.feminineEndings) || contains(nouns.feminine, noun)
+            || (indefinite && contains(nouns.feminineVerbLike, noun))))
         return feminine;
     if (const auto masculine = swapped(table.toMasculine, article); masculine
         && (endsWithAny(noun, table.masculineEndings)
-            || (contains(nouns.masculine, noun) && (opensSentence || !nouns.masculineOnlyOpening))))
+            || (contains(nouns.masculine, noun) && (opensSentence || !nouns.masculineOnlyOpening))
+            || (indefinite && contains(nouns.masculineVerbLike, noun))))
         return masculine;
     return std::nullopt;
 }
@@ -291,7 +318,37 @@ void fixGermanSubjects(std::vector<Token>& tokens)
     }
 }
 
+// "ein gute Idee" -> "eine gute Idee": "ein", "kein", "mein" and "dein" are never right before
+// a feminine singular noun, with or without an adjective in its "-e" form between.
+void fixGermanIndefinites(std::vector<Token>& tokens)
+{
+    static constexpr std::array masculineForms { "ein"sv, "kein"sv, "mein"sv, "dein"sv };
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word)
+            continue;
+        const std::string article = normalized(tokens[i].text);
+        if (!contains(masculineForms, article))
+            continue;
+        std::size_t noun = i + 2;
+        const std::string_view between = tokens[noun].text;
+        if (!text::startsUpper(between) && between.size() > 2 && between.ends_with('e')
+            && noun + 2 < tokens.size() && isInlineSpace(tokens[noun + 1])
+            && tokens[noun + 2].kind == Kind::word)
+            noun += 2;
+        const std::string_view written = tokens[noun].text;
+        if (!text::startsUpper(written) || text::isAllUpper(written))
+            continue;
+        if (contains(germanFeminineNouns, written) || endsWithAny(written, germanFeminine))
+            tokens[i].text = text::withCaseOf(tokens[i].text, article + "e");
+    }
+}
+
 } // namespace
+
+bool isGermanMasculineOrNeuter(std::string_view noun)
+{
+    return contains(germanMasculineNouns, noun) || contains(germanNeuterNouns, noun);
+}
 
 std::string fixArticleGender(std::string_view text, WritingLanguage language)
 {
@@ -299,8 +356,10 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
     if (!table)
         return std::string(text);
     auto tokens = text::tokenize(text);
-    if (language == WritingLanguage::deutsch)
+    if (language == WritingLanguage::deutsch) {
         fixGermanSubjects(tokens);
+        fixGermanIndefinites(tokens);
+    }
     const NounList nouns = nounsFor(language);
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word)

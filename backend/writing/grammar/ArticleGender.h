@@ -21,4 +21,8 @@ namespace lumetta::rules {
 // English text (and text with nothing to fix) comes back unchanged.
 std::string fixArticleGender(std::string_view text, WritingLanguage language);
 
+// Whether a German noun (capitalised, singular) is one of the everyday masculine or neuter nouns
+// the article check knows ("Lehrer", "Zimmer"): after "die" it is plural.
+bool isGermanMasculineOrNeuter(std::string_view noun);
+
 } // namespace lumetta::rules

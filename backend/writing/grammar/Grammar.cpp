@@ -1,7 +1,10 @@
 #include "backend/writing/WritingRules.h"
 #include "backend/writing/grammar/AgreementRules.h"
 #include "backend/writing/grammar/ArticleGender.h"
+#include "backend/writing/grammar/Elision.h"
 #include "backend/writing/grammar/EnglishGrammar.h"
+#include "backend/writing/grammar/NounAgreement.h"
+#include "backend/writing/grammar/Questions.h"
 #include "backend/writing/spelling/SpellChecker.h"
 #include "backend/writing/text/ProtectedWords.h"
 #include "backend/writing/text/RuleTokens.h"
@@ -14,85 +17,20 @@ using namespace detail;
 
 namespace {
 
-// The last sentence of `tokens` (from after the last terminator or line break), lower-case.
-std::string lastSentence(const std::vector<Token>& tokens)
+// An ellipsis with a space on both sides ("100 k, 200 k ... 900 k") stands for words left out
+// between two others, not for a trailing-off: its spaces are the writer's. Its length in tokens,
+// or 0.
+std::size_t freeStandingEllipsis(const std::vector<Token>& tokens, std::size_t i)
 {
-    std::size_t start = tokens.size();
-    while (start > 0 && !isTerminator(tokens[start - 1]) && !isLineBreak(tokens[start - 1]))
-        --start;
-    std::vector<Token> sentence(tokens.begin() + static_cast<std::ptrdiff_t>(start), tokens.end());
-    return text::tidySpaces(normalized(text::join(sentence)));
-}
-
-// A German yes/no question opens with the finite verb and "du" or "ihr": "Kommst du heute Abend",
-// "Habt ihr Zeit". The imperative ("Komm du mal her") has no "-st", and the words before the
-// pronoun that only look like such a verb ("Selbst du", "Jetzt ihr") are no verbs.
-bool opensWithVerbAndYou(std::string_view sentence)
-{
-    const auto words = split(sentence);
-    if (words.size() < 2)
-        return false;
-    const std::string& verb = words[0];
-    std::string_view you = words[1];
-    while (you.ends_with(',') || you.ends_with('?') || you.ends_with('!'))
-        you.remove_suffix(1);
-    static constexpr std::array notVerbs { "jetzt", "nicht", "selbst", "erst", "zuerst", "zuletzt", "sonst",
-        "meist", "fast", "einst", "längst", "bereits", "seit", "damit", "somit", "womit", "mit", "halt",
-        "gut", "heut", "recht", "dort", "oft", "vielleicht", "nebst", "samt", "statt", "anstatt", "nur",
-        "auch" };
-    if (verb.size() < 3 || contains(notVerbs, verb))
-        return false;
-    if (you == "du")
-        return verb.ends_with("st") || verb.ends_with("\u00DFt") || verb.ends_with("zt")
-            || verb.ends_with("xt");
-    if (you == "ihr")
-        return verb.ends_with('t') || verb == "seid";
-    return false;
-}
-
-// German puts a comma before every subordinate clause, so a part that opens with a question word
-// may still be a statement: an indirect question has its subject right after the question word
-// ("Ich weiß nicht, wo er ist", "Wie du willst"), and the main clause after a subordinate one opens
-// with its verb ("Wenn du Zeit hast, können wir gehen").
-bool germanPartAsks(std::string_view part, bool afterComma, std::string_view sentence)
-{
-    static constexpr std::array whWords { "wer", "wen", "wem", "was", "wann", "wo", "woher", "wohin", "warum",
-        "wieso", "weshalb", "wie", "welche", "welcher", "welches", "welchen" };
-    static constexpr std::array subjects { "ich", "du", "er", "sie", "es", "wir", "ihr", "man", "der", "die",
-        "das", "den", "dem", "ein", "eine", "mein", "meine", "dein", "deine", "sein", "seine", "unser",
-        "unsere" };
-    static constexpr std::array subordinators { "wenn", "falls", "weil", "da", "als", "ob", "obwohl",
-        "sobald", "nachdem", "bevor", "dass", "damit", "während", "solange" };
-    const auto words = split(part);
-    if (words.empty())
-        return false;
-    if (contains(whWords, words[0]))
-        return words.size() < 2 || !contains(subjects, words[1]);
-    const auto opening = split(sentence);
-    return !afterComma || opening.empty() || !contains(subordinators, opening.front());
-}
-
-bool isQuestion(const std::vector<Token>& tokens, const LanguageRules& rules, WritingLanguage language)
-{
-    const std::string sentence = lastSentence(tokens);
-    if (sentence.starts_with("\u00BF"))
-        return true;
-    const bool german = language == WritingLanguage::deutsch;
-    if (german && opensWithVerbAndYou(sentence))
-        return true;
-    // The sentence or its last clause ("..., can you come") opens with a question word.
-    const auto comma = sentence.rfind(", ");
-    const std::string clause = comma == std::string::npos ? std::string() : sentence.substr(comma + 2);
-    for (const auto word : rules.questionWords) {
-        for (const bool afterComma : { false, true }) {
-            const std::string& part = afterComma ? clause : sentence;
-            if (part.starts_with(word)
-                && (part.size() == word.size() || part[word.size()] == ' ' || part[word.size()] == ',')
-                && (!german || germanPartAsks(part, afterComma, sentence)))
-                return true;
-        }
-    }
-    return false;
+    std::size_t run = 0;
+    if (isMark(tokens[i], "\u2026"))
+        run = 1;
+    else if (i + 2 < tokens.size() && isMark(tokens[i], ".") && isMark(tokens[i + 1], ".")
+        && isMark(tokens[i + 2], "."))
+        run = 3;
+    const bool spaced = run > 0 && i > 0 && isInlineSpace(tokens[i - 1]) && i + run + 1 < tokens.size()
+        && isInlineSpace(tokens[i + run]) && tokens[i + run + 1].kind == Kind::word;
+    return spaced ? run : 0;
 }
 
 } // namespace
@@ -206,6 +144,12 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
         const Token& token = tokens[i];
         if (isInlineSpace(token) && !out.empty() && isMark(out.back(), "("))
             continue;
+        if (const std::size_t run = freeStandingEllipsis(tokens, i); run > 0) {
+            out.insert(out.end(), tokens.begin() + static_cast<std::ptrdiff_t>(i),
+                tokens.begin() + static_cast<std::ptrdiff_t>(i + run));
+            i += run - 1;
+            continue;
+        }
         if (isClosing(token) && !between(i, digitWord) && !untouchable[i]) {
             const bool frenchSpace = rules.spaceBeforeHighPunctuation && isHigh(token);
             if (frenchSpace) {
@@ -276,15 +220,30 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
     if (options.closeLastSentence) {
         auto last = std::find_if(
             undoubled.rbegin(), undoubled.rend(), [](const Token& t) { return !isSpaceToken(t); });
-        if (last != undoubled.rend() && last->kind == Kind::word) {
-            const bool question = isQuestion(undoubled, rules, language);
-            if (rules.spaceBeforeHighPunctuation && question)
-                undoubled.push_back({ Kind::space, " " });
-            undoubled.push_back({ Kind::mark, question ? "?" : "." });
-        }
+        const Closing closing = last != undoubled.rend() && last->kind == Kind::word
+            ? closingOf(undoubled, rules, language)
+            : Closing::unsure;
+        if (closing == Closing::question && rules.spaceBeforeHighPunctuation)
+            undoubled.push_back({ Kind::space, " " });
+        if (closing != Closing::unsure)
+            undoubled.push_back({ Kind::mark, closing == Closing::question ? "?" : "." });
     }
     return text::join(undoubled);
 }
+
+namespace {
+
+// Elision, agreement after pronoun and noun subjects, article gender: the rules of the languages
+// without a parser, each sure of its own change.
+std::string agreed(std::string_view text, WritingLanguage language, SpellChecker& speller)
+{
+    const std::string elided
+        = language == WritingLanguage::franch ? fixFrenchElision(text) : std::string(text);
+    const auto isWord = [&](std::string_view word) { return speller.isCorrect(language, word); };
+    return fixArticleGender(fixNounAgreement(fixAgreement(elided, language), language, isWord), language);
+}
+
+} // namespace
 
 std::vector<std::string> distinctAlternatives(std::string_view original, std::vector<std::string> candidates)
 {
@@ -316,9 +275,9 @@ std::vector<std::string> grammarAlternatives(std::string_view input, WritingLang
         }
         return distinctAlternatives(input, std::move(candidates));
     }
-    const std::string agreed = fixArticleGender(fixAgreement(full, language), language);
-    if (agreed != full)
-        return distinctAlternatives(input, { agreed, full });
+    const std::string fixed = agreed(full, language, speller);
+    if (fixed != full)
+        return distinctAlternatives(input, { fixed, full });
     return distinctAlternatives(input,
         { full, fixGrammar(fixSpelling(input, language, speller), language),
             fixGrammar(input, language, { .closeLastSentence = false }) });
@@ -329,7 +288,7 @@ std::string correctedForRewriting(std::string_view input, WritingLanguage langua
 {
     const std::string open = fixGrammar(input, language, { .closeLastSentence = false });
     if (language != WritingLanguage::english)
-        return fixArticleGender(fixAgreement(open, language), language);
+        return agreed(open, language, speller);
     auto corrected = english::grammarAlternatives(open, parser, speller, parseBudget);
     return corrected.empty() ? open : corrected.front();
 }

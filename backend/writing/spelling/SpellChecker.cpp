@@ -32,6 +32,11 @@ constexpr double weakRankScore = 0.0; // the same for the other languages' rank 
 // a slip: two slips on neighbouring keys, or a left-out letter and a swap, stay under it.
 constexpr double farCorrectionCost = 1.65;
 constexpr double nearCorrectionCost = 0.8;
+constexpr double shortWordSlipCost = 0.6;
+// A German compound is repaired in its last part when the whole word has no candidate one slip
+// away, and only for about two likely slips ("Sonnenscrim": a left-out "h" and a swap).
+constexpr double compoundSlipCost = 1.3;
+constexpr std::size_t minimumCompoundBytes = 8;
 // Occurrences in the English list's 51 million words below which a candidate is too rare to
 // guess: one slip away ("keybaord" → "keyboard", 92), and further.
 constexpr std::uint32_t rareNearCount = 50;
@@ -228,6 +233,13 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
             ranked.push_back({ plainApostrophes(word, candidate), score });
         }
     }
+    if (language == WritingLanguage::deutsch) {
+        const auto nearest = std::ranges::min_element(ranked, {}, &RankedWord::score);
+        if (nearest == ranked.end() || typingCost(word, nearest->word, language) > nearCorrectionCost) {
+            auto repaired = compoundRepairs(entry, language, word);
+            ranked.insert(ranked.end(), repaired.begin(), repaired.end());
+        }
+    }
     std::ranges::stable_sort(ranked, {}, &RankedWord::score);
     std::vector<RankedWord> distinct;
     for (auto& candidate : ranked) {
@@ -238,6 +250,38 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
             break;
     }
     return distinct;
+}
+
+// German writes compounds as one word, and a slip in the last part ("Regenscrim") is beyond
+// both the rank list and hunspell's suggestions: a first part the dictionary knows, the last
+// part's nearest list words, kept when the dictionary knows the whole ("Regenschirm").
+std::vector<RankedWord> SpellChecker::compoundRepairs(
+    Dictionary& entry, WritingLanguage language, const std::string& word)
+{
+    std::vector<RankedWord> out;
+    const FrequencyLexicon& lexicon = entry.lexicon;
+    if (word.size() < minimumCompoundBytes || lexicon.empty())
+        return out;
+    for (std::size_t at = 3; at + 4 <= word.size(); ++at) {
+        if ((static_cast<unsigned char>(word[at]) & 0xC0) == 0x80)
+            continue; // inside a letter
+        const std::string head = word.substr(0, at);
+        {
+            std::lock_guard guard(entry.lock);
+            if (!spellsRight(entry, head))
+                continue;
+        }
+        for (const auto& part : lexicon.nearest(text::capitalized(word.substr(at)), 3)) {
+            const std::string joined = head + text::lowercase(part.word);
+            const double cost = typingCost(word, joined, language);
+            if (cost > compoundSlipCost)
+                continue;
+            std::lock_guard guard(entry.lock);
+            if (spellsRight(entry, joined))
+                out.push_back({ joined, cost });
+        }
+    }
+    return out;
 }
 
 bool SpellChecker::looksLikeCompound(WritingLanguage language, const std::string& word)
@@ -270,6 +314,12 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
     // Two letters are more often an abbreviation ("per se", "cf") than a slip; a contraction
     // typed without its apostrophe aside.
     if (typed.size() < 3 && found.front().find('\'') == std::string::npos)
+        return {};
+    // Three letters leave several words one changed vowel away ("tup": top, tip, tap), and a
+    // lower-case name of a tool looks the same: only a neighbouring key, a swap or a left-out or
+    // doubled letter is sure enough there.
+    if (language == WritingLanguage::english && typed.size() == 3
+        && found.front().find('\'') == std::string::npos && cost > shortWordSlipCost)
         return {};
     // Two words run together are a compound when neither is a short function word: "fastcall"
     // is a term, "eachother" and "alot" are slips.

@@ -67,6 +67,8 @@ private:
     Dictionary& dictionary(WritingLanguage language);
     static bool spellsRight(Dictionary& entry, const std::string& word);
     bool looksLikeCompound(WritingLanguage language, const std::string& lowerCaseWord);
+    std::vector<RankedWord> compoundRepairs(
+        Dictionary& entry, WritingLanguage language, const std::string& word);
     std::vector<RankedWord> rankedCandidates(
         Dictionary& entry, WritingLanguage language, const std::string& word);
 

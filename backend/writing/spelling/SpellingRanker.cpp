@@ -33,6 +33,12 @@ constexpr double englishFrequencyWeight = 0.15;
 // them beat the near word ("xeio" -> "meio" before "cheio"; pt dev top-1 0.727 -> 0.773).
 constexpr std::uint32_t rankCountCap = 300;
 constexpr double rankFrequencyWeight = 0.5;
+// A consonant typed two places early or late ("payla" for "playa"): a swap across one letter.
+constexpr double movedLetterCost = 0.7;
+// A candidate whose consonants differ from the typed word's by more than one slip ("liese" ->
+// "liebe") ranks after one that keeps them ("leise") by this much, so a rank list's frequency,
+// whose range is wider than a slip, cannot lift it over the word typed with one slip.
+constexpr double skeletonChangeCost = 0.3;
 // A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
 constexpr double unaskedCapitalCost = 0.5;
 constexpr double maximumCost = 2.1; // about two ordinary edits
@@ -184,6 +190,16 @@ double weightedDistance(std::u32string_view typed, std::u32string_view wanted, W
                 at(i - 1, j - 1) + substitution });
             if (i > 1 && j > 1 && typed[i - 1] == wanted[j - 2] && typed[i - 2] == wanted[j - 1])
                 best = std::min(best, at(i - 2, j - 2) + transpositionCost);
+            if (i > 2 && j > 2 && language != WritingLanguage::english) {
+                const bool late = typed[i - 3] == wanted[j - 2] && typed[i - 2] == wanted[j - 1]
+                    && typed[i - 1] == wanted[j - 3];
+                const bool early = typed[i - 3] == wanted[j - 1] && typed[i - 2] == wanted[j - 3]
+                    && typed[i - 1] == wanted[j - 2];
+                const char32_t moved = late ? typed[i - 1] : typed[i - 3];
+                if ((late || early) && !isVowel(moved)
+                    && !(typed[i - 1] == typed[i - 2] || typed[i - 2] == typed[i - 3]))
+                    best = std::min(best, at(i - 3, j - 3) + movedLetterCost);
+            }
             at(i, j) = best;
         }
     }
@@ -211,6 +227,52 @@ void deletionKeys(std::u32string_view word, int depth, std::vector<std::uint64_t
         for (std::size_t b = a + 1; b < word.size() && depth >= 2; ++b)
             out.push_back(keySkipping(a, b));
     }
+}
+
+// The consonants of a word in order, accents and doubled letters aside: what a reader
+// recognises it by.
+std::u32string skeleton(std::u32string_view word)
+{
+    std::u32string out;
+    char32_t previous = 0;
+    for (const char32_t cp : word) {
+        const char32_t plain = withoutAccent(cp);
+        // Only a letter beside itself is doubled: the two c of "Nachricht" stay two.
+        if (!isVowel(plain) && plain != U'h' && plain != previous)
+            out.push_back(plain);
+        previous = plain;
+    }
+    return out;
+}
+
+// Whether `candidate` changes a consonant of `typed` for one no slip explains: not a doubled,
+// left-out, swapped or moved letter (the skeletons are equal), nor one neighbouring or
+// sound-alike key ("vien" / "bien"). "liese" -> "liebe" does; "liese" -> "leise" does not.
+bool changesSkeleton(std::u32string_view typed, std::u32string_view candidate, WritingLanguage language)
+{
+    const std::u32string a = skeleton(typed), b = skeleton(candidate);
+    if (a == b)
+        return false;
+    const std::u32string& longer = a.size() > b.size() ? a : b;
+    const std::u32string& shorter = a.size() > b.size() ? b : a;
+    if (longer.size() == shorter.size() + 1) {
+        // A consonant left out or added.
+        for (std::size_t k = 0; k < longer.size(); ++k)
+            if (longer.substr(0, k) + longer.substr(k + 1) == shorter)
+                return false;
+        return true;
+    }
+    if (a.size() != b.size())
+        return true;
+    std::size_t first = 0;
+    while (a[first] == b[first])
+        ++first;
+    std::size_t last = a.size() - 1;
+    while (a[last] == b[last])
+        --last;
+    if (first == last)
+        return !areNeighbours(a[first], b[first], language) && !soundAlike(a[first], b[first]);
+    return !(last == first + 1 && a[first] == b[last] && a[last] == b[first]); // swapped
 }
 
 double frequencyBonus(std::uint32_t count, WritingLanguage language)
@@ -312,7 +374,17 @@ std::vector<RankedWord> FrequencyLexicon::nearest(std::string_view typed, std::s
                 cost + (unaskedCapital ? unaskedCapitalCost : 0.0)
                     - frequencyBonus(entry.count, language_) });
     }
-    std::ranges::sort(out, {}, &RankedWord::score);
+    if (language_ != WritingLanguage::english) {
+        std::vector<bool> changed;
+        for (const auto& candidate : out)
+            changed.push_back(changesSkeleton(letters, decoded(candidate.word), language_));
+        if (std::ranges::find(changed, false) != changed.end())
+            for (std::size_t k = 0; k < out.size(); ++k)
+                if (changed[k])
+                    out[k].score += skeletonChangeCost;
+    }
+    // Equal scores keep the list's order, the commoner word first.
+    std::ranges::stable_sort(out, {}, &RankedWord::score);
     if (out.size() > limit)
         out.resize(limit);
     return out;

@@ -1,0 +1,217 @@
+#include "backend/tests/WritingFixtures.h"
+#include "backend/writing/WritingRules.h"
+#include "backend/writing/grammar/ArticleGender.h"
+#include "backend/writing/grammar/Elision.h"
+#include "backend/writing/grammar/NounAgreement.h"
+#include "backend/writing/spelling/SpellingRanker.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace lumetta {
+namespace {
+
+using testing::speller;
+constexpr auto deutsch = WritingLanguage::deutsch;
+constexpr auto franch = WritingLanguage::franch;
+constexpr auto spanish = WritingLanguage::spanish;
+constexpr auto portuguese = WritingLanguage::portuguese;
+
+std::string nounAgreed(std::string_view text, WritingLanguage language)
+{
+    return rules::fixNounAgreement(
+        text, language, [&](std::string_view word) { return speller().isCorrect(language, word); });
+}
+
+// A plural noun subject takes the plural of its verb: the common verbs' own forms, the regular
+// ones the dictionary knows, after object pronouns and "ne", keeping an elided "n'".
+TEST(NounAgreement, APluralNounSubjectTakesAPluralVerb)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "Los perros ladra toda la noche.", "Los perros ladran toda la noche." },
+        { spanish, "Creo que mis hermanas llega hoy.", "Creo que mis hermanas llegan hoy." },
+        { spanish, "Todos los alumnos tiene examen.", "Todos los alumnos tienen examen." },
+        { spanish, "Las chicas se ríe mucho.", "Las chicas se ríen mucho." },
+        { portuguese, "Os gatos dorme no sofá.", "Os gatos dormem no sofá." },
+        { portuguese, "As minhas amigas chega amanhã.", "As minhas amigas chegam amanhã." },
+        { portuguese, "Os alunos tem aulas.", "Os alunos têm aulas." },
+        { franch, "Les voisins parle fort.", "Les voisins parlent fort." },
+        { franch, "Mes parents ne mange pas de viande.", "Mes parents ne mangent pas de viande." },
+        { franch, "Les filles chante bien.", "Les filles chantent bien." },
+        { franch, "Les enfants n'aime pas ça.", "Les enfants n'aiment pas ça." },
+        { deutsch, "Die Kinder lacht laut.", "Die Kinder lachen laut." },
+        { deutsch, "Meine Kollegen arbeitet heute.", "Meine Kollegen arbeiten heute." },
+        { deutsch, "Die Lehrer ist nett.", "Die Lehrer sind nett." },
+        { deutsch, "Die Wohnungen kostet viel.", "Die Wohnungen kosten viel." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(nounAgreed(input, language), expected) << input;
+}
+
+// Right text that only looks like it: nouns of time used as adverbs, a preposition or pronoun
+// after the noun, a name, a feminine singular after German "die", a German noun that is the
+// object of the verb after it, and a singular noun whose article is the slip.
+TEST(NounAgreement, LeavesEveryRightReadingAlone)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { spanish, "Los domingos trabaja en casa." },
+        { spanish, "Los lunes abre tarde." },
+        { spanish, "Los regalos para Ana están aquí." },
+        { spanish, "Los niños de la casa juegan." },
+        { spanish, "Las flores entre las piedras." },
+        { spanish, "Los Ángeles es enorme." },
+        { spanish, "Los niños juegan." },
+        { portuguese, "Muitas vezes chega tarde." },
+        { portuguese, "Os presentes para a Ana." },
+        { portuguese, "Os meninos jogam." },
+        { franch, "Les gens comme toi sont rares." },
+        { franch, "Les enfants de Marie sont là." },
+        { franch, "Les amis entre eux." },
+        { franch, "Les enfants le regardent." },
+        { deutsch, "Die Frau spielt Klavier." },
+        { deutsch, "Die Mutter kocht." },
+        { deutsch, "Die Kinder sieht er selten." },
+        { deutsch, "Die Haus ist groß." },
+        { deutsch, "Die Kinder spielen." },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(nounAgreed(input, language), input) << input;
+}
+
+TEST(FrenchElision, AShortWordBeforeAVowelIsElided)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Je pense que il pleut.", "Je pense qu'il pleut." },
+        { "Que elle vienne !", "Qu'elle vienne !" },
+        { "Si il vient, je le aime.", "S'il vient, je l'aime." },
+        { "Le ami de Anne.", "L'ami d'Anne." },
+        { "Je ne y vais pas.", "Je n'y vais pas." },
+        { "C'est le heure de le onze, si elle vient de 8 heures que Hugo voit le héros.",
+            "C'est le heure de le onze, si elle vient de 8 heures que Hugo voit le héros." },
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(rules::fixFrenchElision(input), expected) << input;
+}
+
+// "ein", "kein", "mein", "dein" before a feminine noun, with an adjective in "-e" between or
+// none; other genders and strong adjective endings are right.
+TEST(ArticleGender, GermanIndefiniteArticlesAgreeWithFeminineNouns)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Das ist ein schöne Geschichte.", "Das ist eine schöne Geschichte." },
+        { "Ich habe kein Zeit.", "Ich habe keine Zeit." },
+        { "Mein Schwester wohnt hier.", "Meine Schwester wohnt hier." },
+        { "Er liest ein alte Zeitung.", "Er liest eine alte Zeitung." },
+        { "Ein guter Freund und ein schönes Haus.", "Ein guter Freund und ein schönes Haus." },
+        { "Er lädt ein, Frau Meier kommt.", "Er lädt ein, Frau Meier kommt." },
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, deutsch), expected) << input;
+}
+
+// Nouns that are also verb forms change gender only after an indefinite article, which no verb
+// follows; after "la" or "a" the word may be a verb with its object pronoun.
+TEST(ArticleGender, NounsThatAreAlsoVerbsFollowOnlyIndefiniteArticles)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "Tengo un duda y una trabajo nuevo.", "Tengo una duda y un trabajo nuevo." },
+        { portuguese, "Fiz um compra e uma passeio.", "Fiz uma compra e um passeio." },
+        { franch, "J'ai passé un commande et une appel.", "J'ai passé une commande et un appel." },
+        { spanish, "Ella la visita cada día.", "Ella la visita cada día." },
+        { portuguese, "Ele a ajuda sempre.", "Ele a ajuda sempre." },
+        { franch, "Il la demande en mariage.", "Il la demande en mariage." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
+// The grammar feature applies them together, elision before agreement.
+TEST(GrammarRules, ElisionAndNounAgreementReachTheGrammarFeature)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { franch, "je crois que ils est partis", "Je crois qu'ils sont partis." },
+        { spanish, "los perros ladra", "Los perros ladran." },
+        { deutsch, "wir haben kein Zeit", "Wir haben keine Zeit." },
+    };
+    for (const auto& [language, input, expected] : cases) {
+        const auto alternatives = rules::grammarAlternatives(input, language, speller());
+        ASSERT_FALSE(alternatives.empty()) << input;
+        EXPECT_EQ(alternatives.front(), expected) << input;
+    }
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+// A rank list on disk, every word accepted, as the spell checker loads one.
+FrequencyLexicon lexiconOf(std::string_view lines, WritingLanguage language)
+{
+    const auto file = std::filesystem::temp_directory_path()
+        / ("lumetta-lexicon-" + std::to_string(::getpid()) + "-" + std::string(languageCode(language)));
+    std::ofstream(file) << lines;
+    auto lexicon = FrequencyLexicon::load(file, language, [](const std::string&) { return true; });
+    std::filesystem::remove(file);
+    return lexicon;
+}
+
+// A word typed with one slip (here two letters swapped) beats a much commoner word that changes a
+// consonant no slip explains.
+TEST(SpellingRanking, FrequencyDoesNotLiftASkeletonChangeOverASlip)
+{
+    const auto lexicon = lexiconOf("sieb 54\nseit 4\n", deutsch);
+    const auto nearest = lexicon.nearest("siet", 3);
+    ASSERT_FALSE(nearest.empty());
+    EXPECT_EQ(nearest.front().word, "seit");
+}
+
+// A consonant typed two places late is nearer than a word with one letter less.
+TEST(SpellingRanking, AMovedConsonantIsOneSlip)
+{
+    EXPECT_LT(typingCost("patlo", "plato", spanish), 1.0);
+    const auto lexicon = lexiconOf("pato 3\nplato 7\n", spanish);
+    const auto nearest = lexicon.nearest("patlo", 3);
+    ASSERT_FALSE(nearest.empty());
+    EXPECT_EQ(nearest.front().word, "plato");
+    EXPECT_GT(
+        typingCost("jardain", "jardina", franch), typingCost("jardain", "jardin", franch)); // not vowels
+}
+
+// A slip in the last part of a German compound: the first part and the nearest word for the
+// rest, when the dictionary knows the whole; nothing when no part is that near.
+TEST(SpellingRanking, GermanCompoundsAreRepairedInTheirLastPart)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Sonnenscrim", "Sonnenschirm" },
+        { "Autoschlüsl", "Autoschlüssel" },
+        { "Geburtstagsgeschnek", "Geburtstagsgeschenk" },
+    };
+    for (const auto& [typed, meant] : cases) {
+        const auto found = speller().corrections(deutsch, typed);
+        ASSERT_FALSE(found.empty()) << typed;
+        EXPECT_EQ(found.front(), meant) << typed;
+    }
+    EXPECT_TRUE(speller().corrections(deutsch, "Sonnenqxzvb").empty());
+}
+
+// An ellipsis between spaces stands for words left out and keeps its spaces; one that trails off
+// is closed up to its word.
+TEST(GrammarRules, AFreeStandingEllipsisKeepsItsSpaces)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Pick a size from 1 k, 2 k ... 9 k here.", "Pick a size from 1 k, 2 k ... 9 k here." },
+        { "Monday \u2026 Friday are busy.", "Monday \u2026 Friday are busy." },
+        { "Well ...", "Well..." },
+        { "Hm , I wonder .", "Hm, I wonder." },
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(rules::fixGrammar(input, WritingLanguage::english), expected) << input;
+}
+
+} // namespace
+} // namespace lumetta
