@@ -10,10 +10,9 @@
 //
 // Every libcurl function the project's libraries call must be forwarded here, or libcurl is
 // loaded at start again: keyboard_plugin_tests checks that it is not.
+#include "platform/runtime/OnDemandLibrary.h"
+
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <limits.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -26,41 +25,16 @@
 
 namespace {
 
-// The library the plugin was built against. A missing library or function is a broken
-// installation (the package depends on libcurl4): the process stops with a message rather than
-// go on with requests that can never be made.
 void* library()
 {
-    static void* const handle = [] {
-        void* opened = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (opened == nullptr) {
-            std::fprintf(stderr, "cannot open libcurl: %s\n", dlerror());
-            std::abort();
-        }
-        return opened;
-    }();
+    static void* const handle = lumetta::ondemand::open("libcurl.so.4");
     return handle;
-}
-
-template <class Function> Function* function(const char* name)
-{
-    void* found = dlsym(library(), name);
-    if (found == nullptr) {
-        std::fprintf(stderr, "libcurl has no %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<Function*>(found);
 }
 
 } // namespace
 
-// Defines `name` with libcurl's own signature, calling libcurl's definition.
 #define LUMETTA_CURL_FORWARD(result, name, parameters, arguments)                                            \
-    extern "C" result name parameters                                                                        \
-    {                                                                                                        \
-        static auto* const real = function<decltype(name)>(#name);                                           \
-        return real arguments;                                                                               \
-    }
+    LUMETTA_FORWARD(library, result, name, parameters, arguments)
 
 LUMETTA_CURL_FORWARD(CURLcode, curl_global_init, (long flags), (flags))
 LUMETTA_CURL_FORWARD(CURL*, curl_easy_init, (), ())
@@ -104,7 +78,8 @@ LUMETTA_CURL_FORWARD(CURLUcode, curl_url_set,
 // a curl_off_t, or a pointer (data, string, list, blob or callback).
 extern "C" CURLcode curl_easy_setopt(CURL* easy, CURLoption option, ...)
 {
-    static auto* const real = function<decltype(curl_easy_setopt)>("curl_easy_setopt");
+    static auto* const real
+        = lumetta::ondemand::function<decltype(curl_easy_setopt)>(library(), "curl_easy_setopt");
     std::va_list arguments;
     va_start(arguments, option);
     CURLcode result;
@@ -122,7 +97,8 @@ extern "C" CURLcode curl_easy_setopt(CURL* easy, CURLoption option, ...)
 // Every CURLINFO writes through a pointer.
 extern "C" CURLcode curl_easy_getinfo(CURL* easy, CURLINFO info, ...)
 {
-    static auto* const real = function<decltype(curl_easy_getinfo)>("curl_easy_getinfo");
+    static auto* const real
+        = lumetta::ondemand::function<decltype(curl_easy_getinfo)>(library(), "curl_easy_getinfo");
     std::va_list arguments;
     va_start(arguments, info);
     const CURLcode result = real(easy, info, va_arg(arguments, void*));
