@@ -2,6 +2,8 @@
 // eight feature chips with icons and seven suggestions, against the same host without the
 // keyboard, each in a fresh process (the peak is per process). Run without arguments it starts
 // both and prints the difference; "keyboard" or "host" runs one side and prints its peak in KiB.
+// With LUMETTA_BENCH_SMAPS=<folder>, each side also leaves its /proc/self/smaps there (for where
+// the memory lies) and prints its current resident size and malloc's arena beside the peak.
 #include "keyboard/controller/KeyboardToolbar.h"
 #include "keyboard/controller/KeyboardViewController.h"
 #include "keyboard/icons/ImageLoader.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 
 namespace lumetta {
 namespace {
@@ -42,6 +45,22 @@ long peakKiB()
             return line.mid(6).trimmed().split(' ').front().toLong();
     }
     return -1;
+}
+
+// The side's smaps and heap, for a reader who wants to know where its memory lies.
+void leaveSmaps(const char* side)
+{
+    const QString folder = qEnvironmentVariable("LUMETTA_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    // Read, not QFile::copy: a /proc file's size reads as 0.
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile copy(folder + QStringLiteral("/%1-smaps.txt").arg(side));
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(smaps.readAll());
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "%s: malloc arena %zu KiB (in use %zu KiB, mapped %zu KiB)\n", side,
+        heap.arena / 1024, heap.uordblks / 1024, heap.hblkhd / 1024);
 }
 
 template <class Done> void spinUntil(Done done)
@@ -86,6 +105,7 @@ int run(bool withKeyboard)
     spinUntil([&] { return host.isVisible(); });
     if (!withKeyboard) {
         QCoreApplication::processEvents();
+        leaveSmaps("host");
         std::printf("%ld\n", peakKiB());
         return 0;
     }
@@ -139,6 +159,7 @@ int run(bool withKeyboard)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     (void)controller.view()->grab();
     std::fprintf(stderr, "rows %d, requests %zu\n", rows(), server.requestCount());
+    leaveSmaps("keyboard");
     std::printf("%ld\n", peakKiB());
     return rows() == 7 ? 0 : 1;
 }
@@ -158,6 +179,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     auto peak = [&](const char* side) {
         QProcess child;
+        if (qEnvironmentVariableIsSet("LUMETTA_BENCH_SMAPS"))
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), { side });
         child.waitForFinished(60000);
         // The figure is the last line; the request library's console lines come before it.

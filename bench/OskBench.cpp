@@ -8,8 +8,10 @@
 //
 //   bench_osk [--rounds N] [--smaps] [--osk-env NAME=VALUE]...
 //
-// --smaps: where lumetta-osk's resident memory lies (a summary, and smaps copied to the current
-// folder); --osk-env: set in lumetta-osk's environment (to try a setting against the default).
+// --smaps: where lumetta-osk's resident memory lies in the last round (a summary, and smaps copied
+// to the current folder; the first round is the device's first appearance of the keyboard, which
+// also fetches the remote configuration); --osk-env: set in lumetta-osk's environment (to try a setting
+// against the default).
 #include "osk/tests/KeyReportReader.h"
 #include "osk/tests/SwaySession.h"
 #include "osk/tests/Typing.h"
@@ -416,7 +418,7 @@ int main(int argc, char** argv)
     std::vector<double> shown, panel, squeek, wv;
     Timings timings;
     for (int round = 0; round < rounds; ++round) {
-        if (auto r = bench.lumetta(round, smaps && round == 0)) {
+        if (auto r = bench.lumetta(round, smaps && round == rounds - 1)) {
             shown.push_back(double(r->shownKiB));
             if (r->panelKiB > 0)
                 panel.push_back(double(r->panelKiB));

@@ -2,11 +2,6 @@
 
 #include "platform/config/DeviceHome.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
-
 namespace lumetta {
 namespace {
 
@@ -36,28 +31,10 @@ FeedbackHandler::FeedbackHandler(std::filesystem::path deviceHome, std::string b
 
 FeedbackHandler::~FeedbackHandler() = default;
 
-bool FeedbackHandler::playClick()
-{
-    if (!audioChecked_) {
-        // Asking for outputs starts the media backend; do it once, on the first click.
-        audioChecked_ = true;
-        hasAudioOutput_ = !QMediaDevices::audioOutputs().isEmpty();
-        if (hasAudioOutput_) {
-            click_ = new QSoundEffect(this);
-            click_->setSource(QUrl(QStringLiteral("qrc:/lumetta/typing/keyclick.wav")));
-            click_->setVolume(0.5);
-        }
-    }
-    if (click_ == nullptr)
-        return false;
-    click_->play();
-    return true;
-}
-
 void FeedbackHandler::triggerKeyPressFeedback(const FeedbackContext& context)
 {
     if (context.isAudioFeedbackEnabled) {
-        const bool played = playClick();
+        const bool played = click_.play();
         recorder_.record(keyClickRecord(played));
     }
     if (context.isHapticFeedbackEnabled && context.hapticFeedbackForKeyPress != HapticFeedback::none)

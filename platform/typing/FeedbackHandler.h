@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/analytics/FeedbackRecorder.h"
+#include "platform/typing/KeyClickPlayer.h"
 #include "platform/typing/KeyboardContext.h"
 
 #include <QObject>
@@ -8,13 +9,12 @@
 #include <memory>
 #include <string>
 
-class QSoundEffect;
-
 namespace lumetta {
 
 // Plays the key-press feedback the feedback context asks for.
 //
-// Audio: a short click through Qt Multimedia when the machine has an audio output.
+// Audio: a short click through the sound server when there is one (KeyClickPlayer, loaded at the
+// first click).
 // Haptics: a phone's impact engine has no desktop counterpart.
 // Both are recorded for the device in <device home>/Feedback/<bundle id>.jsonl (hapticImpactRecord,
 // keyClickRecord), but only while the device asks for it in its system.json, off the main thread
@@ -30,12 +30,8 @@ public:
     FeedbackRecorder& recorder() { return recorder_; }
 
 private:
-    bool playClick();
-
     FeedbackRecorder recorder_;
-    QSoundEffect* click_ = nullptr; // created on the first click when an output exists
-    bool audioChecked_ = false;
-    bool hasAudioOutput_ = false;
+    KeyClickPlayer click_;
 };
 
 } // namespace lumetta

@@ -2,14 +2,71 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <hunspell/hunspell.hxx>
 
 namespace lumetta {
 
+namespace {
+
+// The stems of a dictionary's word list, sorted case-insensitively for prefix search. All words
+// share one buffer and each is a (start, length) span into it: a QString per word cost 6.9 MiB
+// for en_US's 79,000 words, this costs 2 MiB (bench/README.md, bench_keyboard_memory).
+class SortedWords {
+public:
+    // Reserves for about `words` words of the file's `bytes`, so loading never holds two copies.
+    void reserve(std::size_t words, std::size_t bytes)
+    {
+        spans_.reserve(words);
+        text_.reserve(qsizetype(bytes));
+    }
+
+    void add(const std::string& utf8)
+    {
+        const QString word = QString::fromStdString(utf8);
+        spans_.push_back({ std::uint32_t(text_.size()), std::uint32_t(word.size()) });
+        text_ += word;
+    }
+
+    void sort()
+    {
+        std::ranges::sort(spans_, [this](Span a, Span b) { return less(view(a), view(b)); });
+        spans_.shrink_to_fit();
+        text_.squeeze();
+    }
+
+    // The words starting with `prefix` (case-insensitively), in sorted order.
+    std::vector<QStringView> startingWith(const QString& prefix) const
+    {
+        auto first = std::ranges::lower_bound(
+            spans_, QStringView(prefix), [](QStringView a, QStringView b) { return less(a, b); },
+            [this](Span span) { return view(span); });
+        std::vector<QStringView> out;
+        for (auto it = first; it != spans_.end() && view(*it).startsWith(prefix, Qt::CaseInsensitive); ++it)
+            out.push_back(view(*it));
+        return out;
+    }
+
+private:
+    struct Span {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+
+    static bool less(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+    QStringView view(Span span) const { return QStringView(text_).sliced(span.start, span.length); }
+
+    QString text_;
+    std::vector<Span> spans_;
+};
+
+} // namespace
+
 struct HunspellAutocompleteProvider::Dictionary {
     std::unique_ptr<Hunspell> speller;
-    std::vector<QString> words; // stems of the word list, sorted case-insensitively for prefix search
+    SortedWords words;
 };
 
 HunspellAutocompleteProvider::HunspellAutocompleteProvider(std::filesystem::path folder)
@@ -78,6 +135,9 @@ std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(
     std::ifstream in(dic);
     std::string line;
     std::getline(in, line); // the word count
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(dic, ec);
+    loaded->words.reserve(std::size_t(std::max(0L, std::atol(line.c_str()))), ec ? 0 : std::size_t(bytes));
     while (std::getline(in, line)) {
         // "word/FLAGS" (a '\/' is an escaped slash in the word); morphology after a tab.
         std::string word;
@@ -92,10 +152,9 @@ std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(
             }
         }
         if (word.size() > 1)
-            loaded->words.push_back(QString::fromStdString(word));
+            loaded->words.add(word);
     }
-    std::ranges::sort(loaded->words,
-        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    loaded->words.sort();
     return loaded;
 }
 
@@ -135,17 +194,14 @@ std::vector<QString> HunspellAutocompleteProvider::suggestions(
         add(word);
 
     // Completions: the shortest dictionary words that start with the typed letters.
-    auto first = std::ranges::lower_bound(dict->words, word,
-        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    std::vector<QString> completions;
-    for (auto it = first; it != dict->words.end() && it->startsWith(word, Qt::CaseInsensitive); ++it) {
-        if (it->size() > word.size())
-            completions.push_back(*it);
-    }
-    std::ranges::stable_sort(
-        completions, [](const QString& a, const QString& b) { return a.size() < b.size(); });
-    for (const QString& c : completions) {
+    std::vector<QStringView> completions = dict->words.startingWith(word);
+    std::erase_if(completions, [&](QStringView c) { return c.size() <= word.size(); });
+    std::ranges::stable_sort(completions, [](QStringView a, QStringView b) { return a.size() < b.size(); });
+    for (QStringView view : completions) {
+        if (out.size() == 3)
+            break;
         // A proper noun ("Helen") is offered as it is written; common words take the user's case.
+        const QString c = view.toString();
         add(c.at(0).isUpper() ? c : matchCase(word, c));
     }
     if (out.empty() && word.size() >= 2) {

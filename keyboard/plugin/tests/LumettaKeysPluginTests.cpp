@@ -43,6 +43,13 @@ std::vector<QWidget*> suggestionRows(QWidget* root)
     return rows;
 }
 
+// Whether a shared library whose file name starts with `name` is mapped into this process.
+bool mapped(const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + name);
+}
+
 TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
 {
     if (!testing::machineHasDefaultRoute())
@@ -86,6 +93,15 @@ TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
     controller->present();
     view->show();
     EXPECT_NE(findAccessible(view, "settingsToolbarButton"), nullptr);
+    // Loaded and shown, the keyboard has not needed the network stack or the keychain yet:
+    // libcurl, and the TLS libraries that initialise themselves when loaded, come with the first
+    // request (here the remote configuration's, a second after set-up); libsecret with the first
+    // keychain read.
+    spinUntil([] { return false; }, 100);
+    EXPECT_FALSE(mapped("libcurl")) << "libcurl was loaded before any request";
+    EXPECT_FALSE(mapped("libssl")) << "OpenSSL was loaded before any request";
+    EXPECT_FALSE(mapped("libsecret")) << "libsecret was loaded before the keychain was read";
+    EXPECT_FALSE(mapped("libgio")) << "GIO was loaded before the keychain was read";
 
     // The keyboard starts its reachability monitor a second after set-up; its analytics say when.
     const QString events = QString::fromStdString((home / "Analytics" / "app.lumetta.keys.jsonl").string());
@@ -104,6 +120,7 @@ TEST(LumettaKeysPlugin, MadeByItsFactoryTheKeyboardCompletesAnAssistRoundTrip)
     const QString suggestion = suggestionRows(view).front()->accessibleName();
     ASSERT_TRUE(pressAccessible(view, suggestion));
     EXPECT_EQ(field.text(), suggestion);
+    EXPECT_TRUE(mapped("libcurl"));
     ASSERT_TRUE(pressAccessible(view, suggestion));
     EXPECT_EQ(field.text(), "I recieve the package tomorow");
 

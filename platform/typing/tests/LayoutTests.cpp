@@ -141,6 +141,10 @@ TEST(KeyboardContextTest, NextLocaleWrapsAndPublishesThePrimaryLanguage)
 
 #include "platform/typing/AutocompleteProvider.h"
 
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
 namespace lumetta {
 namespace {
 
@@ -170,6 +174,34 @@ TEST(HunspellAutocompleteProviderTest, PreparedDictionaryAnswersInTheUsersCase)
     EXPECT_EQ(provider.autocorrection("42", KeyboardLocale::english()), std::nullopt);
     EXPECT_EQ(provider.autocorrection("x", KeyboardLocale::english()), std::nullopt);
     EXPECT_EQ(provider.autocorrection("house", KeyboardLocale::english()), std::nullopt);
+}
+
+// A small dictionary whose order differs between case-sensitive and case-insensitive sorting.
+TEST(HunspellAutocompleteProviderTest, CompletesFromTheWordListShortestFirst)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path root = folder.path().toStdString();
+    std::ofstream(root / "en_US.aff") << "SET UTF-8\nFLAG long\n";
+    std::ofstream(root / "en_US.dic")
+        << "9\nhello\nZeta\nhelm\nhelicopter\nHelen\nhelp/AB\nand\\/or\napple\tpo:noun\nx\n";
+    HunspellAutocompleteProvider provider(root);
+    const KeyboardLocale english = KeyboardLocale::english();
+    provider.prepare(english);
+    using Words = std::vector<QString>;
+    const std::pair<QString, Words> cases[] = {
+        { "hel", { "helm", "help", "Helen" } },
+        { "Hel", { "Helm", "Help", "Helen" } },
+        { "HEL", { "HELM", "HELP", "Helen" } },
+        { "helic", { "helicopter" } },
+        { "ze", { "Zeta" } },
+        { "ap", { "apple" } },
+        { "and/", { "and/or" } },
+        { "hello", { "hello" } }, // spelled right, and nothing longer
+        { "q", {} },
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(provider.suggestions(typed, english), expected) << typed.toStdString();
 }
 
 } // namespace
