@@ -138,6 +138,9 @@ void KeyboardViewController::deferredStart()
 void KeyboardViewController::viewDidAppear()
 {
     KeyboardInputViewController::viewDidAppear();
+    // Starts reading the user identifier off the main thread; the suite is read at the first request.
+    if (services_.assist.prepareRequests)
+        services_.assist.prepareRequests();
     attachContentContainer();
     // Held weakly: the host may delete the controller within the half second.
     MainQueue::main().asyncAfter(reattachDelay, [self = QPointer<KeyboardViewController>(this)] {

@@ -31,8 +31,8 @@ RequestContext& RequestContext::shared()
 
 void RequestContext::refresh()
 {
-    stamp_.reset();
-    readSuiteIfMoved();
+    // The suite at the first request: nothing is read here on the way to the keyboard's frame.
+    suiteRead_ = false;
     startUserIdRead();
 }
 

@@ -45,8 +45,8 @@ public:
     // KeychainManager::shared(); made on first use.
     static RequestContext& shared();
 
-    // Reads the table and the language now and starts reading the user identifier: for a new
-    // appearance of the keyboard.
+    // For a new appearance of the keyboard: starts reading the user identifier, and has the next
+    // request read the table and the language again.
     void refresh();
 
     // The first row of the table with `key`, as endpointRow() reads it from the settings.
