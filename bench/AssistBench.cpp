@@ -5,6 +5,7 @@
 #include "RepeatedRuns.h"
 #include "keyboard/controller/KeyboardToolbar.h"
 #include "keyboard/controller/KeyboardViewController.h"
+#include "keyboard/suggestions/SuggestionContentView.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/secrets/SecretStoreFactory.h"
@@ -149,7 +150,9 @@ struct AssistRig {
 
     QWidget* firstRow() const
     {
-        for (QWidget* row : testing::suggestionCells(controller->view())) {
+        // Only the panel's widgets: walking the whole keyboard (every key) after each event-loop
+        // pass cost the measurement about 0.4 ms of the round trip.
+        for (QWidget* row : testing::suggestionCells(&controller->suggestionContentView())) {
             if (row->isVisible() && row->accessibleName() == firstSuggestion && !row->geometry().isEmpty())
                 return row;
         }
