@@ -11,8 +11,13 @@
 namespace lumetta {
 
 RequestContext::RequestContext(const UserDefaultsUtility& settings, const KeychainManager& keychain)
+    : RequestContext(settings, [&keychain]() -> const KeychainManager& { return keychain; })
+{
+}
+
+RequestContext::RequestContext(const UserDefaultsUtility& settings, KeychainSource keychain)
     : settings_(settings)
-    , keychain_(keychain)
+    , keychain_(std::move(keychain))
 {
 }
 
@@ -25,7 +30,8 @@ RequestContext::~RequestContext()
 
 RequestContext& RequestContext::shared()
 {
-    static RequestContext context(UserDefaultsUtility::userDefaultsManager(), KeychainManager::shared());
+    static RequestContext context(UserDefaultsUtility::userDefaultsManager(),
+        []() -> const KeychainManager& { return KeychainManager::shared(); });
     return context;
 }
 
@@ -93,7 +99,7 @@ void RequestContext::startUserIdRead()
     if (reader_.joinable())
         reader_.join();
     reader_ = std::thread([&keychain = keychain_, self = std::weak_ptr(self_)] {
-        std::string userId = requestUserId(keychain);
+        std::string userId = requestUserId(keychain());
         MainQueue::main().async([self, userId = std::move(userId)]() mutable {
             if (auto context = self.lock())
                 (*context)->userIdArrived(std::move(userId));

@@ -30,13 +30,18 @@ class UserDefaultsUtility;
 //
 // Threads: main thread only, with a main queue installed. withUserId() runs its function on the
 // main thread: at once when the identifier is known and no read is under way, else from the main
-// queue when the read ends. Ownership: `settings` and `keychain` must outlive the context (the
+// queue when the read ends. Ownership: `settings` and the keychain must outlive the context (the
 // keychain is read from the context's thread); the destructor waits for a read under way, which
 // the keychain bounds. Failures: an unreadable suite gives no table and "en", an unreadable
 // keychain the empty identifier, as the services always sent.
 class RequestContext {
 public:
     RequestContext(const UserDefaultsUtility& settings, const KeychainManager& keychain);
+    // Where the keychain comes from, asked on the reading thread only: a keychain made on first
+    // use (KeychainManager::shared() probes the session bus, up to a second) is made off the main
+    // thread.
+    using KeychainSource = std::function<const KeychainManager&()>;
+    RequestContext(const UserDefaultsUtility& settings, KeychainSource keychain);
     ~RequestContext();
     RequestContext(const RequestContext&) = delete;
     RequestContext& operator=(const RequestContext&) = delete;
@@ -63,7 +68,7 @@ private:
     void userIdArrived(std::string userId);
 
     const UserDefaultsUtility& settings_;
-    const KeychainManager& keychain_;
+    KeychainSource keychain_;
 
     std::optional<SuiteStamp> stamp_; // absent: read again at next use
     bool suiteRead_ = false;

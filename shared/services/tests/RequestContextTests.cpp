@@ -231,6 +231,23 @@ TEST_F(RequestContextTest, ARequestBeforeAnyRefreshReadsEverythingFirst)
     EXPECT_EQ(body(sent)["user_id"], "early");
 }
 
+TEST_F(RequestContextTest, TheKeychainIsMadeAndReadOffTheMainThread)
+{
+    ASSERT_TRUE(appKeychain.save(KeychainKey::userId, "made-elsewhere"));
+    std::optional<KeychainManager> keychain;
+    std::vector<bool> askedOnMainThread;
+    RequestContext context(keyboardSettings, [&]() -> const KeychainManager& {
+        askedOnMainThread.push_back(queue.isCurrentThread());
+        if (!keychain)
+            keychain.emplace("app.lumetta.identity", "app.lumetta.shared", files);
+        return *keychain;
+    });
+    storeTable(appSettings, server.url("/a"));
+    context.refresh();
+    EXPECT_EQ(body(suggest(context))["user_id"], "made-elsewhere");
+    EXPECT_EQ(askedOnMainThread, std::vector<bool> { false });
+}
+
 TEST_F(RequestContextTest, AReadUnderWayWhenTheContextGoesIsDropped)
 {
     auto held = std::make_shared<HeldSecretStore>(files);
