@@ -5,8 +5,10 @@
 #include "RepeatedRuns.h"
 #include "keyboard/controller/KeyboardToolbar.h"
 #include "keyboard/controller/KeyboardViewController.h"
+#include "keyboard/suggestions/SuggestionContentView.h"
 #include "platform/config/DeviceHome.h"
 #include "platform/secrets/FileSecretStore.h"
+#include "platform/secrets/SecretStoreFactory.h"
 #include "platform/typing/AutocompleteProvider.h"
 #include "platform/typing/QtTextDocumentProxy.h"
 #include "platform/ui/QtMainQueue.h"
@@ -16,6 +18,7 @@
 #include "state/settings/UserDefaultsUtility.h"
 #include "testing/AccessibleWidgets.h"
 #include "testing/http/TestServer.h"
+#include "testing/secrets/PrivateSecretService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,20 +64,37 @@ void reportLatencies(benchmark::State& state, std::vector<double> samples, const
     state.counters[prefix + "p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
 }
 
+// Where the rig's keychain item lives: a file under the device home, or the session's Secret
+// Service (a private bus and gnome-keyring started by main(), behind the file store as the
+// programs use it), whose read is a D-Bus round trip.
+enum class Keychain { file, secretService };
+// How each request reads the endpoint table, the language and the user identifier: from storage
+// at every call (the way before), or from the keyboard's RequestContext.
+enum class Reads { perRequest, context };
+
+std::shared_ptr<SecretStore> keychainStore(Keychain kind, const DeviceHome& home)
+{
+    if (kind == Keychain::secretService)
+        return makeSecretStore(home);
+    return std::make_shared<FileSecretStore>(home);
+}
+
 // One keyboard over one host field, talking to one loopback server that answers at once.
 struct AssistRig {
     QTemporaryDir home;
     TestServer server;
     UserDefaultsUtility settings { std::filesystem::path(home.path().toStdString()) / "shared.db",
         std::filesystem::path(home.path().toStdString()) / "standard.db" };
-    KeychainManager keychain { "app.lumetta.identity", "app.lumetta.shared",
-        std::make_shared<FileSecretStore>(DeviceHome(home.path().toStdString())) };
+    KeychainManager keychain;
+    RequestContext context { settings, keychain };
     Pallo pallo;
     NotificationCenter center;
     QLineEdit host;
     std::unique_ptr<KeyboardViewController> controller;
 
-    AssistRig()
+    AssistRig(Keychain kind, Reads reads)
+        : keychain("app.lumetta.identity", "app.lumetta.shared",
+            keychainStore(kind, DeviceHome(home.path().toStdString())))
     {
         server.respond("/category", Reply::json(featuresBody));
         server.respond("/lustrel_result_v2", Reply::json(suggestionsBody));
@@ -93,13 +113,24 @@ struct AssistRig {
         KeyboardExtensionServices services;
         services.settings = &settings;
         services.notificationCenter = &center;
-        services.assist.getCategories = [environment](auto completion) {
-            KeyboardApiService::getCategories(std::move(completion), environment);
-        };
-        services.assist.getSuggestions = [environment](std::string f, std::string t, auto completion) {
-            KeyboardApiService::getSuggestions(
-                std::move(f), std::move(t), std::move(completion), environment);
-        };
+        if (reads == Reads::perRequest) {
+            services.assist.getCategories = [environment](auto completion) {
+                KeyboardApiService::getCategories(std::move(completion), environment);
+            };
+            services.assist.getSuggestions = [environment](std::string f, std::string t, auto completion) {
+                KeyboardApiService::getSuggestions(
+                    std::move(f), std::move(t), std::move(completion), environment);
+            };
+        } else {
+            services.assist.getCategories = [this](auto completion) {
+                KeyboardApiService::getCategories(std::move(completion), context, pallo);
+            };
+            services.assist.getSuggestions = [this](std::string f, std::string t, auto completion) {
+                KeyboardApiService::getSuggestions(
+                    std::move(f), std::move(t), std::move(completion), context, pallo);
+            };
+            services.assist.prepareRequests = [this] { context.refresh(); };
+        }
         services.assist.pathStatus = [] { return PathStatus::satisfied; };
         services.assist.loadIcon = [](const std::string&) { return Publisher<ImagePtr>::just(nullptr); };
 
@@ -119,7 +150,9 @@ struct AssistRig {
 
     QWidget* firstRow() const
     {
-        for (QWidget* row : testing::suggestionCells(controller->view())) {
+        // Only the panel's widgets: walking the whole keyboard (every key) after each event-loop
+        // pass cost the measurement about 0.4 ms of the round trip.
+        for (QWidget* row : testing::suggestionCells(&controller->suggestionContentView())) {
             if (row->isVisible() && row->accessibleName() == firstSuggestion && !row->geometry().isEmpty())
                 return row;
         }
@@ -185,9 +218,17 @@ struct RawPosts {
     }
 };
 
+bool secretServiceRunning = false;
+
+// Arguments: keychain (0 file, 1 Secret Service), reads (0 per request, 1 request context).
 void BM_AssistRoundTrip(benchmark::State& state)
 {
-    AssistRig rig;
+    const auto kind = static_cast<Keychain>(state.range(0));
+    if (kind == Keychain::secretService && !secretServiceRunning) {
+        state.SkipWithError("no private Secret Service (dbus-daemon, gnome-keyring)");
+        return;
+    }
+    AssistRig rig(kind, static_cast<Reads>(state.range(1)));
     RawPosts raw(rig.server);
     rig.assist(); // warm: connections, fonts, first layout
     raw.both();
@@ -206,7 +247,12 @@ void BM_AssistRoundTrip(benchmark::State& state)
     std::ranges::sort(baseline);
     state.counters["added_median_ms"] = keyboard[keyboard.size() / 2] - baseline[baseline.size() / 2];
 }
-BENCHMARK(BM_AssistRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_AssistRoundTrip)
+    ->ArgNames({ "keychain", "context" })
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 // Counts paint events of a widget.
 class PaintWatcher final : public QObject {
@@ -274,6 +320,10 @@ BENCHMARK(BM_LumettaKeysFirstFrame)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
+    // Before anything in the process reaches the session bus (GLib keeps its first connection).
+    lumetta::testing::SecretServiceEnvironment secretService;
+    secretService.SetUp();
+    lumetta::secretServiceRunning = lumetta::testing::SecretServiceEnvironment::current() != nullptr;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     lumetta::QtMainQueue mainQueue;
@@ -281,5 +331,6 @@ int main(int argc, char** argv)
     lumetta::bench::initializeWithRepetitions(argc, argv, 3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    secretService.TearDown();
     return 0;
 }

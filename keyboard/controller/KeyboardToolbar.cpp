@@ -9,14 +9,39 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace lumetta {
+
+namespace {
+
+// The button's image drawn from its SVG once per process and colour rather than at every
+// appearance: drawing the two toolbar images was about a seventh of the keyboard's first frame
+// (bench_assist, bench/README.md). Qt's pixmap cache holds them (main thread, bounded, emptied
+// with the application).
+QIcon toolbarImage(const QString& name, const QColor& tint, const QSize& size)
+{
+    const QString key = QStringLiteral("lumetta.toolbar/%1/%2/%3x%4")
+                            .arg(name)
+                            .arg(tint.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(size.width())
+                            .arg(size.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = keyboardPixmap(name, size, 2.0, tint);
+        if (pixmap.isNull())
+            return QIcon();
+        QPixmapCache::insert(key, pixmap);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 KeyboardToolbarButton::KeyboardToolbarButton(const QString& imageName, QSize frame, QWidget* parent)
     : QAbstractButton(parent)
     , frame_(frame)
-    , image_(tintedKeyboardImage(
-          imageName, toQColor(keyboard::DynamicColor::keyboardToolbarButtonTitle), iconSize))
+    , image_(toolbarImage(imageName, toQColor(keyboard::DynamicColor::keyboardToolbarButtonTitle), iconSize))
     , background_(toQColor(keyboard::DynamicColor::keyboardToolbarButtonBackground))
 {
     setFocusPolicy(Qt::NoFocus);

@@ -90,6 +90,10 @@ void KeyboardViewController::viewDidLoad()
 void KeyboardViewController::viewWillSetupKeyboard()
 {
     KeyboardInputViewController::viewWillSetupKeyboard();
+    // Locales and layout before the keyboard view exists: the view builds its keys once with
+    // them. Set after it (in the completion), each of the three changes built every key again,
+    // a seventh of the keyboard's first frame (bench_assist, bench/README.md).
+    KeyboardLayoutSettings::applyLocalesAndLayout(*this, *services_.settings, {});
     NotificationCenter& center = *services_.notificationCenter;
     setup(
         [&center](KeyboardInputViewController& controller) -> QWidget* {
@@ -102,15 +106,14 @@ void KeyboardViewController::viewWillSetupKeyboard()
 
 void KeyboardViewController::localeAndLayoutStep()
 {
-    KeyboardLayoutSettings::applyLocalesAndLayout(*this, *services_.settings, [this] {
-        keyboardContext()
-            .primaryLanguagePublisher()
-            .sink([log = services_.logEvent](const std::string&) {
-                if (log)
-                    log(AnalyticsEvent::keyboardLanguageChanged, {});
-            })
-            .store(cancellables_);
-    });
+    // Reports the current language at once, then each change.
+    keyboardContext()
+        .primaryLanguagePublisher()
+        .sink([log = services_.logEvent](const std::string&) {
+            if (log)
+                log(AnalyticsEvent::keyboardLanguageChanged, {});
+        })
+        .store(cancellables_);
     MainQueue::main().asyncAfter(deferredStartDelay, [self = QPointer<KeyboardViewController>(this)] {
         if (self)
             self->deferredStart();
@@ -138,6 +141,9 @@ void KeyboardViewController::deferredStart()
 void KeyboardViewController::viewDidAppear()
 {
     KeyboardInputViewController::viewDidAppear();
+    // Starts reading the user identifier off the main thread; the suite is read at the first request.
+    if (services_.assist.prepareRequests)
+        services_.assist.prepareRequests();
     attachContentContainer();
     // Held weakly: the host may delete the controller within the half second.
     MainQueue::main().asyncAfter(reattachDelay, [self = QPointer<KeyboardViewController>(this)] {

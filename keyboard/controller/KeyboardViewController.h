@@ -27,11 +27,11 @@ class SuggestionContentView;
 // keys that shows one panel at a time (the suggestion panel or a status panel).
 //
 // Life of one appearance (driven by the host through the base class): viewDidLoad (settings,
-// observers, theme) → viewWillSetupKeyboard (keyboard view and toolbar) → set-up completion
-// (locales, layout, language subscription, container attached, deferred start in 1.0 s) →
-// viewDidAppear (container attached again, and 0.5 s later) → … → viewWillDisappear (locale
-// stored). The container is made at set-up; each panel when it is first shown (or asked for),
-// owned through the view; the panels refer back weakly. Main thread only.
+// observers, theme) → viewWillSetupKeyboard (locales and layout, then the keyboard view and
+// toolbar) → set-up completion (language subscription, container attached, deferred start in
+// 1.0 s) → viewDidAppear (request context prepared, container attached again, and 0.5 s later)
+// → … → viewWillDisappear (locale stored). The container is made at set-up; each panel when it is first shown
+// (or asked for), owned through the view; the panels refer back weakly. Main thread only.
 class KeyboardViewController final : public KeyboardInputViewController,
                                      public KeyboardShowable,
                                      public SuggestionContentViewOutputProtocol,

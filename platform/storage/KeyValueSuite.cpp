@@ -106,6 +106,7 @@ struct KeyValueSuite::Connection {
     Statement erase;
     Statement listKeys;
     Statement eraseAll;
+    Statement dataVersion;
 
     explicit Connection(sqlite3* handle)
         : db(handle)
@@ -119,6 +120,7 @@ struct KeyValueSuite::Connection {
         erase = {};
         listKeys = {};
         eraseAll = {};
+        dataVersion = {};
         sqlite3_close_v2(db);
     }
     Connection(const Connection&) = delete;
@@ -171,6 +173,7 @@ struct KeyValueSuite::Connection {
             { &erase, "DELETE FROM entries WHERE key = ?1" },
             { &listKeys, "SELECT key FROM entries ORDER BY key" },
             { &eraseAll, "DELETE FROM entries" },
+            { &dataVersion, "PRAGMA data_version" },
         };
         for (const auto& [into, sql] : statements) {
             auto statement = prepare(sql);
@@ -250,6 +253,7 @@ std::expected<void, KeyValueSuite::Failure> KeyValueSuite::openLocked() const
             return std::unexpected(ready.error());
         }
         connection_ = std::move(connection);
+        ++openings_;
         return {};
     }
     return std::unexpected(Failure { SQLITE_CANTOPEN, "the file kept changing while it was opened" });
@@ -358,6 +362,7 @@ StorageResult<void> KeyValueSuite::set(std::string_view key, const StoredValue& 
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE)
             return std::unexpected(c.failure(rc));
+        ++ownWrites_;
         return {};
     });
 }
@@ -391,6 +396,7 @@ StorageResult<bool> KeyValueSuite::remove(std::string_view key)
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE)
             return std::unexpected(c.failure(rc));
+        ++ownWrites_;
         return sqlite3_changes(c.db) > 0;
     });
 }
@@ -418,7 +424,20 @@ StorageResult<void> KeyValueSuite::removeAll()
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE)
             return std::unexpected(c.failure(rc));
+        ++ownWrites_;
         return {};
+    });
+}
+
+StorageResult<SuiteStamp> KeyValueSuite::stamp() const
+{
+    return perform([&](Connection& c) -> std::expected<SuiteStamp, Failure> {
+        sqlite3_stmt* s = c.dataVersion.get();
+        ResetOnExit reset(s);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW)
+            return std::unexpected(c.failure(rc));
+        return SuiteStamp { openings_, ownWrites_, sqlite3_column_int64(s, 0) };
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/storage/StoredValue.h"
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,16 @@ struct StorageError {
 };
 
 template <class T> using StorageResult = std::expected<T, StorageError>;
+
+// Where a suite stands: two stamps of one suite object differ when, in between, this object wrote,
+// another connection or process committed a change, or the file was opened anew (replaced,
+// recovered). Unequal stamps may still hold the same values (a write of the value already there).
+struct SuiteStamp {
+    std::uint64_t openings = 0; // files opened by this object
+    std::uint64_t ownWrites = 0; // writes through this object
+    std::int64_t otherWrites = 0; // SQLite's data_version of this object's connection
+    bool operator==(const SuiteStamp&) const = default;
+};
 
 // A persistent key–value suite: one SQLite database file (WAL journal) holding key → value with
 // the value's kind (data, or native bool / number / string).
@@ -67,6 +78,10 @@ public:
     StorageResult<std::vector<std::string>> keys() const;
     StorageResult<void> removeAll();
 
+    // Where the suite stands now: one query on the open connection (about a microsecond), so a
+    // reader can keep values it decoded until the stamp moves instead of reading them again.
+    StorageResult<SuiteStamp> stamp() const;
+
 private:
     struct Connection;
     struct Failure;
@@ -79,6 +94,8 @@ private:
     std::filesystem::path path_;
     mutable std::mutex mutex_;
     mutable std::unique_ptr<Connection> connection_;
+    mutable std::uint64_t openings_ = 0; // under mutex_
+    std::uint64_t ownWrites_ = 0; // under mutex_
 };
 
 } // namespace lumetta

@@ -65,17 +65,20 @@ protected:
 
     KeyboardExtensionServices services()
     {
-        ServiceEnvironment environment { settings, keychain, pallo };
         KeyboardExtensionServices s;
         s.settings = &settings;
         s.notificationCenter = &center;
-        s.assist.getCategories = [environment](ServiceCompletion<AssistServices::Categories> completion) {
-            KeyboardApiService::getCategories(std::move(completion), environment);
+        s.assist.getCategories = [this](ServiceCompletion<AssistServices::Categories> completion) {
+            KeyboardApiService::getCategories(std::move(completion), requestContext, pallo);
         };
-        s.assist.getSuggestions = [environment](std::string feature, std::string text,
+        s.assist.getSuggestions = [this](std::string feature, std::string text,
                                       ServiceCompletion<AssistServices::Suggestions> completion) {
             KeyboardApiService::getSuggestions(
-                std::move(feature), std::move(text), std::move(completion), environment);
+                std::move(feature), std::move(text), std::move(completion), requestContext, pallo);
+        };
+        s.assist.prepareRequests = [this] {
+            ++requestContextRefreshes;
+            requestContext.refresh();
         };
         // Like the real monitor: nothing is known, so nothing is reachable, until it is started.
         s.assist.pathStatus = [this] {
@@ -184,6 +187,8 @@ protected:
     UserDefaultsUtility settings { home.path() / "shared.db", home.path() / "standard.db" };
     KeychainManager keychain { "app.lumetta.identity", "app.lumetta.shared",
         std::make_shared<FileSecretStore>(DeviceHome(home.path())) };
+    // As the keyboard reads them: once per appearance, refreshed when the suite changes.
+    RequestContext requestContext { settings, keychain };
     TestServer server;
     Pallo pallo; // before the server goes: its open connections would hold the server's stop
     NotificationCenter center;
@@ -191,6 +196,7 @@ protected:
     std::vector<std::string> started;
     std::vector<std::string> events;
     std::vector<std::string> iconRequests;
+    int requestContextRefreshes = 0;
     std::unique_ptr<QWidget> hostWidget;
     std::unique_ptr<KeyboardViewController> controller;
 };

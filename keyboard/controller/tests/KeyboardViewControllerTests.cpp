@@ -304,6 +304,35 @@ TEST_F(KeyboardViewControllerTest, TappingTheAssistantAgainStartsANewRunWithTheT
     EXPECT_EQ(server.requestsTo("/category").size(), 2u);
 }
 
+TEST_F(KeyboardViewControllerTest, AnEndpointTableAndLanguageStoredBetweenTwoRunsReachTheSecond)
+{
+    serveFeaturesAndSuggestions();
+    server.respond("/v2/lustrel", Reply::json(suggestions));
+    presentOver("Hello world");
+    EXPECT_EQ(requestContextRefreshes, 1) << "prepared once as the keyboard appears";
+    tapAssistant();
+    ASSERT_TRUE(waitFor([&] { return suggestionsShown(); }));
+
+    // The companion application, with connections of its own to the suite, stores a new remote
+    // configuration and language while the keyboard stays up.
+    UserDefaultsUtility app(home.path() / "shared.db", home.path() / "app.db");
+    ASSERT_TRUE(app.setValue(remoteConfigDataSetting,
+        RemoteConfigData { std::vector<ApiEndpointsModel> {
+                               { EndPoints::lustrel, server.url("/v2/lustrel"), "access-token", "n3w" },
+                               { EndPoints::category, server.url("/category"), "access-token", "n3w" } },
+            std::nullopt }));
+    ASSERT_TRUE(app.setPersistedLocaleId(std::string("de")));
+    ASSERT_TRUE(press("keyboardButton"));
+    queue.advance(KeyboardViewController::hideDuration);
+    tapAssistant();
+    ASSERT_TRUE(waitFor([&] { return server.requestsTo("/v2/lustrel").size() == 1; }));
+    const auto sent = server.requestsTo("/v2/lustrel")[0];
+    EXPECT_EQ(sent.header("access-token"), "n3w");
+    EXPECT_EQ(body(sent)["language"], "de");
+    EXPECT_EQ(body(sent)["user_id"], "3F2504E0-4F89-41D3-9A0C-0305E82C3301");
+    EXPECT_EQ(requestContextRefreshes, 1);
+}
+
 TEST_F(KeyboardViewControllerTest, DeferredStartRunsOneSecondAfterSetUpInOrder)
 {
     ASSERT_TRUE(settings.setAutoCorrection(true));

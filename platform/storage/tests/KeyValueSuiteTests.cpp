@@ -2,6 +2,7 @@
 #include "testing/TemporaryHome.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -107,6 +108,49 @@ TEST_F(KeyValueSuiteTest, CachedHandleSeesWritesOfAnotherHandle)
     }
     ASSERT_TRUE(writer.remove("k"));
     EXPECT_FALSE(reader.value("k").value().has_value());
+}
+
+TEST_F(KeyValueSuiteTest, StampMovesWithEveryCommittedWriteAndOnlyThen)
+{
+    KeyValueSuite reader(file);
+    KeyValueSuite writer(file);
+    ASSERT_TRUE(writer.setData("k", "0"));
+    SuiteStamp last = reader.stamp().value();
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool moves;
+    };
+    const std::vector<Step> steps {
+        { "reads", [&] { (void)reader.value("k"), (void)reader.keys(), (void)writer.value("k"); }, false },
+        { "another handle's write", [&] { ASSERT_TRUE(writer.setData("k", "1")); }, true },
+        { "own write", [&] { ASSERT_TRUE(reader.setBool("b", true)); }, true },
+        { "own remove", [&] { ASSERT_TRUE(reader.remove("b")); }, true },
+        { "another handle's remove all", [&] { ASSERT_TRUE(writer.removeAll()); }, true },
+        { "nothing", [] {}, false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        const SuiteStamp now = reader.stamp().value();
+        EXPECT_EQ(now != last, step.moves);
+        last = now;
+    }
+}
+
+TEST_F(KeyValueSuiteTest, StampMovesWhenTheFileIsReplaced)
+{
+    KeyValueSuite reader(file);
+    ASSERT_TRUE(reader.value("k"));
+    const SuiteStamp before = reader.stamp().value();
+    const fs::path fresh = file.parent_path() / "fresh.db";
+    {
+        KeyValueSuite other(fresh);
+        ASSERT_TRUE(other.setData("k", "new"));
+    }
+    fs::rename(fresh, file);
+    EXPECT_NE(reader.stamp().value(), before);
 }
 
 TEST_F(KeyValueSuiteTest, ThreadsShareOneHandle)
