@@ -37,9 +37,13 @@ RequestContext& RequestContext::shared()
 
 void RequestContext::refresh()
 {
-    // The suite at the first request: nothing is read here on the way to the keyboard's frame.
+    // Nothing is read on the way to the keyboard's frame: the suite and the identifier at the
+    // first request.
     suiteRead_ = false;
-    startUserIdRead();
+    if (reading_)
+        readAgain_ = true;
+    else
+        userIdKnown_ = false;
 }
 
 void RequestContext::readSuiteIfMoved()

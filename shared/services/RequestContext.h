@@ -24,9 +24,10 @@ class UserDefaultsUtility;
 //  - the table and the language are read again, on the main thread, whenever the suite's stamp
 //    moved since they were read: a remote configuration or language stored by either program
 //    reaches the next request;
-//  - the user identifier is read on a thread of its own: at refresh(), when the suite moved, and
-//    before each request while it is empty (the companion application stores it once, after
-//    registering it). A request waits for a read under way rather than send a stale or empty one.
+//  - the user identifier is read on a thread of its own: at the first request after refresh(),
+//    when the suite moved, and before each request while it is empty (the companion application
+//    stores it once, after registering it). A request waits for a read under way rather than send
+//    a stale or empty one.
 //
 // Threads: main thread only, with a main queue installed. withUserId() runs its function on the
 // main thread: at once when the identifier is known and no read is under way, else from the main
@@ -50,8 +51,9 @@ public:
     // KeychainManager::shared(); made on first use.
     static RequestContext& shared();
 
-    // For a new appearance of the keyboard: starts reading the user identifier, and has the next
-    // request read the table and the language again.
+    // For a new appearance of the keyboard: the next request reads the table, the language and
+    // the user identifier again. Nothing is read here: a keyboard shown but never asked loads
+    // neither the stored record nor the keychain's libraries (bench/README.md, bench_osk).
     void refresh();
 
     // The first row of the table with `key`, as endpointRow() reads it from the settings.
