@@ -1,5 +1,6 @@
 #include "backend/writing/grammar/AgreementRules.h"
 
+#include "backend/writing/grammar/LanguageTable.h"
 #include "backend/writing/text/RuleTokens.h"
 
 #include <array>
@@ -217,19 +218,7 @@ constexpr AgreementTable portugueseTable { portugueseSubjects, portugueseVerbs, 
 
 const AgreementTable* tableFor(WritingLanguage language)
 {
-    switch (language) {
-    case WritingLanguage::deutsch:
-        return &germanTable;
-    case WritingLanguage::franch:
-        return &frenchTable;
-    case WritingLanguage::spanish:
-        return &spanishTable;
-    case WritingLanguage::portuguese:
-        return &portugueseTable;
-    case WritingLanguage::english:
-        break;
-    }
-    return nullptr;
+    return languageTable(language, germanTable, frenchTable, spanishTable, portugueseTable);
 }
 
 struct Agreement {

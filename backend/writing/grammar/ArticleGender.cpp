@@ -1,5 +1,6 @@
 #include "backend/writing/grammar/ArticleGender.h"
 
+#include "backend/writing/grammar/LanguageTable.h"
 #include "backend/writing/text/RuleTokens.h"
 
 #include <array>
@@ -222,19 +223,7 @@ constexpr std::array germanSingularVerbs { "ist"sv, "war"sv, "wird"sv, "wurde"sv
 
 const GenderTable* tableFor(WritingLanguage language)
 {
-    switch (language) {
-    case WritingLanguage::deutsch:
-        return &germanTable;
-    case WritingLanguage::franch:
-        return &frenchTable;
-    case WritingLanguage::spanish:
-        return &spanishTable;
-    case WritingLanguage::portuguese:
-        return &portugueseTable;
-    case WritingLanguage::english:
-        break;
-    }
-    return nullptr;
+    return languageTable(language, germanTable, frenchTable, spanishTable, portugueseTable);
 }
 
 bool endsWithAny(std::string_view noun, std::span<const std::string_view> endings)

@@ -2,6 +2,7 @@
 
 #include "backend/writing/grammar/AgreementRules.h"
 #include "backend/writing/grammar/ArticleGender.h"
+#include "backend/writing/grammar/LanguageTable.h"
 #include "backend/writing/text/RuleTokens.h"
 
 #include <array>
@@ -101,19 +102,7 @@ constexpr NounTable germanTable { germanDeterminers, {}, {}, germanOpeners, {}, 
 
 const NounTable* tableFor(WritingLanguage language)
 {
-    switch (language) {
-    case WritingLanguage::deutsch:
-        return &germanTable;
-    case WritingLanguage::franch:
-        return &frenchTable;
-    case WritingLanguage::spanish:
-        return &spanishTable;
-    case WritingLanguage::portuguese:
-        return &portugueseTable;
-    case WritingLanguage::english:
-        break;
-    }
-    return nullptr;
+    return languageTable(language, germanTable, frenchTable, spanishTable, portugueseTable);
 }
 
 class NounAgreementPass {
