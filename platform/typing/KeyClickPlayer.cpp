@@ -90,14 +90,14 @@ bool KeyClickPlayer::play()
             for (qsizetype i = 0; i + 1 < clip->samples.size(); i += 2)
                 qToLittleEndian<qint16>(
                     qint16(little<qint16>(clip->samples, i) / 2), clip->samples.data() + i);
-            const pa_sample_spec spec { PA_SAMPLE_S16LE, clip->rate, clip->channels };
+            const pa_sample_spec sampleFormat { PA_SAMPLE_S16LE, clip->rate, clip->channels };
             // A click starts playing as soon as it is in the buffer: it is all the pre-buffering.
             const auto all = std::uint32_t(clip->samples.size());
             const pa_buffer_attr buffer { std::uint32_t(-1), std::uint32_t(-1), all, std::uint32_t(-1),
                 std::uint32_t(-1) };
             if (connect != nullptr && output->write != nullptr && output->free != nullptr)
                 output->stream = connect(nullptr, "Lumetta keyboard", PA_STREAM_PLAYBACK, nullptr,
-                    "key click", &spec, nullptr, &buffer, nullptr);
+                    "key click", &sampleFormat, nullptr, &buffer, nullptr);
             output->samples = std::move(clip->samples);
         }
         if (output->stream != nullptr)
