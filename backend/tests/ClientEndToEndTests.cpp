@@ -11,6 +11,7 @@
 #include "state/remoteconfig/RemoteConfigManager.h"
 #include "state/remoteconfig/RemoteConfigSetting.h"
 #include "state/settings/UserDefaultsUtility.h"
+#include "testing/ConsoleRecorder.h"
 #include "testing/TemporaryHome.h"
 #include "testing/backend/BackendProcess.h"
 
@@ -94,33 +95,11 @@ protected:
         return outcome.get();
     }
 
-    std::vector<std::string> waitForLines(std::size_t count)
-    {
-        std::unique_lock lock(consoleMutex);
-        consoleChanged.wait_for(lock, 10s, [&] { return console.size() >= count; });
-        return console;
-    }
-
-    std::vector<std::string> lines()
-    {
-        std::lock_guard lock(consoleMutex);
-        return console;
-    }
-
     testing::TemporaryHome home;
     std::unique_ptr<BackendProcess> backend;
     const RemoteConfigData defaultRecord = RemoteConfigData::builtInDefault("127.0.0.1:1", "built-in");
 
-    std::mutex consoleMutex;
-    std::condition_variable consoleChanged;
-    std::vector<std::string> console;
-    Console::ScopedSink sink { [this](const std::string& line) {
-        {
-            std::lock_guard lock(consoleMutex);
-            console.push_back(line);
-        }
-        consoleChanged.notify_all();
-    } };
+    testing::ConsoleRecorder console;
 };
 
 TEST_F(ClientEndToEnd, EveryAnswerDecodesWithTheClientRecords)
@@ -180,7 +159,7 @@ TEST_F(ClientEndToEnd, EveryAnswerDecodesWithTheClientRecords)
         return it == parameters->end() ? std::nullopt : std::optional(it->second);
     };
     const RemoteConfigData record = remoteConfigData(parameter("api_info"), parameter("keyboard_colors"));
-    EXPECT_EQ(lines(), std::vector<std::string> {}); // no "JSON decode hatası"
+    EXPECT_EQ(console.lines(), std::vector<std::string> {}); // no "JSON decode hatası"
     ASSERT_TRUE(record.apiInfo);
     const std::string base = "http://127.0.0.1:" + std::to_string(backend->httpPort());
     EXPECT_EQ(*record.apiInfo,
@@ -200,7 +179,8 @@ TEST_F(ClientEndToEnd, RemoteConfigurationReachesTheSharedSuiteOverHttpsWithTheC
     auto client = remoteConfig(backend->certificate());
     {
         auto store = settings();
-        ASSERT_EQ(fetch(*client, *store), Ran::completion) << (lines().empty() ? "" : lines().front());
+        ASSERT_EQ(fetch(*client, *store), Ran::completion)
+            << (console.lines().empty() ? "" : console.lines().front());
     }
 
     // A fresh handle reads what the fetch left on disk, as the other program would.
@@ -226,7 +206,7 @@ TEST_F(ClientEndToEnd, RemoteConfigurationReachesTheSharedSuiteOverHttpsWithTheC
     }
     // The stored table keeps the coded key of the suggestion operation.
     EXPECT_NE(dumpJson(stored->encode()).find("\"textLustrel\""), std::string::npos);
-    EXPECT_EQ(lines(), std::vector<std::string> {});
+    EXPECT_EQ(console.lines(), std::vector<std::string> {});
 }
 
 TEST_F(ClientEndToEnd, WithoutTheCaFileTheFetchFailsSaysWhyAndKeepsTheBuiltInTable)
@@ -235,7 +215,7 @@ TEST_F(ClientEndToEnd, WithoutTheCaFileTheFetchFailsSaysWhyAndKeepsTheBuiltInTab
     auto store = settings();
     ASSERT_EQ(fetch(*client, *store), Ran::failure);
 
-    const auto written = waitForLines(1);
+    const auto written = console.waitForLines(1);
     ASSERT_EQ(written.size(), 1u);
     const std::string prefix
         = "\"Remote Config verileri alınamadı. Hata: The remote configuration could not be fetched: ";

@@ -125,51 +125,50 @@ std::optional<LumettaProcess::Done> LumettaProcess::admit(Done done)
     return [finish](bool ok) { finish(ok, {}); };
 }
 
-void LumettaProcess::launch(Done done)
+void LumettaProcess::admitAndProbe(Done done, std::function<void(bool accepted, Done done)> then)
 {
     auto admitted = admit(std::move(done));
     if (!admitted)
         return;
-    done = std::move(*admitted);
     QPointer<LumettaProcess> self(this);
-    SocketProbe::accepts(
-        appSocketName(), probeTimeoutMs, [self, done = std::move(done)](bool accepted) mutable {
+    SocketProbe::accepts(appSocketName(), probeTimeoutMs,
+        [self, then = std::move(then), done = std::move(*admitted)](bool accepted) mutable {
             if (!self)
                 return done(false);
-            if (accepted)
-                return self->deliver({ { "activate", true } }, std::move(done));
-            if (!self->running())
-                self->start({});
-            self->whenListening(std::move(done));
+            then(accepted, std::move(done));
         });
+}
+
+void LumettaProcess::launch(Done done)
+{
+    admitAndProbe(std::move(done), [this](bool accepted, Done done) {
+        if (accepted)
+            return deliver({ { "activate", true } }, std::move(done));
+        if (!running())
+            start({});
+        whenListening(std::move(done));
+    });
 }
 
 void LumettaProcess::open(const QString& url, Done done)
 {
-    auto admitted = admit(std::move(done));
-    if (!admitted)
-        return;
-    done = std::move(*admitted);
-    QPointer<LumettaProcess> self(this);
-    SocketProbe::accepts(
-        appSocketName(), probeTimeoutMs, [self, url, done = std::move(done)](bool accepted) mutable {
-            if (!self)
+    admitAndProbe(std::move(done), [this, url](bool accepted, Done done) {
+        nlohmann::json message { { "open", url.toStdString() } };
+        if (accepted)
+            return deliver(message, std::move(done));
+        if (!running()) {
+            // A start that carries the link answers it like one that arrives while it runs.
+            start({ url });
+            return whenListening(std::move(done));
+        }
+        // Started meanwhile but not listening yet: hand the link over once it does.
+        QPointer<LumettaProcess> self(this);
+        whenListening([self, message, done = std::move(done)](bool ok) mutable {
+            if (!ok || !self)
                 return done(false);
-            nlohmann::json message { { "open", url.toStdString() } };
-            if (accepted)
-                return self->deliver(message, std::move(done));
-            if (!self->running()) {
-                // A start that carries the link answers it like one that arrives while it runs.
-                self->start({ url });
-                return self->whenListening(std::move(done));
-            }
-            // Started meanwhile but not listening yet: hand the link over once it does.
-            self->whenListening([self, message, done = std::move(done)](bool ok) mutable {
-                if (!ok || !self)
-                    return done(false);
-                self->deliver(message, std::move(done));
-            });
+            self->deliver(message, std::move(done));
         });
+    });
 }
 
 void LumettaProcess::push(const nlohmann::json& payload, Done done)

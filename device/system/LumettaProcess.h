@@ -86,6 +86,9 @@ private:
     // Counts `done` among the outstanding operations and gives it its deadline; nothing (after
     // completing it with false) when too many are outstanding.
     std::optional<Done> admit(Done done);
+    // Admits an operation and asks whether the running program's socket accepts; `then` receives
+    // the answer and the admitted completion, on the main queue, only while this object lives.
+    void admitAndProbe(Done done, std::function<void(bool accepted, Done done)> then);
     void whenListening(Done done);
     void start(const QStringList& arguments);
     void poll();

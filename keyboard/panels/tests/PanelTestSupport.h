@@ -5,6 +5,7 @@
 #include "platform/runtime/VirtualTimeQueue.h"
 #include "platform/typing/UrlRouter.h"
 #include "state/remoteconfig/KeyboardDynamicColor.h"
+#include "testing/EventLoopSpin.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -95,19 +96,6 @@ private:
     }
     mutable UrlRouter router_;
 };
-
-// Pumps Qt events and the virtual queue until `done` or a real-time bound (sockets and the
-// accessibility press's release live on the real Qt loop).
-template <class Done> bool pumpUntil(VirtualTimeQueue& queue, Done done, int boundMs = 5000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        queue.runUntilIdle();
-    }
-    return done();
-}
 
 // The accessible element named `name` under `root`, found the way automation finds it.
 inline QAccessibleInterface* findAccessible(QAccessibleInterface* root, const QString& name)

@@ -1,4 +1,5 @@
 #include "platform/typing/KeyboardLayoutProvider.h"
+#include "platform/typing/tests/NextLocaleProvider.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -80,24 +81,9 @@ TEST(LayoutTest, ToolkitOrderOfLocalizedProvidersIsFixed)
     EXPECT_EQ(keys, (QStringList { "en", "de", "fr", "es", "pt_PT" }));
 }
 
-// What a subclass of the standard provider does to add a next-locale key after the space bar.
-class NextLocaleProvider final : public StandardKeyboardLayoutProvider {
-public:
-    using StandardKeyboardLayoutProvider::StandardKeyboardLayoutProvider;
-    KeyboardLayout keyboardLayout(const KeyboardContext& context) const override
-    {
-        KeyboardLayout layout = StandardKeyboardLayoutProvider::keyboardLayout(context);
-        if (context.locales().size() > 1) {
-            if (auto item = layout.tryCreateBottomRowItem(KeyboardAction::nextLocale()))
-                layout.insertItem(*item, KeyboardAction::space(), *layout.bottomRowIndex());
-        }
-        return layout;
-    }
-};
-
 TEST(LayoutTest, SubclassInsertsABottomRowItemRightAfterSpace)
 {
-    NextLocaleProvider provider(systemBase(), standardLocalizedKeyboardLayoutProviders());
+    testing::NextLocaleProvider provider(systemBase(), standardLocalizedKeyboardLayoutProviders());
     KeyboardContext context;
     context.setLocales({ KeyboardLocale::english() });
     EXPECT_FALSE(provider.keyboardLayout(context).find(KeyboardAction::nextLocale()));

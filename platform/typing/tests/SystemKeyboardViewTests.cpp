@@ -2,6 +2,7 @@
 #include "platform/typing/AutocompleteProvider.h"
 #include "platform/typing/FeedbackHandler.h"
 #include "platform/typing/KeyboardLayoutProvider.h"
+#include "platform/typing/tests/NextLocaleProvider.h"
 #include "platform/typing/tests/TypingFixture.h"
 
 #include <QAccessible>
@@ -127,21 +128,6 @@ TEST_F(SystemKeyboardViewTest, BackspaceKeyDeletesWholeEmoji)
     tap("backspace");
     EXPECT_EQ(edit->text(), "ok");
 }
-
-// A provider like the keyboard's own: a next-locale key after space when there are two locales.
-class NextLocaleProvider final : public StandardKeyboardLayoutProvider {
-public:
-    using StandardKeyboardLayoutProvider::StandardKeyboardLayoutProvider;
-    KeyboardLayout keyboardLayout(const KeyboardContext& context) const override
-    {
-        KeyboardLayout layout = StandardKeyboardLayoutProvider::keyboardLayout(context);
-        if (context.locales().size() > 1) {
-            if (auto item = layout.tryCreateBottomRowItem(KeyboardAction::nextLocale()))
-                layout.insertItem(*item, KeyboardAction::space(), *layout.bottomRowIndex());
-        }
-        return layout;
-    }
-};
 
 class LocaleSwitchingTest : public SystemKeyboardViewTest {
 protected:

@@ -5,6 +5,7 @@
 #include "platform/typing/KeyboardInputViewController.h"
 #include "platform/typing/QtTextDocumentProxy.h"
 #include "platform/typing/SystemKeyboardView.h"
+#include "testing/EventLoopSpin.h"
 #include "testing/VirtualTimeTest.h"
 
 #include <QApplication>
@@ -120,18 +121,5 @@ protected:
     std::unique_ptr<QWidget> host;
     std::unique_ptr<KeyboardInputViewController> controller;
 };
-
-// Pumps Qt events and the virtual queue until `done` or a real-time bound (for sockets and
-// processes, which live on the real Qt loop).
-template <class Done> bool pumpUntil(VirtualTimeQueue& queue, Done done, int boundMs = 5000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        queue.runUntilIdle();
-    }
-    return done();
-}
 
 } // namespace lumetta::testing

@@ -2,6 +2,7 @@
 #include "platform/remoteconfig/tests/ConfigServer.h"
 #include "platform/runtime/Console.h"
 #include "state/remoteconfig/RemoteConfigManager.h"
+#include "testing/ConsoleRecorder.h"
 #include "testing/TemporaryHome.h"
 
 #include <condition_variable>
@@ -89,20 +90,6 @@ protected:
         return outcome.get();
     }
 
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard lock(consoleMutex);
-        return console;
-    }
-
-    // The failure closure runs before the console line is written, on the client's thread.
-    std::vector<std::string> waitForLines(std::size_t count)
-    {
-        std::unique_lock lock(consoleMutex);
-        consoleChanged.wait_for(lock, 10s, [&] { return console.size() >= count; });
-        return console;
-    }
-
     testing::TemporaryHome home;
     ConfigServer server;
     std::atomic<long long> now { 1'800'000'000 };
@@ -110,16 +97,8 @@ protected:
     MemoryStore store;
     const RemoteConfigData defaultRecord = RemoteConfigData::builtInDefault("backend:1", "token");
 
-    mutable std::mutex consoleMutex;
-    std::condition_variable consoleChanged;
-    std::vector<std::string> console;
-    Console::ScopedSink sink { [this](const std::string& line) {
-        {
-            std::lock_guard lock(consoleMutex);
-            console.push_back(line);
-        }
-        consoleChanged.notify_all();
-    } };
+    // The failure closure runs before its console line is written, on the client's thread.
+    testing::ConsoleRecorder console;
 };
 
 TEST_F(RemoteConfigManagerTest, FirstLaunchWithoutNetworkStoresTheDefaultAndReportsTheFailure)
@@ -136,7 +115,7 @@ TEST_F(RemoteConfigManagerTest, FirstLaunchWithoutNetworkStoresTheDefaultAndRepo
 
     EXPECT_EQ(fetch(), Ran::failure);
     EXPECT_EQ(store.get(), defaultRecord);
-    const auto written = waitForLines(1);
+    const auto written = console.waitForLines(1);
     ASSERT_EQ(written.size(), 1u);
     const std::string prefix
         = "\"Remote Config verileri alınamadı. Hata: The remote configuration could not be fetched: ";
@@ -153,7 +132,7 @@ TEST_F(RemoteConfigManagerTest, AServiceErrorRunsFailureWithTheExactConsoleLineA
     EXPECT_EQ(fetch(), Ran::failure);
     EXPECT_EQ(store.get(), previous);
     EXPECT_EQ(store.writes(), 1); // the existing record is not replaced by the default
-    EXPECT_EQ(waitForLines(1),
+    EXPECT_EQ(console.waitForLines(1),
         std::vector<std::string> {
             "\"Remote Config verileri alınamadı. Hata: The remote configuration service answered "
             "with HTTP status 500.\"" });
@@ -168,7 +147,7 @@ TEST_F(RemoteConfigManagerTest, AFullRecordIsStoredAndCompletionRuns)
     ASSERT_EQ(stored->apiInfo->size(), 1u);
     EXPECT_EQ((*stored->apiInfo)[0].key, EndPoints::category);
     EXPECT_EQ(stored->keyboardColors->dark.keyboardBackgroundPrimary, "222222");
-    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(console.lines().empty());
 }
 
 TEST_F(RemoteConfigManagerTest, AnEmptyEndpointTableIsPresentAndStored)
@@ -192,8 +171,8 @@ TEST_F(RemoteConfigManagerTest, ColoursThatDoNotDecodeAreDroppedAndReplaceThePre
     ASSERT_TRUE(stored && stored->apiInfo);
     EXPECT_EQ(stored->apiInfo->size(), 1u);
     EXPECT_FALSE(stored->keyboardColors);
-    EXPECT_EQ(
-        lines(), std::vector<std::string> { "JSON decode hatası: No value associated with key \"dark\"." });
+    EXPECT_EQ(console.lines(),
+        std::vector<std::string> { "JSON decode hatası: No value associated with key \"dark\"." });
 }
 
 TEST_F(RemoteConfigManagerTest, AnEndpointTableWithoutColoursRemovesThePreviousColours)
@@ -205,7 +184,7 @@ TEST_F(RemoteConfigManagerTest, AnEndpointTableWithoutColoursRemovesThePreviousC
     ASSERT_TRUE(store.get());
     EXPECT_EQ(store.get()->apiInfo->size(), 1u);
     EXPECT_FALSE(store.get()->keyboardColors);
-    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(console.lines().empty());
 }
 
 TEST_F(RemoteConfigManagerTest, AnEndpointTableThatDoesNotDecodeStoresNothing)
@@ -224,16 +203,13 @@ TEST_F(RemoteConfigManagerTest, AnEndpointTableThatDoesNotDecodeStoresNothing)
         SCOPED_TRACE(c.name);
         const auto previous = RemoteConfigData::builtInDefault("previous", "p");
         store.set(previous);
-        {
-            std::lock_guard lock(consoleMutex);
-            console.clear();
-        }
+        console.clear();
         server.answer(200, document(c.apiInfo, colors));
         client->setConfigSettings({ Seconds(0) });
         now += 86400; // past the manager's interval
         EXPECT_EQ(fetch(), Ran::completion);
         EXPECT_EQ(store.get(), previous);
-        EXPECT_EQ(lines(), c.console);
+        EXPECT_EQ(console.lines(), c.console);
     }
 }
 
@@ -245,7 +221,7 @@ TEST_F(RemoteConfigManagerTest, AnActivationErrorRunsCompletionAndStoresNothing)
     server.answer(200, document(apiInfo, colors));
     EXPECT_EQ(fetch(), Ran::completion);
     EXPECT_EQ(store.get(), defaultRecord);
-    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(console.lines().empty());
 }
 
 TEST_F(RemoteConfigManagerTest, ASecondFetchWithinADayIsThrottledAndKeepsTheRecord)
@@ -259,7 +235,7 @@ TEST_F(RemoteConfigManagerTest, ASecondFetchWithinADayIsThrottledAndKeepsTheReco
     EXPECT_EQ(fetch(), Ran::failure);
     EXPECT_EQ(store.get(), stored);
     EXPECT_EQ(server.hits(), 1);
-    const auto written = waitForLines(1);
+    const auto written = console.waitForLines(1);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_NE(written[0].find("Hata: Fetch throttled"), std::string::npos) << written[0];
 
