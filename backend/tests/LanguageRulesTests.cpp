@@ -182,6 +182,21 @@ TEST(SpellingRanking, AMovedConsonantIsOneSlip)
         typingCost("jardain", "jardina", franch), typingCost("jardain", "jardin", franch)); // not vowels
 }
 
+// German writes only nouns with a capital inside a sentence: a capitalised slip there is a noun,
+// not the commoner word the list writes lower-case ("Hasu" is "Haus", not "hast"). At a
+// sentence's start the capital says nothing.
+TEST(SpellingRanking, AGermanCapitalInsideASentenceAsksForANoun)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Wir wohnen in einem alten Hasu.", "Wir wohnen in einem alten Haus." },
+        { "Er hat sich das Bien gebrochen.", "Er hat sich das Bein gebrochen." },
+        { "Auf dem Dahc sitzt eine Katze.", "Auf dem Dach sitzt eine Katze." },
+        { "Bien ich zu spät?", "Bin ich zu spät?" },
+    };
+    for (const auto& [typed, meant] : cases)
+        EXPECT_EQ(rules::fixSpelling(typed, deutsch, speller()), meant) << typed;
+}
+
 // A slip in the last part of a German compound: the first part and the nearest word for the
 // rest, when the dictionary knows the whole; nothing when no part is that near.
 TEST(SpellingRanking, GermanCompoundsAreRepairedInTheirLastPart)

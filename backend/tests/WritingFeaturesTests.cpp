@@ -114,11 +114,14 @@ TEST(SpellingRanking, TheCommonWordComesFirstInEveryLanguage)
 
 // The nearer slip before the commoner word: a letter left out of a content word is a likelier
 // story than a first letter struck on top of a function word; a doubled letter counts with its
-// accent; a split costs the missed space; French, with no list, follows the typing cost.
+// accent; a split costs the missed space; French, with no list, follows the typing cost; a
+// left-out vowel beats a commoner word that drops a consonant typed ("fold" for "foldr").
 TEST(SpellingRanking, TheNearSlipBeatsTheCommonerWord)
 {
     using enum WritingLanguage;
     const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { english, "foldr", "folder" },
+        { english, "paintr", "painter" },
         { franch, "cafée", "café" },
         { franch, "atendre", "attendre" },
         { deutsch, "Tsich", "Tisch" },

@@ -123,6 +123,22 @@ TEST(WritingPrecision, SpellingPrefersTheNearWord)
         EXPECT_EQ(firstOf(WritingFeature::spelling, typed), meant) << typed;
 }
 
+// A capitalised unknown word inside a sentence is a name, unless it is a common word written with
+// a capital, two letters swapped; a name near a lower-case word stays a name.
+TEST(WritingPrecision, ASwappedWeekdayOrMonthIsNoName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "See you on Satruday.", "See you on Saturday." },
+        { "The course starts in Febraury.", "The course starts in February." },
+        { "We met Anjali and Marica there.", "We met Anjali and Marica there." },
+        { "Ask Tomasz on Monday.", "Ask Tomasz on Monday." },
+    };
+    for (const auto& [typed, meant] : cases) {
+        EXPECT_EQ(firstOf(WritingFeature::spelling, typed), meant) << typed;
+        EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
+    }
+}
+
 // Real words in the wrong place and the grammar people get wrong, each fixed only with the
 // parser's agreement.
 TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)

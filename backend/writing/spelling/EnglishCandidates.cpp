@@ -336,6 +336,11 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         }
         // A misspelled word (not a name: those start upper-case inside a sentence).
         const bool name = text::startsUpper(token.text) && !atStart;
+        if (name && token.text.size() <= 100) {
+            if (const auto fix = speller.capitalSlip(WritingLanguage::english, token.text); !fix.empty())
+                token.text = fix;
+            continue;
+        }
         if (!name && !isChatWord(word) && !text::isAllUpper(token.text) && token.text.size() > 1
             && token.text.size() <= 100
             && std::ranges::none_of(token.text, [](char c) { return c >= '0' && c <= '9'; })

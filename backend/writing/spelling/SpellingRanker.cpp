@@ -39,6 +39,11 @@ constexpr double movedLetterCost = 0.7;
 // "liebe") ranks after one that keeps them ("leise") by this much, so a rank list's frequency,
 // whose range is wider than a slip, cannot lift it over the word typed with one slip.
 constexpr double skeletonChangeCost = 0.3;
+// A left-out vowel is a likelier slip than a stray consonant: when some candidate keeps every
+// consonant typed, in order ("foldr" -> "folder"), one that drops a consonant typed ("fold") pays
+// this, so a commoner word one struck key away does not win on frequency alone.
+constexpr double droppedConsonantEnglish = 0.15;
+constexpr double droppedConsonantRanked = 0.3;
 // A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
 constexpr double unaskedCapitalCost = 0.5;
 constexpr double maximumCost = 2.1; // about two ordinary edits
@@ -275,6 +280,16 @@ bool changesSkeleton(std::u32string_view typed, std::u32string_view candidate, W
     return !(last == first + 1 && a[first] == b[last] && a[last] == b[first]); // swapped
 }
 
+// Whether every letter of `part` appears in `whole`, in order.
+bool keepsInOrder(std::u32string_view whole, std::u32string_view part)
+{
+    std::size_t at = 0;
+    for (const char32_t cp : whole)
+        if (at < part.size() && cp == part[at])
+            ++at;
+    return at == part.size();
+}
+
 double frequencyBonus(std::uint32_t count, WritingLanguage language)
 {
     const double weight = language == WritingLanguage::english ? englishFrequencyWeight : rankFrequencyWeight;
@@ -301,8 +316,10 @@ FrequencyLexicon FrequencyLexicon::load(const std::filesystem::path& file, Writi
     std::vector<std::uint64_t> keys;
     while (in >> word >> count) {
         const std::string lower = text::lowercase(word);
-        if (lexicon.byLowerCase_.contains(lower))
+        if (const auto known = lexicon.byLowerCase_.find(lower); known != lexicon.byLowerCase_.end()) {
+            lexicon.words_[known->second].listedLowerCase |= word == lower;
             continue;
+        }
         std::string written;
         if (accept(lower))
             written = lower;
@@ -311,7 +328,7 @@ FrequencyLexicon FrequencyLexicon::load(const std::filesystem::path& file, Writi
         else
             continue;
         const auto id = static_cast<std::uint32_t>(lexicon.words_.size());
-        lexicon.words_.push_back({ std::move(written), count });
+        lexicon.words_.push_back({ std::move(written), count, word == lower });
         lexicon.byLowerCase_.emplace(lower, id);
         const std::u32string letters = decoded(lower);
         // Two deletions for words long enough that they do not match everything.
@@ -331,6 +348,12 @@ std::uint32_t FrequencyLexicon::count(std::string_view word) const
 {
     const auto found = byLowerCase_.find(text::lowercase(word));
     return found == byLowerCase_.end() ? 0 : words_[found->second].count;
+}
+
+bool FrequencyLexicon::listedLowerCase(std::string_view word) const
+{
+    const auto found = byLowerCase_.find(text::lowercase(word));
+    return found != byLowerCase_.end() && words_[found->second].listedLowerCase;
 }
 
 double FrequencyLexicon::score(std::string_view typed, std::string_view candidate) const
@@ -373,6 +396,23 @@ std::vector<RankedWord> FrequencyLexicon::nearest(std::string_view typed, std::s
             out.push_back({ entry.word,
                 cost + (unaskedCapital ? unaskedCapitalCost : 0.0)
                     - frequencyBonus(entry.count, language_) });
+    }
+    {
+        // Candidates that drop a consonant typed pay when another keeps them all.
+        const std::u32string typedSkeleton = skeleton(letters);
+        std::vector<bool> drops;
+        bool anyKeeps = false;
+        for (const auto& candidate : out) {
+            const std::u32string other = skeleton(decoded(candidate.word));
+            drops.push_back(other.size() < typedSkeleton.size());
+            anyKeeps = anyKeeps || keepsInOrder(other, typedSkeleton);
+        }
+        const double cost
+            = language_ == WritingLanguage::english ? droppedConsonantEnglish : droppedConsonantRanked;
+        if (anyKeeps)
+            for (std::size_t k = 0; k < out.size(); ++k)
+                if (drops[k])
+                    out[k].score += cost;
     }
     if (language_ != WritingLanguage::english) {
         std::vector<bool> changed;
