@@ -158,9 +158,19 @@ TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
         { "She has wrote a letter.", "She has written a letter." },
         { "My shoes is wet.", "My shoes are wet." },
         { "They was late.", "They were late." },
+        // "do" takes the base form: after the subject of its question, and after its negation.
+        { "Does it takes long?", "Does it take long?" },
+        { "Did they watches the game?", "Did they watch the game?" },
+        { "Why does she tries so hard?", "Why does she try so hard?" },
+        { "She doesn't needs help.", "She doesn't need help." },
+        { "We didn't misses the bus.", "We didn't miss the bus." },
     };
     for (const auto& [typed, meant] : cases)
         EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
+    // Words in -s after "do" that are no verb, and a subject that is a phrase.
+    for (const char* right : { "Does he always win?", "Do you guys want pizza?", "Does it matter?",
+             "He doesn't mind.", "Did she perhaps forget?", "Does this work?" })
+        EXPECT_EQ(firstOf(WritingFeature::grammar, right), right) << right;
 }
 
 // The checks every rewrite passes, the model's answers included.
