@@ -112,6 +112,22 @@ TEST(ArticleGender, GermanIndefiniteArticlesAgreeWithFeminineNouns)
         EXPECT_EQ(rules::fixArticleGender(input, deutsch), expected) << input;
 }
 
+// An adjective in "-a" between "un"/"um" and a feminine noun agrees with the noun, so the article
+// is the slip; a masculine noun in "-a" and a noun that is not feminine leave it alone.
+TEST(ArticleGender, AFeminineAdjectiveBeforeAFeminineNounAsksForItsArticle)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "Vivo en un pequeña casa.", "Vivo en una pequeña casa." },
+        { spanish, "Fue un larga semana.", "Fue una larga semana." },
+        { portuguese, "Comprei um nova mesa.", "Comprei uma nova mesa." },
+        { spanish, "Tengo un día libre.", "Tengo un día libre." },
+        { spanish, "Es un problema nuevo.", "Es un problema nuevo." },
+        { portuguese, "Um poeta escreveu uma carta.", "Um poeta escreveu uma carta." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
 // Nouns that are also verb forms change gender only after an indefinite article, which no verb
 // follows; after "la" or "a" the word may be a verb with its object pronoun.
 TEST(ArticleGender, NounsThatAreAlsoVerbsFollowOnlyIndefiniteArticles)
