@@ -46,6 +46,9 @@ constexpr double droppedConsonantEnglish = 0.15;
 constexpr double droppedConsonantRanked = 0.3;
 // A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
 constexpr double unaskedCapitalCost = 0.5;
+// The eye skipping from a letter to the same letter two places on, leaving out the two between
+// ("probly" for "probably", "Wochende" for "Wochenende"): one slip, not two left-out letters.
+constexpr double skippedRepeatCost = 0.8;
 constexpr double maximumCost = 2.1; // about two ordinary edits
 constexpr std::uint32_t commonCount = 2000; // both halves of a split at least this frequent
 constexpr double splitPenalty = 1.2; // a missed space is rarer than a missed letter
@@ -195,6 +198,8 @@ double weightedDistance(std::u32string_view typed, std::u32string_view wanted, W
                 at(i - 1, j - 1) + substitution });
             if (i > 1 && j > 1 && typed[i - 1] == wanted[j - 2] && typed[i - 2] == wanted[j - 1])
                 best = std::min(best, at(i - 2, j - 2) + transpositionCost);
+            if (j > 3 && wanted[j - 1] == wanted[j - 3] && typed[i - 1] == wanted[j - 3])
+                best = std::min(best, at(i, j - 2) + skippedRepeatCost);
             if (i > 2 && j > 2 && language != WritingLanguage::english) {
                 const bool late = typed[i - 3] == wanted[j - 2] && typed[i - 2] == wanted[j - 1]
                     && typed[i - 1] == wanted[j - 3];
