@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
         FeatureCase { franch, spelling, "Je suis tres content.",
             { "Je suis très content.", "Je suis tees content.", "Je suis tries content." }, "très" },
         FeatureCase { spanish, spelling, "Voy con mis amigso.",
-            { "Voy con mis amigos.", "Voy con mis amigo.", "Voy con mis amiga." }, "amigos." },
+            { "Voy con mis amigos.", "Voy con mis amigo.", "Voy con mis amigas." }, "amigos." },
         FeatureCase { portuguese, spelling, "Vamos com os amigoss.",
             { "Vamos com os amigos.", "Vamos com os amigo.", "Vamos com os amigas." }, "amigos." }));
 
