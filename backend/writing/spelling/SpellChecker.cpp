@@ -396,12 +396,14 @@ std::string SpellChecker::capitalSlip(WritingLanguage language, std::string_view
 {
     if (!text::startsUpper(word) || isCorrect(language, word))
         return {};
-    const auto found = suggestions(language, word);
-    if (found.empty() || !text::startsUpper(found.front()) || !isSwapOf(word, found.front()))
+    // Only the frequency list's words can be common enough, so hunspell's slow suggest is not
+    // asked for every unknown name.
+    const auto found = dictionary(language).lexicon.nearest(word, 1);
+    if (found.empty() || !text::startsUpper(found.front().word) || !isSwapOf(word, found.front().word))
         return {};
     const std::uint32_t enough
         = language == WritingLanguage::english ? commonCapitalCount : commonCapitalRankCount;
-    return frequency(language, found.front()) < enough ? std::string() : found.front();
+    return frequency(language, found.front().word) < enough ? std::string() : found.front().word;
 }
 
 std::vector<std::string> SpellChecker::suggestions(
