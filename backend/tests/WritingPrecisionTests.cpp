@@ -65,6 +65,13 @@ TEST(WritingPrecision, RightTextComesBackUnchanged)
         "The new parser is more robust in this respect than the old one.",
         "The talk is on 12 March at noon.",
         "Pass the globals to the worker.",
+        // A noun or adjective of a real-word pair where no verb goes.
+        "Friends lent tools, gave advice and were kind.",
+        "The effect was small, but the loose wire was fixed.",
+        // An -ing form before its noun takes no -s.
+        "To use it, the main parsing loop of a program must allow it.",
+        // Singular subjects joined by "or" take a singular verb.
+        "If a flag is set, no reading or writing is done.",
     };
     for (const char* text : right) {
         for (const auto feature : { WritingFeature::spelling, WritingFeature::grammar }) {
@@ -164,6 +171,7 @@ TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
         { "Why does she tries so hard?", "Why does she try so hard?" },
         { "She doesn't needs help.", "She doesn't need help." },
         { "We didn't misses the bus.", "We didn't miss the bus." },
+        { "I advice you to wait.", "I advise you to wait." },
     };
     for (const auto& [typed, meant] : cases)
         EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
