@@ -71,7 +71,7 @@ TEST(WritingPrecision, RightTextComesBackUnchanged)
         // An -ing form before its noun takes no -s.
         "To use it, the main parsing loop of a program must allow it.",
         // Singular subjects joined by "or" take a singular verb.
-        "If a flag is set, no reading or writing is done.",
+        "If other options are given, no encryption or decryption is performed.",
     };
     for (const char* text : right) {
         for (const auto feature : { WritingFeature::spelling, WritingFeature::grammar }) {
