@@ -112,6 +112,22 @@ TEST(ArticleGender, GermanIndefiniteArticlesAgreeWithFeminineNouns)
         EXPECT_EQ(rules::fixArticleGender(input, deutsch), expected) << input;
 }
 
+// An adjective in "-a" between "un"/"um" and a feminine noun agrees with the noun, so the article
+// is the slip; a masculine noun in "-a" and a noun that is not feminine leave it alone.
+TEST(ArticleGender, AFeminineAdjectiveBeforeAFeminineNounAsksForItsArticle)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "Vivo en un pequeña casa.", "Vivo en una pequeña casa." },
+        { spanish, "Fue un larga semana.", "Fue una larga semana." },
+        { portuguese, "Comprei um nova mesa.", "Comprei uma nova mesa." },
+        { spanish, "Tengo un día libre.", "Tengo un día libre." },
+        { spanish, "Es un problema nuevo.", "Es un problema nuevo." },
+        { portuguese, "Um poeta escreveu uma carta.", "Um poeta escreveu uma carta." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
 // Nouns that are also verb forms change gender only after an indefinite article, which no verb
 // follows; after "la" or "a" the word may be a verb with its object pronoun.
 TEST(ArticleGender, NounsThatAreAlsoVerbsFollowOnlyIndefiniteArticles)
@@ -180,6 +196,21 @@ TEST(SpellingRanking, AMovedConsonantIsOneSlip)
     EXPECT_EQ(nearest.front().word, "plato");
     EXPECT_GT(
         typingCost("jardain", "jardina", franch), typingCost("jardain", "jardin", franch)); // not vowels
+}
+
+// German writes only nouns with a capital inside a sentence: a capitalised slip there is a noun,
+// not the commoner word the list writes lower-case ("Hasu" is "Haus", not "hast"). At a
+// sentence's start the capital says nothing.
+TEST(SpellingRanking, AGermanCapitalInsideASentenceAsksForANoun)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Wir wohnen in einem alten Hasu.", "Wir wohnen in einem alten Haus." },
+        { "Er hat sich das Bien gebrochen.", "Er hat sich das Bein gebrochen." },
+        { "Auf dem Dahc sitzt eine Katze.", "Auf dem Dach sitzt eine Katze." },
+        { "Bien ich zu spät?", "Bin ich zu spät?" },
+    };
+    for (const auto& [typed, meant] : cases)
+        EXPECT_EQ(rules::fixSpelling(typed, deutsch, speller()), meant) << typed;
 }
 
 // A slip in the last part of a German compound: the first part and the nearest word for the

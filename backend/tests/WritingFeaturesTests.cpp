@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Spelling, WritingFeatureTable,
         FeatureCase { franch, spelling, "Je suis tres content.",
             { "Je suis très content.", "Je suis tees content.", "Je suis tries content." }, "très" },
         FeatureCase { spanish, spelling, "Voy con mis amigso.",
-            { "Voy con mis amigos.", "Voy con mis amigo.", "Voy con mis amiga." }, "amigos." },
+            { "Voy con mis amigos.", "Voy con mis amigo.", "Voy con mis amigas." }, "amigos." },
         FeatureCase { portuguese, spelling, "Vamos com os amigoss.",
             { "Vamos com os amigos.", "Vamos com os amigo.", "Vamos com os amigas." }, "amigos." }));
 
@@ -114,11 +114,17 @@ TEST(SpellingRanking, TheCommonWordComesFirstInEveryLanguage)
 
 // The nearer slip before the commoner word: a letter left out of a content word is a likelier
 // story than a first letter struck on top of a function word; a doubled letter counts with its
-// accent; a split costs the missed space; French, with no list, follows the typing cost.
+// accent; a split costs the missed space; French, with no list, follows the typing cost; a
+// left-out vowel beats a commoner word that drops a consonant typed ("fold" for "foldr"); the eye
+// skipping from a letter to the same letter two on is one slip ("member" for "rember").
 TEST(SpellingRanking, TheNearSlipBeatsTheCommonerWord)
 {
     using enum WritingLanguage;
     const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { english, "rember", "remember" },
+        { deutsch, "Pagei", "Papagei" },
+        { english, "foldr", "folder" },
+        { english, "paintr", "painter" },
         { franch, "cafée", "café" },
         { franch, "atendre", "attendre" },
         { deutsch, "Tsich", "Tisch" },
@@ -170,6 +176,9 @@ TEST(SpellingRanking, LikelySlipsCostLessThanOtherEdits)
     EXPECT_LT(typingCost("adress", "address", english), plain);
     EXPECT_LT(typingCost("recieve", "receive", english), plain);
     EXPECT_LT(typingCost("musica", "música", spanish), plain);
+    // Two letters left out where the word repeats a letter are one slip; elsewhere two.
+    EXPECT_LT(typingCost("rember", "remember", english), 1.0);
+    EXPECT_GE(typingCost("rember", "rembalter", english), 1.2);
     // The first letter is seldom wrong.
     EXPECT_GT(typingCost("adress", "dress", english), typingCost("adress", "address", english));
 }

@@ -65,6 +65,13 @@ TEST(WritingPrecision, RightTextComesBackUnchanged)
         "The new parser is more robust in this respect than the old one.",
         "The talk is on 12 March at noon.",
         "Pass the globals to the worker.",
+        // A noun or adjective of a real-word pair where no verb goes.
+        "Friends lent tools, gave advice and were kind.",
+        "The effect was small, but the loose wire was fixed.",
+        // An -ing form before its noun takes no -s.
+        "To use it, the main parsing loop of a program must allow it.",
+        // Singular subjects joined by "or" take a singular verb.
+        "If other options are given, no encryption or decryption is performed.",
     };
     for (const char* text : right) {
         for (const auto feature : { WritingFeature::spelling, WritingFeature::grammar }) {
@@ -123,6 +130,22 @@ TEST(WritingPrecision, SpellingPrefersTheNearWord)
         EXPECT_EQ(firstOf(WritingFeature::spelling, typed), meant) << typed;
 }
 
+// A capitalised unknown word inside a sentence is a name, unless it is a common word written with
+// a capital, two letters swapped; a name near a lower-case word stays a name.
+TEST(WritingPrecision, ASwappedWeekdayOrMonthIsNoName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "See you on Satruday.", "See you on Saturday." },
+        { "The course starts in Febraury.", "The course starts in February." },
+        { "We met Anjali and Marica there.", "We met Anjali and Marica there." },
+        { "Ask Tomasz on Monday.", "Ask Tomasz on Monday." },
+    };
+    for (const auto& [typed, meant] : cases) {
+        EXPECT_EQ(firstOf(WritingFeature::spelling, typed), meant) << typed;
+        EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
+    }
+}
+
 // Real words in the wrong place and the grammar people get wrong, each fixed only with the
 // parser's agreement.
 TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
@@ -142,9 +165,20 @@ TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
         { "She has wrote a letter.", "She has written a letter." },
         { "My shoes is wet.", "My shoes are wet." },
         { "They was late.", "They were late." },
+        // "do" takes the base form: after the subject of its question, and after its negation.
+        { "Does it takes long?", "Does it take long?" },
+        { "Did they watches the game?", "Did they watch the game?" },
+        { "Why does she tries so hard?", "Why does she try so hard?" },
+        { "She doesn't needs help.", "She doesn't need help." },
+        { "We didn't misses the bus.", "We didn't miss the bus." },
+        { "I advice you to wait.", "I advise you to wait." },
     };
     for (const auto& [typed, meant] : cases)
         EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
+    // Words in -s after "do" that are no verb, and a subject that is a phrase.
+    for (const char* right : { "Does he always win?", "Do you guys want pizza?", "Does it matter?",
+             "He doesn't mind.", "Did she perhaps forget?", "Does this work?" })
+        EXPECT_EQ(firstOf(WritingFeature::grammar, right), right) << right;
 }
 
 // The checks every rewrite passes, the model's answers included.

@@ -373,8 +373,26 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
                 continue;
         }
         if (const auto to
-            = agreeing(*table, nouns, article, normalized(nounToken.text), opensSentence(tokens, i)))
+            = agreeing(*table, nouns, article, normalized(nounToken.text), opensSentence(tokens, i))) {
             tokens[i].text = text::withCaseOf(tokens[i].text, *to);
+            continue;
+        }
+        // "un buena idea" -> "una buena idea": an adjective in its feminine "-a" between a
+        // masculine indefinite article and a feminine noun agrees with the noun, so the article
+        // is the slip.
+        if ((language == WritingLanguage::spanish || language == WritingLanguage::portuguese)
+            && (article == "un" || article == "um") && i + 4 < tokens.size() && isInlineSpace(tokens[i + 3])
+            && tokens[i + 4].kind == Kind::word && !text::startsUpper(tokens[i + 4].text)) {
+            const std::string adjective = normalized(nounToken.text);
+            const std::string noun = normalized(tokens[i + 4].text);
+            if (adjective.size() > 2 && adjective.ends_with('a')
+                && !endsWithAny(adjective, table->masculineEndings) && !contains(nouns.masculine, adjective)
+                && !contains(nouns.feminine, adjective)
+                && (endsWithAny(noun, table->feminineEndings) || contains(nouns.feminine, noun)
+                    || contains(nouns.feminineVerbLike, noun)))
+                if (const auto to = swapped(table->toFeminine, article))
+                    tokens[i].text = text::withCaseOf(tokens[i].text, *to);
+        }
     }
     return text::join(tokens);
 }

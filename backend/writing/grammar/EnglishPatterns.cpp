@@ -74,6 +74,13 @@ constexpr std::array<std::string_view, 35> finiteVerbs { "is", "are", "was", "we
     "isn't", "wasn't", "aren't", "weren't", "don't", "doesn't", "didn't", "can't", "won't", "couldn't",
     "wouldn't", "shouldn't", "haven't", "hasn't", "hadn't" };
 
+// Words in -s that are no present of a verb, so "do" before them asks for no base form.
+constexpr std::array<std::string_view, 18> notVerbsInS { "always", "sometimes", "perhaps", "hers", "his",
+    "its", "this", "thus", "yes", "towards", "besides", "afterwards", "is", "was", "as", "less", "unless",
+    "ours" };
+constexpr std::array<std::string_view, 6> doForms { "do", "does", "did", "don't", "doesn't", "didn't" };
+constexpr std::array<std::string_view, 6> questionSubjects { "i", "he", "she", "it", "we", "they" };
+
 constexpr std::array<std::string_view, 10> afterPrepositionPossessive { "for", "of", "with", "about", "to",
     "from", "in", "on", "at", "by" };
 
@@ -88,6 +95,23 @@ template <class Range> std::optional<std::string_view> lookUp(const Range& table
         if (from == word)
             return to;
     return std::nullopt;
+}
+
+// The base form of a present in -s ("wants" -> "want", "watches" -> "watch", "tries" -> "try",
+// "has" -> "have"), if the word looks like one.
+std::optional<std::string> baseOfPresent(std::string_view word)
+{
+    if (word == "has")
+        return std::string("have");
+    if (word.size() < 4 || !word.ends_with('s') || word.ends_with("ss") || word.ends_with("us")
+        || word.ends_with("'s") || contains(notVerbsInS, word))
+        return std::nullopt;
+    if (word.ends_with("ies"))
+        return std::string(word.substr(0, word.size() - 3)) + "y";
+    for (const std::string_view ending : { "sses", "ches", "shes", "xes", "zzes", "oes" })
+        if (word.ends_with(ending))
+            return std::string(word.substr(0, word.size() - 2));
+    return std::string(word.substr(0, word.size() - 1));
 }
 
 std::string lower(std::string_view word)
@@ -299,6 +323,18 @@ std::optional<Edit> editAt(const Sentence& s, std::size_t k)
                                                               : Person::none;
         if (const auto to = agreeing(person, w, true); to && !(w == "were" && person == Person::third))
             return edit(k, *to);
+    }
+    // "do" takes the base form after it, in a question after its subject ("Does she likes" →
+    // "like") and after a negation ("He doesn't knows" → "know").
+    if (contains(doForms, w) && k + 1 < n && s.adjacent(k)) {
+        const bool question = k + 2 < n && s.adjacent(k + 1) && contains(questionSubjects, s.lowered[k + 1])
+            && (s.opensClause(k) || (k > 0 && contains(whWords, s.lowered[k - 1])));
+        const bool negated
+            = w.ends_with("n't") && k > 0 && s.adjacent(k - 1) && s.subject(k - 1) != Person::none;
+        const std::size_t verb = question ? k + 2 : k + 1;
+        if (question || negated)
+            if (const auto base = baseOfPresent(s.lowered[verb]))
+                return edit(verb, *base);
     }
     // "have" with a simple past: "has wrote" → "has written".
     if (contains(haveForms, w)) {

@@ -220,6 +220,11 @@ bool asksForS(const std::vector<Token>& tokens, const std::vector<std::size_t>& 
         return false;
     if (text::startsUpper(tokens[words[k]].text))
         return false;
+    // An -ing form takes no -s ("the main parsing loop"); "bring" and "spring" are no -ing forms.
+    if (word.ends_with("ing")
+        && std::string_view(word).substr(0, word.size() - 3).find_first_of("aeiouy")
+            != std::string_view::npos)
+        return false;
     const std::string previous = lower(tokens[words[k - 1]].text);
     if (contains(thirdPersonSubjects, previous) || contains(counts, previous))
         return true;
@@ -237,7 +242,11 @@ bool asksForS(const std::vector<Token>& tokens, const std::vector<std::size_t>& 
 constexpr std::array<std::string_view, 7> doForms { "do", "does", "did", "don't", "doesn't", "didn't",
     "can't" };
 
-// Whether word k may lose its -s: after a modal, "do", "to" or a plural subject pronoun ("can
+// The verbs of the real-word pairs whose other word is a noun or an adjective.
+constexpr std::array<std::string_view, 4> verbsOfNouns { "advise", "affect", "lose", "know" };
+
+// Whether word k may lose its -s, or a base form goes there: after a modal, "do", "to", "let" and
+// its object or a plural subject pronoun ("can
 // sings", "doesn't likes", "they works", "Does she knows"), or after a plural noun that a determiner opens
 // ("The dogs barks"). Elsewhere the -s is a plural noun's ("the resulting outputs").
 bool asksForBase(const std::vector<Token>& tokens, const std::vector<std::size_t>& words, std::size_t k)
@@ -250,7 +259,8 @@ bool asksForBase(const std::vector<Token>& tokens, const std::vector<std::size_t
         "we", "they", "can't", "won't", "let", "please" };
     // Also after a question's auxiliary and its subject: "Does she knows?".
     if (contains(baseAfter, previous) || (k >= 2 && contains(modals, lower(tokens[words[k - 2]].text)))
-        || (k >= 2 && contains(doForms, lower(tokens[words[k - 2]].text))))
+        || (k >= 2 && contains(doForms, lower(tokens[words[k - 2]].text)))
+        || (k >= 2 && lower(tokens[words[k - 2]].text) == "let")) // "let me know"
         return true;
     return k >= 2 && previous.size() > 3 && previous.ends_with('s') && !previous.ends_with("ss")
         && contains(determiners, lower(tokens[words[k - 2]].text));
@@ -336,6 +346,11 @@ void applySafeFixes(std::vector<Token>& tokens, SpellChecker& speller, SpellingA
         }
         // A misspelled word (not a name: those start upper-case inside a sentence).
         const bool name = text::startsUpper(token.text) && !atStart;
+        if (name && token.text.size() <= 100) {
+            if (const auto fix = speller.capitalSlip(WritingLanguage::english, token.text); !fix.empty())
+                token.text = fix;
+            continue;
+        }
         if (!name && !isChatWord(word) && !text::isAllUpper(token.text) && token.text.size() > 1
             && token.text.size() <= 100
             && std::ranges::none_of(token.text, [](char c) { return c >= '0' && c <= '9'; })
@@ -469,6 +484,10 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
             // "more robust in this respect than any": the comparison asks for "than".
             if (word == "than" && comparisonBefore(tokens, words, k))
                 continue;
+            // A noun or adjective becomes a verb only where a base form goes ("will effect" ->
+            // "affect", "don't loose" -> "lose"): "gave advice", "a loose screw" are right.
+            if (contains(verbsOfNouns, other) && !asksForBase(tokens, words, k))
+                continue;
             add(token, std::string(other));
         }
         // Known right constructions: the subjunctive "were", a collective noun's plural verb.
@@ -480,8 +499,17 @@ std::vector<Edit> candidateEdits(const std::vector<Token>& tokens, std::size_t b
         const bool afterCollective = contains(collectiveNouns, previous)
             || (k > 0 && !previous.empty() && !speller.isCorrect(WritingLanguage::english, previous))
             || std::ranges::any_of(previous, [](char c) { return c >= '0' && c <= '9'; });
+        // Singular subjects joined by "or" take a singular verb ("no compression or
+        // decompression is performed").
+        static constexpr std::array<std::string_view, 8> singularForms { "is", "was", "has", "does",
+            "doesn't", "isn't", "wasn't", "hasn't" };
+        const bool afterOr = contains(singularForms, word)
+            && std::ranges::any_of(std::views::iota(k >= 4 ? k - 4 : 0, k), [&](std::size_t at) {
+                   const std::string before = lower(tokens[words[at]].text);
+                   return before == "or" || before == "nor";
+               });
         for (const auto& [a, b] : agreement) {
-            if (subjunctive || afterCollective)
+            if (subjunctive || afterCollective || afterOr)
                 break;
             // "am" belongs to "I" alone.
             if (word == a && (b != "am" || previous == "i"))

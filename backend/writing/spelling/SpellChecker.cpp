@@ -37,6 +37,9 @@ constexpr double shortWordSlipCost = 0.6;
 // away, and only for about two likely slips ("Sonnenscrim": a left-out "h" and a swap).
 constexpr double compoundSlipCost = 1.3;
 constexpr std::size_t minimumCompoundBytes = 8;
+// A word German writes lower-case offered for one typed with a capital inside a sentence ("Knei":
+// "Knie" before "kein"): as unlikely as an unasked capital.
+constexpr double lowerCaseForNounCost = 0.5;
 // Occurrences in the English list's 51 million words below which a candidate is too rare to
 // guess: one slip away ("keybaord" → "keyboard", 92), and further.
 constexpr std::uint32_t rareNearCount = 50;
@@ -55,6 +58,23 @@ constexpr std::array<std::string_view, 39> closedWords { "you", "i", "me", "it",
     "on", "at", "of", "to", "by", "for", "with", "each", "every", "any", "some", "no", "all", "other", "one",
     "there", "what", "where", "how", "when", "who", "never", "ever", "more", "most", "less", "as", "so",
     "too", "not" };
+
+// Occurrences (English counts; the rank lists count 10000 / rank) a capitalised word needs to be
+// a likelier story than an unknown name: the days and months clear it, most names do not.
+constexpr std::uint32_t commonCapitalCount = 200;
+constexpr std::uint32_t commonCapitalRankCount = 5;
+
+// Whether `typed` is `word` with two neighbouring letters swapped after the first.
+bool isSwapOf(std::string_view typed, std::string_view word)
+{
+    if (typed.size() != word.size() || typed.empty() || typed[0] != word[0])
+        return false;
+    std::size_t first = 1;
+    while (first < typed.size() && typed[first] == word[first])
+        ++first;
+    return first + 1 < typed.size() && typed[first] == word[first + 1] && typed[first + 1] == word[first]
+        && typed.substr(first + 2) == word.substr(first + 2);
+}
 
 // Whether the consonants before the first vowel can open an English word: "stdout", "zpipe" and
 // "nmake" are terms or code, not slips of a word (a swapped "hte" is near enough to count as one).
@@ -188,7 +208,7 @@ std::uint32_t SpellChecker::frequency(WritingLanguage language, std::string_view
 }
 
 std::vector<RankedWord> SpellChecker::rankedCandidates(
-    Dictionary& entry, WritingLanguage language, const std::string& word)
+    Dictionary& entry, WritingLanguage language, const std::string& word, bool nounMeant)
 {
     const FrequencyLexicon& lexicon = entry.lexicon;
     std::vector<RankedWord> ranked;
@@ -240,6 +260,10 @@ std::vector<RankedWord> SpellChecker::rankedCandidates(
             ranked.insert(ranked.end(), repaired.begin(), repaired.end());
         }
     }
+    if (nounMeant)
+        for (auto& candidate : ranked)
+            if (lexicon.listedLowerCase(candidate.word))
+                candidate.score += lowerCaseForNounCost;
     std::ranges::stable_sort(ranked, {}, &RankedWord::score);
     std::vector<RankedWord> distinct;
     for (auto& candidate : ranked) {
@@ -300,9 +324,10 @@ bool SpellChecker::looksLikeCompound(WritingLanguage language, const std::string
     return false;
 }
 
-std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std::string_view word)
+std::vector<std::string> SpellChecker::corrections(
+    WritingLanguage language, std::string_view word, bool nounMeant)
 {
-    auto found = suggestions(language, word);
+    auto found = suggestions(language, word, nounMeant);
     if (found.empty())
         return found;
     const std::string lower = text::lowercase(word);
@@ -367,7 +392,22 @@ std::vector<std::string> SpellChecker::corrections(WritingLanguage language, std
     return found;
 }
 
-std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std::string_view word)
+std::string SpellChecker::capitalSlip(WritingLanguage language, std::string_view word)
+{
+    if (!text::startsUpper(word) || isCorrect(language, word))
+        return {};
+    // Only the frequency list's words can be common enough, so hunspell's slow suggest is not
+    // asked for every unknown name.
+    const auto found = dictionary(language).lexicon.nearest(word, 1);
+    if (found.empty() || !text::startsUpper(found.front().word) || !isSwapOf(word, found.front().word))
+        return {};
+    const std::uint32_t enough
+        = language == WritingLanguage::english ? commonCapitalCount : commonCapitalRankCount;
+    return frequency(language, found.front().word) < enough ? std::string() : found.front().word;
+}
+
+std::vector<std::string> SpellChecker::suggestions(
+    WritingLanguage language, std::string_view word, bool nounMeant)
 {
     Dictionary& entry = dictionary(language);
     // Longer runs of letters are no words, and would make every candidate search slow.
@@ -375,16 +415,17 @@ std::vector<std::string> SpellChecker::suggestions(WritingLanguage language, std
         return {};
     if (language == WritingLanguage::english && english::isTechnicalTerm(text::lowercase(word)))
         return {};
-    const std::string key(word);
+    const std::string typed(word);
+    const std::string key = nounMeant ? "\x01" + typed : typed;
     {
         std::lock_guard guard(entry.lock);
         if (auto hit = entry.cache.find(key); hit != entry.cache.end())
             return hit->second;
-        if (spellsRight(entry, key))
+        if (spellsRight(entry, typed))
             return {};
     }
     std::vector<std::string> found;
-    for (auto& candidate : rankedCandidates(entry, language, key))
+    for (auto& candidate : rankedCandidates(entry, language, typed, nounMeant))
         found.push_back(std::move(candidate.word));
     std::lock_guard guard(entry.lock);
     if (entry.cache.size() >= cacheLimit) {

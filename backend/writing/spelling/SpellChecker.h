@@ -43,13 +43,22 @@ public:
     bool isCorrect(WritingLanguage language, std::string_view word);
     // Replacement candidates, best first (at most five); empty when the word is correct or too
     // long to be a word (over 100 bytes).
-    std::vector<std::string> suggestions(WritingLanguage language, std::string_view word);
+    // `nounMeant`: a German word typed with a capital inside a sentence, where only a noun takes
+    // one, so the words the frequency list writes lower-case rank after the nouns.
+    std::vector<std::string> suggestions(
+        WritingLanguage language, std::string_view word, bool nounMeant = false);
     // The candidates worth offering as a correction of a word the dictionary does not know:
     // suggestions() unless the word looks meant as typed. That is a word without a vowel
     // ("ctxt"), an English compound of two known words or a prefix and a known word
     // ("stylesheet", "precompiled"), or a word whose best candidate is no likely slip (an unknown
     // term or name: "zlib" is not a mistyped "club").
-    std::vector<std::string> corrections(WritingLanguage language, std::string_view word);
+    std::vector<std::string> corrections(
+        WritingLanguage language, std::string_view word, bool nounMeant = false);
+    // The word meant by a capitalised unknown word inside a sentence, which is otherwise a name:
+    // a common word the dictionary writes with a capital, two letters after the first swapped
+    // ("Satruday", "Febraury"); a name that close to a weekday or month is far rarer than the
+    // slip. Empty when there is none.
+    std::string capitalSlip(WritingLanguage language, std::string_view word);
     // How common the word is in the language's frequency list (0: unknown or no list).
     std::uint32_t frequency(WritingLanguage language, std::string_view word);
 
@@ -70,7 +79,7 @@ private:
     std::vector<RankedWord> compoundRepairs(
         Dictionary& entry, WritingLanguage language, const std::string& word);
     std::vector<RankedWord> rankedCandidates(
-        Dictionary& entry, WritingLanguage language, const std::string& word);
+        Dictionary& entry, WritingLanguage language, const std::string& word, bool nounMeant);
 
     std::filesystem::path folder_;
     std::filesystem::path wordData_;

@@ -33,9 +33,14 @@ std::vector<Misspelling> findMisspellings(
     for (std::size_t index = 0; index < tokens.size() && found.size() < maximumCorrections; ++index) {
         const Token& token = tokens[index];
         if (token.kind != Kind::word || untouchable[index] || hasDigit(token.text)
-            || text::isAllUpper(token.text)
-            || (language != WritingLanguage::deutsch && text::isNameInSentence(tokens, index)))
+            || text::isAllUpper(token.text))
             continue;
+        if (language != WritingLanguage::deutsch && text::isNameInSentence(tokens, index)) {
+            if (std::chrono::steady_clock::now() <= deadline)
+                if (auto fix = speller.capitalSlip(language, token.text); !fix.empty())
+                    found.push_back({ index, { std::move(fix) } });
+            continue;
+        }
         std::string word = token.text;
         for (std::size_t at; (at = word.find("\u2019")) != std::string::npos;)
             word.replace(at, 3, "'");
@@ -57,7 +62,8 @@ std::vector<Misspelling> findMisspellings(
         }
         if (std::chrono::steady_clock::now() > deadline)
             break;
-        auto candidates = speller.corrections(language, word);
+        const bool nounMeant = language == WritingLanguage::deutsch && text::isNameInSentence(tokens, index);
+        auto candidates = speller.corrections(language, word, nounMeant);
         // A split into pieces is only a fix when the pieces spell the word ("alot" → "a lot").
         std::erase_if(candidates, [&](const std::string& candidate) {
             if (candidate.find_first_of(" -") == std::string::npos

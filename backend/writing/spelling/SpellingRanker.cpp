@@ -39,8 +39,16 @@ constexpr double movedLetterCost = 0.7;
 // "liebe") ranks after one that keeps them ("leise") by this much, so a rank list's frequency,
 // whose range is wider than a slip, cannot lift it over the word typed with one slip.
 constexpr double skeletonChangeCost = 0.3;
+// A left-out vowel is a likelier slip than a stray consonant: when some candidate keeps every
+// consonant typed, in order ("foldr" -> "folder"), one that drops a consonant typed ("fold") pays
+// this, so a commoner word one struck key away does not win on frequency alone.
+constexpr double droppedConsonantEnglish = 0.15;
+constexpr double droppedConsonantRanked = 0.3;
 // A capitalised word offered for a word typed lower-case ("jaket" → "Jake") is seldom meant.
 constexpr double unaskedCapitalCost = 0.5;
+// The eye skipping from a letter to the same letter two places on, leaving out the two between
+// ("probly" for "probably", "Wochende" for "Wochenende"): one slip, not two left-out letters.
+constexpr double skippedRepeatCost = 0.8;
 constexpr double maximumCost = 2.1; // about two ordinary edits
 constexpr std::uint32_t commonCount = 2000; // both halves of a split at least this frequent
 constexpr double splitPenalty = 1.2; // a missed space is rarer than a missed letter
@@ -190,6 +198,8 @@ double weightedDistance(std::u32string_view typed, std::u32string_view wanted, W
                 at(i - 1, j - 1) + substitution });
             if (i > 1 && j > 1 && typed[i - 1] == wanted[j - 2] && typed[i - 2] == wanted[j - 1])
                 best = std::min(best, at(i - 2, j - 2) + transpositionCost);
+            if (j > 3 && wanted[j - 1] == wanted[j - 3] && typed[i - 1] == wanted[j - 3])
+                best = std::min(best, at(i, j - 2) + skippedRepeatCost);
             if (i > 2 && j > 2 && language != WritingLanguage::english) {
                 const bool late = typed[i - 3] == wanted[j - 2] && typed[i - 2] == wanted[j - 1]
                     && typed[i - 1] == wanted[j - 3];
@@ -275,6 +285,16 @@ bool changesSkeleton(std::u32string_view typed, std::u32string_view candidate, W
     return !(last == first + 1 && a[first] == b[last] && a[last] == b[first]); // swapped
 }
 
+// Whether every letter of `part` appears in `whole`, in order.
+bool keepsInOrder(std::u32string_view whole, std::u32string_view part)
+{
+    std::size_t at = 0;
+    for (const char32_t cp : whole)
+        if (at < part.size() && cp == part[at])
+            ++at;
+    return at == part.size();
+}
+
 double frequencyBonus(std::uint32_t count, WritingLanguage language)
 {
     const double weight = language == WritingLanguage::english ? englishFrequencyWeight : rankFrequencyWeight;
@@ -301,8 +321,10 @@ FrequencyLexicon FrequencyLexicon::load(const std::filesystem::path& file, Writi
     std::vector<std::uint64_t> keys;
     while (in >> word >> count) {
         const std::string lower = text::lowercase(word);
-        if (lexicon.byLowerCase_.contains(lower))
+        if (const auto known = lexicon.byLowerCase_.find(lower); known != lexicon.byLowerCase_.end()) {
+            lexicon.words_[known->second].listedLowerCase |= word == lower;
             continue;
+        }
         std::string written;
         if (accept(lower))
             written = lower;
@@ -311,7 +333,7 @@ FrequencyLexicon FrequencyLexicon::load(const std::filesystem::path& file, Writi
         else
             continue;
         const auto id = static_cast<std::uint32_t>(lexicon.words_.size());
-        lexicon.words_.push_back({ std::move(written), count });
+        lexicon.words_.push_back({ std::move(written), count, word == lower });
         lexicon.byLowerCase_.emplace(lower, id);
         const std::u32string letters = decoded(lower);
         // Two deletions for words long enough that they do not match everything.
@@ -331,6 +353,12 @@ std::uint32_t FrequencyLexicon::count(std::string_view word) const
 {
     const auto found = byLowerCase_.find(text::lowercase(word));
     return found == byLowerCase_.end() ? 0 : words_[found->second].count;
+}
+
+bool FrequencyLexicon::listedLowerCase(std::string_view word) const
+{
+    const auto found = byLowerCase_.find(text::lowercase(word));
+    return found != byLowerCase_.end() && words_[found->second].listedLowerCase;
 }
 
 double FrequencyLexicon::score(std::string_view typed, std::string_view candidate) const
@@ -373,6 +401,23 @@ std::vector<RankedWord> FrequencyLexicon::nearest(std::string_view typed, std::s
             out.push_back({ entry.word,
                 cost + (unaskedCapital ? unaskedCapitalCost : 0.0)
                     - frequencyBonus(entry.count, language_) });
+    }
+    {
+        // Candidates that drop a consonant typed pay when another keeps them all.
+        const std::u32string typedSkeleton = skeleton(letters);
+        std::vector<bool> drops;
+        bool anyKeeps = false;
+        for (const auto& candidate : out) {
+            const std::u32string other = skeleton(decoded(candidate.word));
+            drops.push_back(other.size() < typedSkeleton.size());
+            anyKeeps = anyKeeps || keepsInOrder(other, typedSkeleton);
+        }
+        const double cost
+            = language_ == WritingLanguage::english ? droppedConsonantEnglish : droppedConsonantRanked;
+        if (anyKeeps)
+            for (std::size_t k = 0; k < out.size(); ++k)
+                if (drops[k])
+                    out[k].score += cost;
     }
     if (language_ != WritingLanguage::english) {
         std::vector<bool> changed;

@@ -45,6 +45,9 @@ public:
     std::vector<RankedWord> nearest(std::string_view typed, std::size_t limit) const;
     // The ranking score of a candidate found elsewhere (the spell checker's own suggestions).
     double score(std::string_view typed, std::string_view candidate) const;
+    // Whether the list writes the word lower-case (a German word that is no noun: "kein", not
+    // "Knie"); false for words it does not hold.
+    bool listedLowerCase(std::string_view word) const;
     // Two common words that spell `typed` when joined ("alot" → "a lot"), or empty.
     std::string commonSplit(std::string_view typed) const;
 
@@ -52,6 +55,7 @@ private:
     struct Entry {
         std::string word; // as written ("the", "English")
         std::uint32_t count;
+        bool listedLowerCase = false;
     };
     struct IndexItem {
         std::uint64_t key;
