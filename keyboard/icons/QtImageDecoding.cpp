@@ -10,7 +10,12 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 
 namespace lumetta {
 namespace {
@@ -60,6 +65,56 @@ ImagePtr renderSvg(const QByteArray& data)
     return fromQImage(bitmap);
 }
 
+// Draws SVG documents on one thread of its own, for every caller. Qt keeps its font engines and
+// FreeType faces per thread: an icon with text drawn on each of the loader's workers opened, and
+// mapped whole, its font once per worker (DejaVu Sans Bold six times, 1.7 MiB resident with the
+// panel open; bench/README.md, bench_osk). Never destroyed: the thread waits for work until the
+// process ends, like the loader that calls it.
+class SvgThread {
+public:
+    static SvgThread& shared()
+    {
+        static SvgThread* const thread = new SvgThread();
+        return *thread;
+    }
+
+    ImagePtr render(const QByteArray& data)
+    {
+        std::packaged_task<ImagePtr()> task([&data] { return renderSvg(data); });
+        auto rendered = task.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+        return rendered.get();
+    }
+
+private:
+    SvgThread()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::packaged_task<ImagePtr()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !tasks_.empty(); });
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<ImagePtr()>> tasks_;
+};
+
 } // namespace
 
 ImagePtr decodeImageData(std::string_view bytes)
@@ -68,7 +123,7 @@ ImagePtr decodeImageData(std::string_view bytes)
         return nullptr;
     const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (looksLikeSvg(bytes))
-        return renderSvg(data);
+        return SvgThread::shared().render(data);
 
     QBuffer buffer;
     buffer.setData(data);

@@ -12,7 +12,8 @@ namespace lumetta {
 // pixels. The bitmap is Image::PixelFormat::argb32Premultiplied. Null when the bytes are not an
 // image (an HTML page, an empty body, a truncated file) or a raster too large for an icon (its
 // decoded bitmap over maxRasterMegabytes: a hostile answer must not cost the keyboard's memory).
-// Safe to call from any thread.
+// Safe to call from any thread; SVG documents are all drawn on one thread, which the call waits
+// for (so that a font their text needs is opened once in the process, not once per caller).
 // This library also defines ImageLoader::shared() (keyboard/icons/ImageLoader.h), which decodes
 // with it.
 inline constexpr int svgIconSide = 64;

@@ -20,8 +20,7 @@ OskHost::OskHost(WaylandDisplay& display)
     , inputMethod_(display)
     , virtualKeyboard_(display)
     , proxy_(std::make_shared<WaylandTextDocumentProxy>(inputMethod_, virtualKeyboard_))
-    , autocomplete_(
-          std::make_shared<DeferredAutocompleteProvider>(std::make_shared<HunspellAutocompleteProvider>()))
+    , autocomplete_(std::make_shared<HunspellAutocompleteProvider>())
     , colorScheme_(QDBusConnection::sessionBus())
     , report_(qEnvironmentVariable("LUMETTA_OSK_KEYS_FILE"))
     , debug_(qEnvironmentVariableIsSet("LUMETTA_OSK_DEBUG"))
@@ -295,8 +294,6 @@ void OskHost::deliver(QEvent::Type type, QPointF position, Qt::MouseButtons butt
     if (debug_)
         std::fprintf(stderr, "%.3f pointer %d at %.0f,%.0f\n", clock_.nsecsElapsed() / 1e6, int(type),
             position.x(), position.y());
-    if (type == QEvent::MouseButtonPress)
-        autocomplete_->arm();
     // An open popup takes the pointer (a press outside closes it, as Qt's popups do).
     QWidget* target = QApplication::activePopupWidget();
     if (target == nullptr)

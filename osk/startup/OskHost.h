@@ -1,7 +1,6 @@
 #pragma once
 
 #include "im/KeyboardLoader.h"
-#include "osk/input/DeferredAutocompleteProvider.h"
 #include "osk/input/InputMethod.h"
 #include "osk/input/VirtualKeyboard.h"
 #include "osk/input/WaylandTextDocumentProxy.h"
@@ -9,6 +8,7 @@
 #include "osk/theme/PortalColorScheme.h"
 #include "osk/wayland/LayerSurface.h"
 #include "osk/wayland/PointerInput.h"
+#include "platform/typing/AutocompleteProvider.h"
 #include "platform/typing/KeyboardInputViewController.h"
 
 #include <QElapsedTimer>
@@ -73,8 +73,9 @@ private:
     InputMethod inputMethod_;
     VirtualKeyboard virtualKeyboard_;
     std::shared_ptr<WaylandTextDocumentProxy> proxy_;
-    // Shared by every controller; its dictionary loads at the first touch.
-    std::shared_ptr<DeferredAutocompleteProvider> autocomplete_;
+    // Shared by every controller, so a dictionary loads once for the session (at the first key
+    // press that needs it, as the keyboard decides).
+    std::shared_ptr<AutocompleteProvider> autocomplete_;
     KeyboardLoader loader_;
     PortalColorScheme colorScheme_;
     std::unique_ptr<QWidget> root_;

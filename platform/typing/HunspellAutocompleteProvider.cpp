@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <hunspell/hunspell.hxx>
+#include <utility>
 
 namespace lumetta {
 
@@ -102,27 +103,65 @@ std::shared_ptr<HunspellAutocompleteProvider::Dictionary> loadDictionary(
 
 } // namespace
 
+void AutocompleteProvider::whenReady(const KeyboardLocale& /*locale*/, MainQueue::Task ready)
+{
+    MainQueue::main().async(std::move(ready));
+}
+
 void HunspellAutocompleteProvider::prepare(const KeyboardLocale& locale)
 {
-    if (dictionaries_.contains(locale.identifier()))
+    Entry& entry = (*entries_)[locale.identifier()];
+    if (entry.ready || entry.loading.valid())
         return;
     auto name = dictionaryName(locale);
     if (!name) {
-        std::promise<std::shared_ptr<Dictionary>> none;
-        none.set_value(nullptr);
-        dictionaries_.emplace(locale.identifier(), none.get_future().share());
+        arrived(entry, nullptr);
         return;
     }
-    dictionaries_.emplace(locale.identifier(),
-        std::async(std::launch::async, loadDictionary, folder_ / (*name + ".aff"), folder_ / (*name + ".dic"))
-            .share());
+    // The worker hands the dictionary over through the main queue, so readiness changes on the
+    // main thread only, between two of its tasks (a key press never sees half of it).
+    entry.loading = std::async(std::launch::async,
+        [aff = folder_ / (*name + ".aff"), dic = folder_ / (*name + ".dic"),
+            entries = std::weak_ptr<Entries>(entries_), id = locale.identifier()] {
+            auto loaded = loadDictionary(aff, dic);
+            if (!MainQueue::hasMain())
+                return;
+            MainQueue::main().async([entries, id, loaded = std::move(loaded)]() mutable {
+                if (auto alive = entries.lock(); alive && alive->contains(id))
+                    arrived(alive->at(id), std::move(loaded));
+            });
+        });
+}
+
+void HunspellAutocompleteProvider::arrived(Entry& entry, std::shared_ptr<Dictionary> dictionary)
+{
+    entry.dictionary = std::move(dictionary);
+    entry.ready = true;
+    for (auto& task : std::exchange(entry.waiting, {}))
+        MainQueue::main().async(std::move(task));
+}
+
+bool HunspellAutocompleteProvider::isReady(const KeyboardLocale& locale) const
+{
+    auto it = entries_->find(locale.identifier());
+    return it != entries_->end() && it->second.ready;
+}
+
+void HunspellAutocompleteProvider::whenReady(const KeyboardLocale& locale, MainQueue::Task ready)
+{
+    // An entry made here waits for prepare() to start the load.
+    Entry& entry = (*entries_)[locale.identifier()];
+    if (entry.ready)
+        MainQueue::main().async(std::move(ready));
+    else
+        entry.waiting.push_back(std::move(ready));
 }
 
 HunspellAutocompleteProvider::Dictionary* HunspellAutocompleteProvider::dictionary(
-    const KeyboardLocale& locale)
+    const KeyboardLocale& locale) const
 {
-    prepare(locale);
-    return dictionaries_.at(locale.identifier()).get().get();
+    auto it = entries_->find(locale.identifier());
+    return it != entries_->end() && it->second.ready ? it->second.dictionary.get() : nullptr;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/typing/FeedbackHandler.h"
 #include "platform/typing/KeyboardInputViewController.h"
 
+#include <QPointer>
+
 namespace lumetta {
 
 using Kind = KeyboardAction::Kind;
@@ -39,6 +41,7 @@ QString KeyboardActionHandler::characterText(const KeyboardAction& action) const
 void KeyboardActionHandler::handlePress(const KeyboardAction& action)
 {
     stopTimers();
+    controller_.keyTouched();
     if (auto* feedback = controller_.services().feedbackHandler.get())
         feedback->triggerKeyPressFeedback(controller_.feedbackContext());
     switch (action.kind) {
@@ -202,10 +205,25 @@ void KeyboardActionHandler::refreshSuggestions()
         autocomplete.setSuggestions({});
         return;
     }
+    const KeyboardLocale& locale = controller_.keyboardContext().locale();
+    if (!provider->isReady(locale)) {
+        // Keys never wait for the dictionary: the bar fills in once it is there.
+        autocomplete.setSuggestions({});
+        if (awaited_.locale != locale.identifier() || awaited_.provider.lock() != provider) {
+            awaited_ = { provider, locale.identifier() };
+            provider->whenReady(
+                locale, [self = QPointer<KeyboardActionHandler>(this), id = locale.identifier()] {
+                    if (!self || self->awaited_.locale != id)
+                        return;
+                    self->awaited_ = {};
+                    self->refreshSuggestions();
+                });
+        }
+        return;
+    }
     const QString word = currentWord();
-    autocomplete.setSuggestions(word.isEmpty()
-            ? std::vector<QString> {}
-            : provider->suggestions(word, controller_.keyboardContext().locale()));
+    autocomplete.setSuggestions(
+        word.isEmpty() ? std::vector<QString> {} : provider->suggestions(word, locale));
 }
 
 } // namespace lumetta

@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <string>
 
 namespace lumetta {
 
+class AutocompleteProvider;
 class KeyboardInputViewController;
 class Timer;
 
@@ -62,6 +64,11 @@ private:
     std::shared_ptr<Timer> longPressTimer_;
     bool spaceLongPressed_ = false;
     Seconds lastShiftTap_ { -1e9 };
+    // The dictionary whose arrival refreshes the suggestions (asked for once, not at every key).
+    struct Awaited {
+        std::weak_ptr<AutocompleteProvider> provider;
+        std::string locale;
+    } awaited_;
 };
 
 } // namespace lumetta

@@ -39,7 +39,7 @@ KeyboardInputViewController::KeyboardInputViewController(Environment environment
         = std::make_shared<FeedbackHandler>(environment_.deviceHome, environment_.bundleId);
     actionHandler_ = std::make_unique<KeyboardActionHandler>(*this);
     connect(&keyboardContext_, &KeyboardContext::changed, this, [this] {
-        if (presented_ && services_.autocompleteProvider)
+        if (presented_ && touched_ && services_.autocompleteProvider)
             services_.autocompleteProvider->prepare(keyboardContext_.locale());
     });
 }
@@ -110,14 +110,20 @@ void KeyboardInputViewController::present()
     }
     viewWillAppear();
     presented_ = true;
-    // Load the dictionary once the keyboard is on screen, not in competition with its first frame.
-    MainQueue::main().asyncAfter(dictionaryDelay, [self = QPointer<KeyboardInputViewController>(this)] {
-        if (self && self->presented_ && self->services_.autocompleteProvider)
-            self->services_.autocompleteProvider->prepare(self->keyboardContext_.locale());
-    });
+    touched_ = false;
     actionHandler_->refreshSuggestions();
     viewDidAppear();
     Q_EMIT presented();
+}
+
+void KeyboardInputViewController::keyTouched()
+{
+    LUMETTA_MAIN_THREAD_ONLY();
+    // A keyboard shown over a field and never typed on holds no dictionary (some 10 MiB).
+    if (std::exchange(touched_, true))
+        return;
+    if (services_.autocompleteProvider)
+        services_.autocompleteProvider->prepare(keyboardContext_.locale());
 }
 
 void KeyboardInputViewController::dismiss()

@@ -113,9 +113,11 @@ public:
 
     using KeyboardViewBuilder = std::function<QWidget*(KeyboardInputViewController&)>;
 
-    // How long after appearing the word dictionary of the locale starts loading (in the
-    // background); a key pressed earlier loads it on the spot.
-    static constexpr Seconds dictionaryDelay { 0.25 };
+    // A key went down: the first time in an appearance, the locale's word dictionary starts
+    // loading in the background (and again whenever the locale changes after that). A keyboard
+    // shown and left untouched never loads it; until it is ready, keys type without suggestions
+    // or corrections.
+    void keyTouched();
 
 protected:
     virtual void viewDidLoad() { }
@@ -157,6 +159,7 @@ private:
     std::vector<QPointer<QWidget>> overlays_;
     bool setUp_ = false;
     bool presented_ = false;
+    bool touched_ = false; // a key went down in this appearance
     UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
 };
 

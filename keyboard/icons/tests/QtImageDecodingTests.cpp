@@ -6,7 +6,14 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <algorithm>
+#include <atomic>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace lumetta {
 namespace {
@@ -83,6 +90,46 @@ TEST(QtImageDecodingTest, SvgRendersWithItsLongerSideAtIconSize)
         EXPECT_EQ((std::vector<int> { centre[0], centre[1], centre[2], centre[3] }),
             (std::vector<int> { 0, 255, 0, 255 }));
     }
+}
+
+// The font files mapped into this process, one entry per mapping.
+std::vector<std::string> mappedFonts()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::vector<std::string> fonts;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(".ttf") || line.ends_with(".otf") || line.ends_with(".ttc"))
+            fonts.push_back(line.substr(line.find('/')));
+    }
+    return fonts;
+}
+
+TEST(QtImageDecodingTest, SvgTextDecodedOnSeveralThreadsOpensItsFontOnce)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+                            "<text x='4' y='30' font-family='DejaVu Sans, sans-serif' font-size='20' "
+                            "font-weight='bold'>Aa</text></svg>";
+    // The callers stay alive while the fonts are counted: what a thread opens lives as long as it.
+    constexpr int callers = 3;
+    std::latch decoded(callers);
+    std::latch counted(1);
+    std::atomic<int> images = 0;
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < callers; ++i) {
+        threads.emplace_back([&] {
+            if (decodeImageData(svg))
+                ++images;
+            decoded.count_down();
+            counted.wait();
+        });
+    }
+    decoded.wait();
+    const std::vector<std::string> fonts = mappedFonts();
+    counted.count_down();
+    EXPECT_EQ(images, callers);
+    ASSERT_FALSE(fonts.empty()) << "the text was drawn without a font file";
+    for (const std::string& font : fonts)
+        EXPECT_EQ(std::ranges::count(fonts, font), 1) << font << " is mapped more than once";
 }
 
 TEST(QtImageDecodingTest, BytesThatAreNotAnImageGiveNull)

@@ -214,8 +214,10 @@ TEST_F(SystemKeyboardViewTest, AutocompleteFollowsTheLocaleDictionary)
     attachHost<QLineEdit>();
     controller->keyboardContext().setLocale(KeyboardLocale::german());
     typeByKeys("Stra");
-    const auto suggestions = controller->autocompleteContext().suggestions();
-    ASSERT_FALSE(suggestions.empty());
+    // German loads at the first key press; the bar fills in when it is there.
+    const auto& suggestions = controller->autocompleteContext().suggestions();
+    ASSERT_TRUE(pumpUntil(
+        queue, [&] { return !suggestions.empty(); }, 20000));
     EXPECT_TRUE(suggestions.front().startsWith("Stra"));
 }
 

@@ -18,6 +18,19 @@
 
 namespace lumetta::testing {
 
+// Pumps Qt events and the virtual queue until `done` or a real-time bound (for sockets and
+// processes, which live on the real Qt loop).
+template <class Done> bool pumpUntil(VirtualTimeQueue& queue, Done done, int boundMs = 5000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && elapsed.elapsed() < boundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        queue.runUntilIdle();
+    }
+    return done();
+}
+
 // A keyboard controller shown offscreen beside a real host widget, on virtual time, with its own
 // device home. The host gets the proxy the input-method module would give it.
 class TypingTest : public VirtualTimeTest {
@@ -25,6 +38,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
+        // The keyboard never waits for a dictionary: the tests that type want English there.
+        auto& provider = *environment().autocompleteProvider;
+        provider.prepare(KeyboardLocale::english());
+        ASSERT_TRUE(pumpUntil(
+            queue, [&] { return provider.isReady(KeyboardLocale::english()); }, 20000));
         controller = std::make_unique<KeyboardInputViewController>(environment());
     }
 
