@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumetta {
 
@@ -60,6 +61,17 @@ QWidget* CollectionView::dequeueReusableCell(const QString& identifier, const In
         qFatal("CollectionView: no cell registered under %s", qPrintable(identifier));
     Pool& pool = *found;
     QWidget* cell = nullptr;
+    const auto kept = reloading_.find(indexPath);
+    if (kept != reloading_.end() && identifiers_.value(kept->second) == identifier) {
+        // Shown at this place before the reload: reused where it stands, without the hide and show
+        // (and the layout passes they start) that a trip through the pool would cost.
+        cell = kept->second;
+        reloading_.erase(kept);
+        if (auto* reusable = dynamic_cast<ReusableCell*>(cell))
+            reusable->prepareForReuse();
+        visible_[indexPath] = cell;
+        return cell;
+    }
     if (!pool.free.empty()) {
         cell = pool.free.back();
         pool.free.pop_back();
@@ -79,11 +91,7 @@ QWidget* CollectionView::dequeueReusableCell(const QString& identifier, const In
 
 void CollectionView::reloadData()
 {
-    for (auto& [indexPath, cell] : visible_) {
-        cell->hide();
-        pools_[identifiers_.value(cell)].free.push_back(cell);
-    }
-    visible_.clear();
+    reloading_ = std::exchange(visible_, {});
     if (dataSource_ != nullptr) {
         const int sections = dataSource_->numberOfSections(*this);
         for (int section = 0; section < sections; ++section) {
@@ -95,6 +103,11 @@ void CollectionView::reloadData()
                     visible_[indexPath] = cell;
             }
         }
+    }
+    // What the new data did not take back goes to the pools.
+    for (auto& [indexPath, cell] : std::exchange(reloading_, {})) {
+        cell->hide();
+        pools_[identifiers_.value(cell)].free.push_back(cell);
     }
     invalidateLayout();
 }
