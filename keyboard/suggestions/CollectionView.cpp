@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace lumetta {
@@ -61,10 +62,20 @@ QWidget* CollectionView::dequeueReusableCell(const QString& identifier, const In
         qFatal("CollectionView: no cell registered under %s", qPrintable(identifier));
     Pool& pool = *found;
     QWidget* cell = nullptr;
-    const auto kept = reloading_.find(indexPath);
-    if (kept != reloading_.end() && identifiers_.value(kept->second) == identifier) {
-        // Shown at this place before the reload: reused where it stands, without the hide and show
-        // (and the layout passes they start) that a trip through the pool would cost.
+    auto kept = reloading_.find(indexPath);
+    if (kept == reloading_.end() || identifiers_.value(kept->second) != identifier) {
+        // Else one of its kind shown further on, which the data source has not asked for yet.
+        kept = reloading_.end();
+        for (auto it = reloading_.rbegin(); it != reloading_.rend(); ++it) {
+            if (it->first > indexPath && identifiers_.value(it->second) == identifier) {
+                kept = std::prev(it.base());
+                break;
+            }
+        }
+    }
+    if (kept != reloading_.end()) {
+        // Shown before the reload: reused where it stands, without the hide and show (and the
+        // layout passes they start) that a trip through the pool would cost.
         cell = kept->second;
         reloading_.erase(kept);
         if (auto* reusable = dynamic_cast<ReusableCell*>(cell))

@@ -42,8 +42,8 @@ public:
 
 // A scrolling list of cells in a flow layout, vertical or horizontal, whose cells are recycled
 // by reuse identifier. Nothing changes on screen until reloadData(): it asks the data source
-// again, which dequeues cells: the cell shown at the same index path under the same identifier
-// if there was one (it stays shown), else a pooled or new one; a reused cell gets
+// again, which dequeues cells: a cell still shown under the same identifier if there is one
+// (it stays shown), else a pooled or new one; a reused cell gets
 // prepareForReuse() first. Shown cells not taken back go to their pools, hidden. A change of size
 // only lays the same cells out again.
 //
@@ -74,8 +74,9 @@ public:
     // Cells under `identifier` are made by `factory` (parented to the view's content) and must
     // implement ReusableCell.
     void registerCell(const QString& identifier, CellFactory factory);
-    // A cell for `indexPath`: during reloadData() the one shown there before under `identifier`,
-    // else a pooled one (either after its prepareForReuse()), else a new one.
+    // A cell for `indexPath`: during reloadData() one still shown under `identifier` (the one at
+    // `indexPath`, else one further on), else a pooled one (either after its prepareForReuse()),
+    // else a new one.
     QWidget* dequeueReusableCell(const QString& identifier, const IndexPath& indexPath);
     template <class Cell> Cell* dequeueReusableCell(const QString& identifier, const IndexPath& indexPath)
     {
