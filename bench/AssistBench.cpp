@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <curl/curl.h>
 #include <fstream>
 #include <memory>
@@ -53,6 +54,15 @@ const std::string userId = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
 double milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// CPU time of the calling thread: what the main thread itself spent, which the other work on a
+// loaded machine moves much less than the wall-clock round trip.
+double threadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 void reportLatencies(benchmark::State& state, std::vector<double> samples, const std::string& prefix)
@@ -232,17 +242,20 @@ void BM_AssistRoundTrip(benchmark::State& state)
     RawPosts raw(rig.server);
     rig.assist(); // warm: connections, fonts, first layout
     raw.both();
-    std::vector<double> keyboard, baseline;
+    std::vector<double> keyboard, baseline, mainThreadCpu;
     for (auto _ : state) {
         state.PauseTiming();
         baseline.push_back(milliseconds(raw.both()));
         state.ResumeTiming();
+        const double cpuBefore = threadCpuMilliseconds();
         const auto took = rig.assist();
+        mainThreadCpu.push_back(threadCpuMilliseconds() - cpuBefore);
         keyboard.push_back(milliseconds(took));
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
     reportLatencies(state, keyboard, "keyboard_");
     reportLatencies(state, baseline, "curl_");
+    reportLatencies(state, mainThreadCpu, "main_thread_cpu_");
     std::ranges::sort(keyboard);
     std::ranges::sort(baseline);
     state.counters["added_median_ms"] = keyboard[keyboard.size() / 2] - baseline[baseline.size() / 2];

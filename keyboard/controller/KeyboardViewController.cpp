@@ -231,10 +231,6 @@ QWidget* KeyboardViewController::visiblePanel() const
 void KeyboardViewController::show(const KeyboardPanelState& state)
 {
     QWidget& container = contentContainerView();
-    container.show();
-    container.raise();
-    for (QWidget* child : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->hide();
     QWidget* shown = nullptr;
     switch (state.kind()) {
     case KeyboardPanelState::Kind::allowFullAccess:
@@ -255,7 +251,16 @@ void KeyboardViewController::show(const KeyboardPanelState& state)
             description->setText(state.messageKey().isEmpty() ? QString() : localized(state.messageKey()));
         break;
     }
+    // The panel already up stays up: hiding and showing it again would send every one of its
+    // widgets hide and show events and lay it out again. The container is shown last, so a
+    // panel coming back is shown once.
+    for (QWidget* child : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != shown)
+            child->hide();
+    }
     shown->show();
+    container.show();
+    container.raise();
     container.layout()->activate();
     animate(showDuration, [&container](AnimationChanges& changes) { changes.alpha(container, 1); });
 }

@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <QtEndian>
 #include <memory>
 #include <mutex>
@@ -36,10 +35,7 @@ QWidget* loadCellNib(QWidget& cell, const QMetaObject& type)
     if (!content)
         return nullptr;
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* pin = new QVBoxLayout(&cell);
-    pin->setContentsMargins(0, 0, 0, 0);
-    pin->setSpacing(0);
-    pin->addWidget(content.get());
+    content->setGeometry(cell.rect());
     return content.release();
 }
 

@@ -12,9 +12,11 @@ class ShimmerView;
 
 // Small helpers of the suggestion panel's views. Main thread.
 
-// Loads the interface file named after `type` into `cell` and pins it to the cell's edges, as
-// BaseNibView does for views that cannot derive from it (the pressable cells). The content lets
-// clicks through to the cell. Null when the file is missing.
+// Loads the interface file named after `type` into `cell`, as BaseNibView does for views that
+// cannot derive from it (the pressable cells), at the cell's size; the cell keeps it at its size
+// when resized (no layout: a cell's size comes from its collection view, so a layout would only
+// measure the content again). The content lets clicks through to the cell. Null when the file
+// is missing.
 QWidget* loadCellNib(QWidget& cell, const QMetaObject& type);
 
 // Registers the panel's own widget classes with the interface-file loader (once per process).

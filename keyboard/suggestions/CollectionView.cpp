@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace lumetta {
 
@@ -60,6 +62,27 @@ QWidget* CollectionView::dequeueReusableCell(const QString& identifier, const In
         qFatal("CollectionView: no cell registered under %s", qPrintable(identifier));
     Pool& pool = *found;
     QWidget* cell = nullptr;
+    auto kept = reloading_.find(indexPath);
+    if (kept == reloading_.end() || identifiers_.value(kept->second) != identifier) {
+        // Else one of its kind shown further on, which the data source has not asked for yet.
+        kept = reloading_.end();
+        for (auto it = reloading_.rbegin(); it != reloading_.rend(); ++it) {
+            if (it->first > indexPath && identifiers_.value(it->second) == identifier) {
+                kept = std::prev(it.base());
+                break;
+            }
+        }
+    }
+    if (kept != reloading_.end()) {
+        // Shown before the reload: reused where it stands, without the hide and show (and the
+        // layout passes they start) that a trip through the pool would cost.
+        cell = kept->second;
+        reloading_.erase(kept);
+        if (auto* reusable = dynamic_cast<ReusableCell*>(cell))
+            reusable->prepareForReuse();
+        visible_[indexPath] = cell;
+        return cell;
+    }
     if (!pool.free.empty()) {
         cell = pool.free.back();
         pool.free.pop_back();
@@ -79,11 +102,7 @@ QWidget* CollectionView::dequeueReusableCell(const QString& identifier, const In
 
 void CollectionView::reloadData()
 {
-    for (auto& [indexPath, cell] : visible_) {
-        cell->hide();
-        pools_[identifiers_.value(cell)].free.push_back(cell);
-    }
-    visible_.clear();
+    reloading_ = std::exchange(visible_, {});
     if (dataSource_ != nullptr) {
         const int sections = dataSource_->numberOfSections(*this);
         for (int section = 0; section < sections; ++section) {
@@ -95,6 +114,11 @@ void CollectionView::reloadData()
                     visible_[indexPath] = cell;
             }
         }
+    }
+    // What the new data did not take back goes to the pools.
+    for (auto& [indexPath, cell] : std::exchange(reloading_, {})) {
+        cell->hide();
+        pools_[identifiers_.value(cell)].free.push_back(cell);
     }
     invalidateLayout();
 }

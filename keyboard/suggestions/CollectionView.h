@@ -41,9 +41,11 @@ public:
 };
 
 // A scrolling list of cells in a flow layout, vertical or horizontal, whose cells are recycled
-// by reuse identifier. Nothing changes on screen until reloadData(): it returns every shown
-// cell to its pool and asks the data source again, which dequeues cells (a pooled one gets
-// prepareForReuse() first). A change of size only lays the same cells out again.
+// by reuse identifier. Nothing changes on screen until reloadData(): it asks the data source
+// again, which dequeues cells: a cell still shown under the same identifier if there is one
+// (it stays shown), else a pooled or new one; a reused cell gets
+// prepareForReuse() first. Shown cells not taken back go to their pools, hidden. A change of size
+// only lays the same cells out again.
 //
 // Flow layout: items follow each other along the cross axis (left to right in a vertical view)
 // with minimumInteritemSpacing, starting a new line when the next one does not fit; lines are
@@ -72,7 +74,9 @@ public:
     // Cells under `identifier` are made by `factory` (parented to the view's content) and must
     // implement ReusableCell.
     void registerCell(const QString& identifier, CellFactory factory);
-    // A cell for `indexPath`: a pooled one (after its prepareForReuse()) or a new one.
+    // A cell for `indexPath`: during reloadData() one still shown under `identifier` (the one at
+    // `indexPath`, else one further on), else a pooled one (either after its prepareForReuse()),
+    // else a new one.
     QWidget* dequeueReusableCell(const QString& identifier, const IndexPath& indexPath);
     template <class Cell> Cell* dequeueReusableCell(const QString& identifier, const IndexPath& indexPath)
     {
@@ -119,6 +123,7 @@ private:
     QHash<QString, Pool> pools_;
     QHash<const QWidget*, QString> identifiers_;
     std::map<IndexPath, QWidget*> visible_;
+    std::map<IndexPath, QWidget*> reloading_; // shown before the reload under way, not yet taken back
     QPointF contentOffset_;
     QSizeF contentSize_;
 };

@@ -31,6 +31,7 @@ SuggestionCategoryCell::SuggestionCategoryCell(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     installCellAccessibility();
     if (QWidget* content = loadCellNib(*this, staticMetaObject)) {
+        content_ = content;
         titleLabel_ = content->findChild<QLabel*>(QStringLiteral("titleLabel"));
         imageView_ = content->findChild<QLabel*>(QStringLiteral("imageView"));
         placeholderView_ = content->findChild<ShimmerView*>(QStringLiteral("placeholderView"));
@@ -102,6 +103,8 @@ void SuggestionCategoryCell::paintEvent(QPaintEvent*)
 void SuggestionCategoryCell::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
+    if (content_)
+        content_->setGeometry(rect());
     // The placeholder lies over the whole chip, outside the content's layout.
     if (placeholderView_)
         placeholderView_->setGeometry(rect());

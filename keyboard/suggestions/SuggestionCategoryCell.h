@@ -56,6 +56,7 @@ protected:
 private:
     void setIcon(const ImagePtr& image);
 
+    QPointer<QWidget> content_;
     QPointer<QLabel> titleLabel_;
     QPointer<QLabel> imageView_;
     QPointer<ShimmerView> placeholderView_;

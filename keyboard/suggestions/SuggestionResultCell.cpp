@@ -7,7 +7,6 @@
 #include "state/remoteconfig/KeyboardDynamicColor.h"
 
 #include <QLabel>
-#include <QLayout>
 #include <QPainter>
 
 namespace lumetta {
@@ -48,11 +47,9 @@ SuggestionResultCell::SuggestionResultCell(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     installCellAccessibility();
     if (QWidget* content = loadCellNib(*this, staticMetaObject)) {
+        content_ = content;
         titleLabel_ = content->findChild<QLabel*>(QStringLiteral("titleLabel"));
         placeholderView_ = content->findChild<ShimmerView*>(QStringLiteral("placeholderView"));
-        if (content->layout() != nullptr)
-            content->layout()->setContentsMargins(
-                horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     }
     if (titleLabel_) {
         titleLabel_->setFont(systemFont(17));
@@ -83,7 +80,11 @@ void SuggestionResultCell::configure(const SuggestionResultCellModelPtr& model)
     showPlaceholder(placeholderView_, model->isPlaceholder());
     if (titleLabel_) {
         setTextColor(*titleLabel_, DynamicColor::keyboardSuggestionTextColor);
-        setRichText(*titleLabel_, attributedTitle(model->title, model->match));
+        // Parsing the markup (twice: the label and its plain name) is most of a row's set-up;
+        // a reused row often shows the same text again (the placeholders, a selection change).
+        const QString title = attributedTitle(model->title, model->match);
+        if (titleLabel_->textFormat() != Qt::RichText || titleLabel_->text() != title)
+            setRichText(*titleLabel_, title);
     }
     setText(model->title);
     setAccessibleName(model->isPlaceholder() ? QStringLiteral("placeholder") : model->title);
@@ -102,6 +103,13 @@ void SuggestionResultCell::paintEvent(QPaintEvent*)
 void SuggestionResultCell::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
+    // Placed by hand: the row's height comes from resultRowHeight(), so a layout around the
+    // word-wrapped title would only measure the rich text again at every change and showing.
+    if (content_)
+        content_->setGeometry(rect());
+    if (titleLabel_)
+        titleLabel_->setGeometry(
+            rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding));
     if (placeholderView_)
         placeholderView_->setGeometry(rect());
 }

@@ -48,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QPointer<QWidget> content_;
     QPointer<QLabel> titleLabel_;
     QPointer<ShimmerView> placeholderView_;
     SuggestionResultCellModelPtr model_;

@@ -3,6 +3,7 @@
 #include "platform/runtime/FrameClock.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
@@ -42,6 +43,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The block, its shape as a mask and the band, drawn once per size and colours.
+    struct Pixmaps {
+        QSize size;
+        qreal ratio = 0;
+        QColor baseColor, highlightColor;
+        double cornerRadius = -1;
+        QPixmap base, mask, band, scratch;
+    };
+    Pixmaps& pixmaps();
     void frame(Seconds timestamp);
 
     std::unique_ptr<FrameClock> clock_;
@@ -51,6 +61,7 @@ private:
     QColor baseColor_ { QColor(0, 0, 0, 20) };
     QColor highlightColor_ { QColor(255, 255, 255, 110) };
     double cornerRadius_ = 8.0;
+    Pixmaps pixmaps_;
 };
 
 } // namespace lumetta

@@ -299,5 +299,52 @@ TEST(CollectionViewTest, TheWheelScrollsAlongTheScrollDirection)
     }
 }
 
+// A reload keeps a cell shown where the same identifier is asked for again (no hide and show,
+// which start the cell's layout and events again), gives the other places pooled or new cells
+// and hides what the new data does not take back.
+TEST(CollectionViewTest, AReloadKeepsCellsInPlaceAndHidesWhatIsNotTakenBack)
+{
+    struct Cell : QWidget, ReusableCell {
+        using QWidget::QWidget;
+        int hides = 0;
+        int reused = 0;
+        void prepareForReuse() override { ++reused; }
+        void hideEvent(QHideEvent*) override { ++hides; }
+    };
+    struct Source : CollectionViewDataSource {
+        std::vector<QString> identifiers { "a", "a", "b" };
+        int numberOfItems(const CollectionView&, int) const override { return int(identifiers.size()); }
+        QWidget* cellForItem(CollectionView& view, const IndexPath& indexPath) override
+        {
+            return view.dequeueReusableCell(identifiers[std::size_t(indexPath.item)], indexPath);
+        }
+        QSizeF sizeForItem(const CollectionView&, const IndexPath&) const override { return { 90, 10 }; }
+    } source;
+    CollectionView view;
+    view.resize(100, 100);
+    for (const char* identifier : { "a", "b" })
+        view.registerCell(identifier, [](QWidget* parent) -> QWidget* { return new Cell(parent); });
+    view.setDataSource(&source);
+    view.reloadData();
+    view.show();
+    const std::vector<QWidget*> before = view.visibleCells();
+    ASSERT_EQ(before.size(), 3u);
+
+    source.identifiers = { "a", "b" }; // item 1 changes kind, item 2 goes
+    view.reloadData();
+    const std::vector<QWidget*> after = view.visibleCells();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0]) << "same place, same kind: the same cell";
+    EXPECT_EQ(static_cast<Cell*>(after[0])->hides, 0);
+    EXPECT_EQ(static_cast<Cell*>(after[0])->reused, 1) << "still prepared for its new item";
+    EXPECT_EQ(after[1], before[2]) << "the pooled b cell moves to item 1";
+    EXPECT_TRUE(after[1]->isVisible());
+    EXPECT_FALSE(before[1]->isVisible()) << "the a cell nobody took back is pooled, hidden";
+    EXPECT_EQ(view.cellCount("a") + view.cellCount("b"), 3);
+    EXPECT_EQ(view.indexPathForCell(after[1]), (IndexPath { 0, 1 }));
+    EXPECT_EQ(after[1]->geometry().top(), after[0]->geometry().bottom() + 1);
+    view.setDataSource(nullptr);
+}
+
 } // namespace
 } // namespace lumetta::testing
