@@ -18,19 +18,6 @@
 
 namespace lumetta::testing {
 
-// Pumps Qt events and the virtual queue until `done` or a real-time bound (for sockets and
-// processes, which live on the real Qt loop).
-template <class Done> bool pumpUntil(VirtualTimeQueue& queue, Done done, int boundMs = 5000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        queue.runUntilIdle();
-    }
-    return done();
-}
-
 // A keyboard controller shown offscreen beside a real host widget, on virtual time, with its own
 // device home. The host gets the proxy the input-method module would give it.
 class TypingTest : public VirtualTimeTest {
