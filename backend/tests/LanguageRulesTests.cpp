@@ -2,6 +2,7 @@
 #include "backend/writing/WritingRules.h"
 #include "backend/writing/grammar/ArticleGender.h"
 #include "backend/writing/grammar/Elision.h"
+#include "backend/writing/grammar/FusedArticles.h"
 #include "backend/writing/grammar/NounAgreement.h"
 #include "backend/writing/spelling/SpellingRanker.h"
 
@@ -89,11 +90,55 @@ TEST(FrenchElision, AShortWordBeforeAVowelIsElided)
         { "Si il vient, je le aime.", "S'il vient, je l'aime." },
         { "Le ami de Anne.", "L'ami d'Anne." },
         { "Je ne y vais pas.", "Je n'y vais pas." },
+        { "Ce est vrai, ce était hier.", "C'est vrai, c'était hier." },
         { "C'est le heure de le onze, si elle vient de 8 heures que Hugo voit le héros.",
             "C'est le heure de le onze, si elle vient de 8 heures que Hugo voit le héros." },
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(rules::fixFrenchElision(input), expected) << input;
+}
+
+// A preposition and its article become the one word the language writes; a title, a pronoun
+// and a Portuguese infinitive's subject keep them apart.
+TEST(FusedArticles, APrepositionAndItsArticleAreWrittenAsOne)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "Mañana vamos a el parque con los niños.", "Mañana vamos al parque con los niños." },
+        { spanish, "Es la casa de el vecino.", "Es la casa del vecino." },
+        { spanish, "A el final todo salió bien.", "Al final todo salió bien." },
+        { portuguese, "Deixei as chaves em a mesa da cozinha.", "Deixei as chaves na mesa da cozinha." },
+        { portuguese, "Vivo em os arredores de a cidade.", "Vivo nos arredores da cidade." },
+        { portuguese, "Dei o livro a o professor.", "Dei o livro ao professor." },
+        { portuguese, "Passámos por a praça e por os jardins.", "Passámos pela praça e pelos jardins." },
+        { portuguese, "Gosto de o lugar.", "Gosto do lugar." },
+        { franch, "On se retrouve à le café près de la gare.", "On se retrouve au café près de la gare." },
+        { franch, "Il parle à les enfants de le voyage.", "Il parle aux enfants du voyage." },
+        { franch, "Le prix de les billets a baissé.", "Le prix des billets a baissé." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixFusedArticles(input, language), expected) << input;
+}
+
+TEST(FusedArticles, TitlesPronounsAndInfinitivesStayApart)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { spanish, "Lo leí en un artículo de El País." },
+        { spanish, "Se lo di a el." },
+        { spanish, "Hablamos de el y de su hermana." },
+        { spanish, "Vamos al cine y después del trabajo." },
+        { portuguese, "Tenho de o fazer hoje." },
+        { portuguese, "Saímos antes de o filme acabar." },
+        { portuguese, "Apesar de a casa ser pequena, gostamos dela." },
+        { portuguese, "Vou a a praia." }, // "à" is an accent, not a fusion: left to spelling
+        { franch, "Il a décidé de le faire demain." },
+        { franch, "Je commence à les comprendre." },
+        { franch, "Essaie de le lui dire." },
+        { franch, "Elle vient de Le Havre." },
+        { franch, "Il faut de les vérifier." },
+        { deutsch, "Ich gehe a el Markt." },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(rules::fixFusedArticles(input, language), input) << input;
 }
 
 // "ein", "kein", "mein", "dein" before a feminine noun, with an adjective in "-e" between or
