@@ -4,6 +4,7 @@
 #include "backend/writing/grammar/Elision.h"
 #include "backend/writing/grammar/FusedArticles.h"
 #include "backend/writing/grammar/NounAgreement.h"
+#include "backend/writing/grammar/PredicateAgreement.h"
 #include "backend/writing/spelling/SpellingRanker.h"
 
 #include <filesystem>
@@ -139,6 +140,81 @@ TEST(FusedArticles, TitlesPronounsAndInfinitivesStayApart)
     };
     for (const auto& [language, input] : cases)
         EXPECT_EQ(rules::fixFusedArticles(input, language), input) << input;
+}
+
+std::string predicateAgreed(std::string_view text, WritingLanguage language)
+{
+    return rules::fixPredicateAgreement(
+        text, language, [&](std::string_view word) { return speller().isCorrect(language, word); });
+}
+
+// An adjective after "to be" takes the gender and number of the subject, past a phrase on the
+// noun and degree words.
+TEST(PredicateAgreement, AnAdjectiveAfterToBeAgreesWithItsSubject)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "La cocina es muy pequeño.", "La cocina es muy pequeña." },
+        { spanish, "Creo que el tema es demasiado complicada.", "Creo que el tema es demasiado complicado." },
+        { spanish, "Las mesas del comedor están sucios.", "Las mesas del comedor están sucias." },
+        { spanish, "Los perros que vimos eran grande.", "Los perros que vimos eran grandes." },
+        { spanish, "La puerta estaba abierto.", "La puerta estaba abierta." },
+        { portuguese, "A minha casa é muito antigo.", "A minha casa é muito antiga." },
+        { portuguese, "O jardim ficou bonita.", "O jardim ficou bonito." },
+        { portuguese, "As janelas da cozinha estão sujo.", "As janelas da cozinha estão sujas." },
+        { portuguese, "A loja estava fechado.", "A loja estava fechada." },
+        { franch, "La soupe est trop chaud.", "La soupe est trop chaude." },
+        { franch, "Les chemises sont vraiment petit.", "Les chemises sont vraiment petites." },
+        { franch, "Le gâteau de ma mère est délicieuse.", "Le gâteau de ma mère est délicieuse." },
+        { franch, "Les enfants sont fatigué.", "Les enfants sont fatigués." },
+        { spanish, "Los pasteles estaban rico.", "Los pasteles estaban ricos." },
+        { franch, "La maison est beau.", "La maison est belle." },
+        { franch, "La fenêtre du salon est fermés.", "La fenêtre du salon est fermée." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(predicateAgreed(input, language), expected) << input;
+}
+
+// Right sentences: adverbs, nouns and determiners after the verb, a subject of another number than
+// the verb, names, nouns whose gender the tables do not know, invariable adjectives.
+TEST(PredicateAgreement, LeavesRightSentencesAlone)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { spanish, "El banco está muy cerca de aquí." },
+        { spanish, "La mitad de los alumnos están cansados." },
+        { spanish, "El problema es esta casa." },
+        { spanish, "La reunión es mañana por la tarde." },
+        { spanish, "Mi hermano es médico y mi hermana es abogada." },
+        { spanish, "Los niños están jugando en el parque." },
+        { spanish, "La Casa Blanca es famosa." },
+        { spanish, "El agua está fría." },
+        { portuguese, "O mercado está perto da estação." },
+        { portuguese, "Os meninos estão a brincar." },
+        { portuguese, "O livro é da minha irmã." },
+        { portuguese, "A casa é grande e o jardim é bonito." },
+        { franch, "Le vin est frais." },
+        { franch, "Ma sœur est médecin." },
+        { franch, "La fille est jeune et le garçon est triste." },
+        { franch, "La réunion est demain." },
+        { franch, "Les billets sont gris." },
+        { franch, "La voiture est là." },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(predicateAgreed(input, language), input) << input;
+}
+
+// Spanish feminine nouns with a stressed "a" take "el"; everyday feminine nouns that look masculine.
+TEST(ArticleGender, NounsOfOneGenderThatTheirEndingHides)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "La agua del río.", "El agua del río." },
+        { spanish, "Tengo una hambre terrible.", "Tengo un hambre terrible." },
+        { spanish, "El agua está fría.", "El agua está fría." },
+        { portuguese, "O ponte é antiga.", "A ponte é antiga." },
+        { portuguese, "Tenho um bicicleta.", "Tenho uma bicicleta." },
+        { spanish, "Compré un bicicleta.", "Compré una bicicleta." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
 }
 
 // "ein", "kein", "mein", "dein" before a feminine noun, with an adjective in "-e" between or

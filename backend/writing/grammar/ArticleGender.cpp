@@ -50,6 +50,9 @@ constexpr std::array spanishFeminine { "ción"sv, "sión"sv, "dad"sv, "tad"sv, "
 constexpr std::array spanishMasculine { "problema"sv, "sistema"sv, "tema"sv, "programa"sv, "clima"sv,
     "idioma"sv, "poema"sv, "dilema"sv, "esquema"sv, "diploma"sv, "síntoma"sv, "enigma"sv, "teorema"sv,
     "panorama"sv, "drama"sv, "día"sv, "mapa"sv, "planeta"sv, "aje"sv };
+// Feminine nouns that open with a stressed "a" take "el" and "un" in the singular ("el agua fría").
+constexpr std::array spanishFeminineWithEl { "agua"sv, "aula"sv, "área"sv, "alma"sv, "hambre"sv, "águila"sv,
+    "hacha"sv, "hada"sv, "ancla"sv, "arpa"sv, "asma"sv };
 constexpr std::array spanishPronouns { "yo"sv, "tú"sv, "él"sv, "ella"sv, "usted"sv, "nosotros"sv,
     "nosotras"sv, "vosotros"sv, "ellos"sv, "ellas"sv, "ustedes"sv, "no"sv, "se"sv, "me"sv, "te"sv, "nos"sv,
     "ya"sv, "que"sv };
@@ -135,7 +138,7 @@ constexpr std::array spanishFeminineNouns { "casa"sv, "mesa"sv, "silla"sv, "puer
     "llave"sv, "película"sv, "música"sv, "respuesta"sv, "empresa"sv, "oficina"sv, "tienda"sv, "escuela"sv,
     "iglesia"sv, "farmacia"sv, "biblioteca"sv, "cama"sv, "ropa"sv, "nieve"sv, "lluvia"sv, "luz"sv, "flor"sv,
     "cabeza"sv, "mano"sv, "boca"sv, "pierna"sv, "clase"sv, "reunión"sv, "gente"sv, "vez"sv, "llamada"sv,
-    "moto"sv };
+    "moto"sv, "bicicleta"sv, "camiseta"sv, "sal"sv };
 constexpr std::array spanishMasculineNouns { "coche"sv, "perro"sv, "gato"sv, "año"sv, "mes"sv, "dinero"sv,
     "teléfono"sv, "móvil"sv, "ordenador"sv, "tren"sv, "autobús"sv, "avión"sv, "barco"sv, "hotel"sv,
     "restaurante"sv, "museo"sv, "parque"sv, "mercado"sv, "supermercado"sv, "hospital"sv, "banco"sv,
@@ -152,7 +155,9 @@ constexpr std::array portugueseFeminineNouns { "casa"sv, "mesa"sv, "cadeira"sv, 
     "garrafa"sv, "chávena"sv, "camisa"sv, "saia"sv, "carta"sv, "fotografia"sv, "foto"sv, "chave"sv,
     "música"sv, "resposta"sv, "ideia"sv, "empresa"sv, "loja"sv, "escola"sv, "igreja"sv, "farmácia"sv,
     "biblioteca"sv, "cama"sv, "roupa"sv, "neve"sv, "chuva"sv, "luz"sv, "flor"sv, "cabeça"sv, "mão"sv,
-    "boca"sv, "perna"sv, "aula"sv, "reunião"sv, "gente"sv, "vez"sv, "livraria"sv };
+    "boca"sv, "perna"sv, "aula"sv, "reunião"sv, "gente"sv, "vez"sv, "livraria"sv, "bicicleta"sv, "ponte"sv,
+    "árvore"sv, "cor"sv, "dor"sv, "parede"sv, "sala"sv, "calça"sv, "camisola"sv, "nuvem"sv, "pele"sv,
+    "febre"sv, "fome"sv, "sede"sv };
 constexpr std::array portugueseMasculineNouns { "carro"sv, "livro"sv, "cão"sv, "gato"sv, "ano"sv, "mês"sv,
     "dinheiro"sv, "telefone"sv, "telemóvel"sv, "computador"sv, "comboio"sv, "autocarro"sv, "avião"sv,
     "barco"sv, "hotel"sv, "restaurante"sv, "museu"sv, "parque"sv, "mercado"sv, "supermercado"sv, "hospital"sv,
@@ -248,6 +253,13 @@ std::optional<std::string_view> agreeing(const GenderTable& table, const NounLis
 {
     if (contains(table.exceptions, noun))
         return std::nullopt;
+    if (contains(spanishFeminineWithEl, noun)) {
+        if (article == "la")
+            return "el"sv;
+        if (article == "una")
+            return "un"sv;
+        return std::nullopt;
+    }
     const bool indefinite = contains(indefiniteArticles, article);
     if (const auto feminine = swapped(table.toFeminine, article); feminine
         && (endsWithAny(noun, table.feminineEndings) || contains(nouns.feminine, noun)
@@ -333,6 +345,23 @@ void fixGermanIndefinites(std::vector<Token>& tokens)
 }
 
 } // namespace
+
+std::optional<bool> isFeminineNoun(std::string_view noun, WritingLanguage language)
+{
+    const GenderTable* table = tableFor(language);
+    if (!table || language == WritingLanguage::deutsch || contains(table->exceptions, noun))
+        return std::nullopt;
+    const NounList nouns = nounsFor(language);
+    if (language == WritingLanguage::spanish && contains(spanishFeminineWithEl, noun))
+        return true;
+    const bool feminine = endsWithAny(noun, table->feminineEndings) || contains(nouns.feminine, noun)
+        || contains(nouns.feminineVerbLike, noun);
+    const bool masculine = endsWithAny(noun, table->masculineEndings) || contains(nouns.masculine, noun)
+        || contains(nouns.masculineVerbLike, noun);
+    if (feminine == masculine)
+        return std::nullopt;
+    return feminine;
+}
 
 bool isGermanMasculineOrNeuter(std::string_view noun)
 {
