@@ -217,6 +217,41 @@ TEST(ArticleGender, NounsOfOneGenderThatTheirEndingHides)
         EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
 }
 
+// A singular noun subject the tables know, followed at once by a plural verb, takes the singular;
+// a German object that opens the sentence and nouns the tables do not know are left alone.
+TEST(NounAgreement, ASingularNounSubjectTakesASingularVerb)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { deutsch, "Mein Bruder wohnen in Köln.", "Mein Bruder wohnt in Köln." },
+        { deutsch, "Die Firma haben einen neuen Chef.", "Die Firma hat einen neuen Chef." },
+        { deutsch, "Das Kind spielen im Garten.", "Das Kind spielt im Garten." },
+        { franch, "Ma mère sont en retard.", "Ma mère est en retard." },
+        { franch, "Le train ont du retard.", "Le train a du retard." },
+        { spanish, "Mi hermana tienen dos hijos.", "Mi hermana tiene dos hijos." },
+        { portuguese, "O meu pai estão no escritório.", "O meu pai está no escritório." },
+        { portuguese, "A escola têm muitos alunos.", "A escola tem muitos alunos." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(nounAgreed(input, language), expected) << input;
+
+    const std::pair<WritingLanguage, std::string> right[] = {
+        { deutsch, "Das Buch haben wir gestern gelesen." },
+        { deutsch, "Das Auto kaufen meine Eltern." },
+        { deutsch, "Die Lehrer haben frei." },
+        { deutsch, "Die Kinder spielen im Garten." },
+        { franch, "Mon voisin et moi sommes amis." },
+        { franch, "La plupart sont venus." },
+        { spanish, "Mi hermano y yo somos altos." },
+        { spanish, "El libro que compraron es bueno." },
+        { portuguese, "A maioria estão de acordo." },
+        { franch, "La cuisine et le salon sont grands." },
+        { spanish, "Mi padre y mi madre tienen un coche." },
+        { deutsch, "Ich will ausruhen und eine Pause machen." },
+    };
+    for (const auto& [language, input] : right)
+        EXPECT_EQ(nounAgreed(input, language), input) << input;
+}
+
 // "ein", "kein", "mein", "dein" before a feminine noun, with an adjective in "-e" between or
 // none; other genders and strong adjective endings are right.
 TEST(ArticleGender, GermanIndefiniteArticlesAgreeWithFeminineNouns)

@@ -281,7 +281,8 @@ bool opensSentence(const std::vector<Token>& tokens, std::size_t i)
     return k == 0 || isTerminator(tokens[k - 1]);
 }
 
-// The nominative article a German noun takes, when the noun is known.
+} // namespace
+
 std::optional<std::string_view> germanArticle(std::string_view noun)
 {
     if (contains(germanMasculineNouns, noun))
@@ -292,6 +293,8 @@ std::optional<std::string_view> germanArticle(std::string_view noun)
         return "das"sv;
     return std::nullopt;
 }
+
+namespace {
 
 // "Die Auto ist …" -> "Das Auto ist …": a sentence's opening article, its noun and a singular verb.
 void fixGermanSubjects(std::vector<Token>& tokens)

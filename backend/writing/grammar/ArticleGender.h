@@ -26,6 +26,9 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language);
 // ending or the everyday noun lists tell; nothing for other nouns and for German.
 std::optional<bool> isFeminineNoun(std::string_view noun, WritingLanguage language);
 
+// The nominative article ("der", "die", "das") of a German singular noun the article check knows.
+std::optional<std::string_view> germanArticle(std::string_view noun);
+
 // Whether a German noun (capitalised, singular) is one of the everyday masculine or neuter nouns
 // the article check knows ("Lehrer", "Zimmer"): after "die" it is plural.
 bool isGermanMasculineOrNeuter(std::string_view noun);
