@@ -252,6 +252,30 @@ TEST(NounAgreement, ASingularNounSubjectTakesASingularVerb)
         EXPECT_EQ(nounAgreed(input, language), input) << input;
 }
 
+// German articles before a noun of known gender wherever the case leaves one choice.
+TEST(ArticleGender, GermanArticlesInsideASentence)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Hast du der Geld gefunden?", "Hast du das Geld gefunden?" },
+        { "Wir haben die Auto gewaschen.", "Wir haben das Auto gewaschen." },
+        { "Ich sehe die Auto.", "Ich sehe das Auto." }, // "die" is never right before it
+        { "Er sucht einen neue Wohnung.", "Er sucht eine neue Wohnung." },
+        { "Ich habe keinen Idee.", "Ich habe keine Idee." },
+        { "Sie hat ein großer Zimmer.", "Sie hat ein großes Zimmer." },
+        { "Wir kaufen kein teurer Auto.", "Wir kaufen kein teures Auto." },
+        // Right as written, or a dative the rule cannot tell:
+        { "Ich fahre mit der Auto.", "Ich fahre mit der Auto." },
+        { "Ich gebe der Kind das Buch.", "Ich gebe der Kind das Buch." },
+        { "Sie meinen eine Frau aus Bonn.", "Sie meinen eine Frau aus Bonn." },
+        { "Die Fenster der Zimmer sind offen.", "Die Fenster der Zimmer sind offen." },
+        { "Er hat einen großen Hund.", "Er hat einen großen Hund." },
+        { "Das ist ein schönes Haus.", "Das ist ein schönes Haus." },
+        { "Das Haus, der Garten und die Garage.", "Das Haus, der Garten und die Garage." },
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, deutsch), expected) << input;
+}
+
 // "ein", "kein", "mein", "dein" before a feminine noun, with an adjective in "-e" between or
 // none; other genders and strong adjective endings are right.
 TEST(ArticleGender, GermanIndefiniteArticlesAgreeWithFeminineNouns)

@@ -322,28 +322,89 @@ void fixGermanSubjects(std::vector<Token>& tokens)
     }
 }
 
-// "ein gute Idee" -> "eine gute Idee": "ein", "kein", "mein" and "dein" are never right before
-// a feminine singular noun, with or without an adjective in its "-e" form between.
+// "ein gute Idee" -> "eine gute Idee", "einen neue Jacke" -> "eine neue Jacke": "ein", "kein",
+// "mein", "dein" and their "-en" forms are never right before a feminine singular noun, with or
+// without an adjective in its "-e" form between. "ein schöner Haus" -> "ein schönes Haus": after
+// "ein" an adjective before a neuter noun ends in "-es".
 void fixGermanIndefinites(std::vector<Token>& tokens)
 {
-    static constexpr std::array masculineForms { "ein"sv, "kein"sv, "mein"sv, "dein"sv };
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> feminineOf { {
+        { "ein", "eine" },
+        { "kein", "keine" },
+        { "mein", "meine" },
+        { "dein", "deine" },
+        { "einen", "eine" },
+        { "keinen", "keine" },
+        { "meinen", "meine" },
+        { "deinen", "deine" },
+    } };
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word)
             continue;
         const std::string article = normalized(tokens[i].text);
-        if (!contains(masculineForms, article))
+        const auto feminine
+            = std::ranges::find_if(feminineOf, [&](const auto& p) { return p.first == article; });
+        if (feminine == feminineOf.end())
             continue;
         std::size_t noun = i + 2;
+        static constexpr std::array determiners { "eine"sv, "einen"sv, "diese"sv, "jene"sv, "keine"sv,
+            "meine"sv, "deine"sv, "seine"sv, "ihre"sv, "unsere"sv, "eure"sv, "welche"sv, "jede"sv, "alle"sv,
+            "einer"sv, "dieser"sv, "jeder"sv, "keiner"sv, "unser"sv, "euer"sv };
         const std::string_view between = tokens[noun].text;
-        if (!text::startsUpper(between) && between.size() > 2 && between.ends_with('e')
+        if (contains(determiners, normalized(between)))
+            continue; // "Sie meinen eine Frau": a verb, not an article
+        const bool adjectiveBetween = !text::startsUpper(between) && between.size() > 3
             && noun + 2 < tokens.size() && isInlineSpace(tokens[noun + 1])
-            && tokens[noun + 2].kind == Kind::word)
+            && tokens[noun + 2].kind == Kind::word;
+        if (adjectiveBetween)
             noun += 2;
         const std::string_view written = tokens[noun].text;
         if (!text::startsUpper(written) || text::isAllUpper(written))
             continue;
-        if (contains(germanFeminineNouns, written) || endsWithAny(written, germanFeminine))
-            tokens[i].text = text::withCaseOf(tokens[i].text, article + "e");
+        const bool isFeminine
+            = contains(germanFeminineNouns, written) || endsWithAny(written, germanFeminine);
+        if (isFeminine && (!adjectiveBetween || between.ends_with('e'))) {
+            tokens[i].text = text::withCaseOf(tokens[i].text, feminine->second);
+        } else if (adjectiveBetween && !article.ends_with("en") && between.ends_with("er")
+            && contains(germanNeuterNouns, written)) {
+            const std::string adjective(between);
+            tokens[i + 2].text = adjective.substr(0, adjective.size() - 1) + "s";
+        }
+    }
+}
+
+// "Ich habe der Buch gelesen" -> "das Buch": "der" and "die" are never right before a neuter
+// singular noun whose plural differs. After a preposition the case may be dative ("dem") and
+// after a comma "der" may open a relative clause, so those are left alone.
+void fixGermanNeuterObjects(std::vector<Token>& tokens)
+{
+    static constexpr std::array prepositions { "mit"sv, "von"sv, "zu"sv, "aus"sv, "bei"sv, "nach"sv, "seit"sv,
+        "in"sv, "an"sv, "auf"sv, "über"sv, "unter"sv, "vor"sv, "hinter"sv, "neben"sv, "zwischen"sv, "für"sv,
+        "durch"sv, "gegen"sv, "ohne"sv, "um"sv, "wegen"sv, "trotz"sv, "während"sv, "außer"sv, "gegenüber"sv };
+    for (std::size_t i = 2; i + 2 < tokens.size(); ++i) {
+        if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word
+            || !isInlineSpace(tokens[i - 1]) || tokens[i - 2].kind != Kind::word)
+            continue;
+        const std::string article = normalized(tokens[i].text);
+        if ((article != "der" && article != "die") || text::startsUpper(tokens[i].text))
+            continue;
+        const std::string_view noun = tokens[i + 2].text;
+        if (!contains(germanNeuterNouns, noun) || endsWithAny(noun, germanPluralLikeSingular)
+            || noun.ends_with('e'))
+            continue;
+        if (contains(prepositions, normalized(tokens[i - 2].text)))
+            continue;
+        // "Ich gebe der Kind das Buch": a second object after it makes "der" a dative ("dem").
+        static constexpr std::array articles { "der"sv, "die"sv, "das"sv, "den"sv, "dem"sv, "ein"sv, "eine"sv,
+            "einen"sv, "einem"sv };
+        bool secondObject = false;
+        for (std::size_t k = i + 4, seen = 0; k < tokens.size() && seen < 2; k += 2, ++seen)
+            secondObject = secondObject
+                || (tokens[k].kind == Kind::word && isInlineSpace(tokens[k - 1])
+                    && contains(articles, normalized(tokens[k].text)));
+        if (secondObject)
+            continue;
+        tokens[i].text = text::withCaseOf(tokens[i].text, "das");
     }
 }
 
@@ -380,6 +441,7 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
     if (language == WritingLanguage::deutsch) {
         fixGermanSubjects(tokens);
         fixGermanIndefinites(tokens);
+        fixGermanNeuterObjects(tokens);
     }
     const NounList nouns = nounsFor(language);
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
