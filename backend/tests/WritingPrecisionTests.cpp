@@ -172,12 +172,18 @@ TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
         { "She doesn't needs help.", "She doesn't need help." },
         { "We didn't misses the bus.", "We didn't miss the bus." },
         { "I advice you to wait.", "I advise you to wait." },
+        // "did" takes the base form of a past too; "the most" no second superlative.
+        { "Did you finished the report?", "Did you finish the report?" },
+        { "Did they went home early?", "Did they go home early?" },
+        { "We didn't stopped at the station.", "We didn't stop at the station." },
+        { "It was the most biggest storm in years.", "It was the biggest storm in years." },
     };
     for (const auto& [typed, meant] : cases)
         EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
     // Words in -s after "do" that are no verb, and a subject that is a phrase.
     for (const char* right : { "Does he always win?", "Do you guys want pizza?", "Does it matter?",
-             "He doesn't mind.", "Did she perhaps forget?", "Does this work?" })
+             "He doesn't mind.", "Did she perhaps forget?", "Does this work?", "Did he need help?",
+             "She is the most honest person here." })
         EXPECT_EQ(firstOf(WritingFeature::grammar, right), right) << right;
 }
 
