@@ -124,6 +124,8 @@ TEST(WritingPrecision, SpellingPrefersTheNearWord)
         { "My colleage is here.", "My colleague is here." },
         { "I left my jaket there.", "I left my jacket there." },
         { "They love eachother.", "They love each other." },
+        { "She came eventhough she was tired.", "She came even though she was tired." },
+        { "It was cheap, infact it was free.", "It was cheap, in fact it was free." },
         { "I need a new keybaord.", "I need a new keyboard." },
     };
     for (const auto& [typed, meant] : cases)
