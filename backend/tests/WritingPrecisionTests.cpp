@@ -179,13 +179,16 @@ TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
         { "Did they went home early?", "Did they go home early?" },
         { "We didn't stopped at the station.", "We didn't stop at the station." },
         { "It was the most biggest storm in years.", "It was the biggest storm in years." },
+        { "The trip took longer then we planned.", "The trip took longer than we planned." },
+        { "She earns more then her brother.", "She earns more than her brother." },
     };
     for (const auto& [typed, meant] : cases)
         EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
     // Words in -s after "do" that are no verb, and a subject that is a phrase.
     for (const char* right : { "Does he always win?", "Do you guys want pizza?", "Does it matter?",
              "He doesn't mind.", "Did she perhaps forget?", "Does this work?", "Did he need help?",
-             "She is the most honest person here." })
+             "She is the most honest person here.", "We will know more then.",
+             "Things were simpler then, and slower." })
         EXPECT_EQ(firstOf(WritingFeature::grammar, right), right) << right;
 }
 

@@ -430,6 +430,14 @@ std::optional<Edit> editAt(const Sentence& s, std::size_t k)
                 return edit(at, "anywhere");
         }
     }
+    // "then" right after a comparison, with more to come: "more then I expected" → "than".
+    // At a clause's end it is the time ("we will know more then").
+    if (w == "then" && k > 0 && k + 1 < n && s.adjacent(k - 1) && s.adjacent(k)) {
+        const std::string& before = s.lowered[k - 1];
+        if (before == "more" || before == "less" || before == "fewer" || before == "rather"
+            || looksComparative(before))
+            return edit(k, "than");
+    }
     // A doubled superlative: "the most cheapest" → "the cheapest".
     if (w == "most" && k + 1 < n && s.adjacent(k) && k > 0 && s.lowered[k - 1] == "the"
         && looksSuperlative(s.lowered[k + 1]))
