@@ -212,6 +212,10 @@ TEST(ArticleGender, NounsOfOneGenderThatTheirEndingHides)
         { portuguese, "O ponte é antiga.", "A ponte é antiga." },
         { portuguese, "Tenho um bicicleta.", "Tenho uma bicicleta." },
         { spanish, "Compré un bicicleta.", "Compré una bicicleta." },
+        { franch, "Il a un nouvelle voiture.", "Il a une nouvelle voiture." },
+        { franch, "C'est un petite ville.", "C'est une petite ville." },
+        { franch, "Un grand maison.", "Un grand maison." }, // the adjective is no sign
+        { franch, "Un livre photo.", "Un livre photo." },
     };
     for (const auto& [language, input, expected] : cases)
         EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;

@@ -474,11 +474,23 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
         // "un buena idea" -> "una buena idea": an adjective in its feminine "-a" between a
         // masculine indefinite article and a feminine noun agrees with the noun, so the article
         // is the slip.
-        if ((language == WritingLanguage::spanish || language == WritingLanguage::portuguese)
-            && (article == "un" || article == "um") && i + 4 < tokens.size() && isInlineSpace(tokens[i + 3])
+        if ((article == "un" || article == "um") && i + 4 < tokens.size() && isInlineSpace(tokens[i + 3])
             && tokens[i + 4].kind == Kind::word && !text::startsUpper(tokens[i + 4].text)) {
             const std::string adjective = normalized(nounToken.text);
             const std::string noun = normalized(tokens[i + 4].text);
+            // French: the feminine of an adjective that goes before its noun ("un nouvelle
+            // voiture" -> "une"); a word that may be a noun ("un livre photo") is no sign.
+            static constexpr std::array frenchFemininePrenominal { "petite"sv, "grande"sv, "belle"sv,
+                "nouvelle"sv, "vieille"sv, "bonne"sv, "mauvaise"sv, "jolie"sv, "grosse"sv, "longue"sv,
+                "haute"sv, "première"sv, "dernière"sv, "vraie"sv, "seule"sv, "courte"sv, "meilleure"sv };
+            if (language == WritingLanguage::franch) {
+                if (contains(frenchFemininePrenominal, adjective)
+                    && (endsWithAny(noun, table->feminineEndings) || contains(nouns.feminine, noun)
+                        || contains(nouns.feminineVerbLike, noun)))
+                    if (const auto to = swapped(table->toFeminine, article))
+                        tokens[i].text = text::withCaseOf(tokens[i].text, *to);
+                continue;
+            }
             if (adjective.size() > 2 && adjective.ends_with('a')
                 && !endsWithAny(adjective, table->masculineEndings) && !contains(nouns.masculine, adjective)
                 && !contains(nouns.feminine, adjective)
