@@ -2,7 +2,9 @@
 #include "backend/writing/WritingRules.h"
 #include "backend/writing/grammar/ArticleGender.h"
 #include "backend/writing/grammar/Elision.h"
+#include "backend/writing/grammar/FusedArticles.h"
 #include "backend/writing/grammar/NounAgreement.h"
+#include "backend/writing/grammar/PredicateAgreement.h"
 #include "backend/writing/spelling/SpellingRanker.h"
 
 #include <filesystem>
@@ -89,11 +91,193 @@ TEST(FrenchElision, AShortWordBeforeAVowelIsElided)
         { "Si il vient, je le aime.", "S'il vient, je l'aime." },
         { "Le ami de Anne.", "L'ami d'Anne." },
         { "Je ne y vais pas.", "Je n'y vais pas." },
+        { "Ce est vrai, ce était hier.", "C'est vrai, c'était hier." },
         { "C'est le heure de le onze, si elle vient de 8 heures que Hugo voit le héros.",
             "C'est le heure de le onze, si elle vient de 8 heures que Hugo voit le héros." },
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(rules::fixFrenchElision(input), expected) << input;
+}
+
+// A preposition and its article become the one word the language writes; a title, a pronoun
+// and a Portuguese infinitive's subject keep them apart.
+TEST(FusedArticles, APrepositionAndItsArticleAreWrittenAsOne)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "Mañana vamos a el parque con los niños.", "Mañana vamos al parque con los niños." },
+        { spanish, "Es la casa de el vecino.", "Es la casa del vecino." },
+        { spanish, "A el final todo salió bien.", "Al final todo salió bien." },
+        { portuguese, "Deixei as chaves em a mesa da cozinha.", "Deixei as chaves na mesa da cozinha." },
+        { portuguese, "Vivo em os arredores de a cidade.", "Vivo nos arredores da cidade." },
+        { portuguese, "Dei o livro a o professor.", "Dei o livro ao professor." },
+        { portuguese, "Passámos por a praça e por os jardins.", "Passámos pela praça e pelos jardins." },
+        { portuguese, "Gosto de o lugar.", "Gosto do lugar." },
+        { franch, "On se retrouve à le café près de la gare.", "On se retrouve au café près de la gare." },
+        { franch, "Il parle à les enfants de le voyage.", "Il parle aux enfants du voyage." },
+        { franch, "Le prix de les billets a baissé.", "Le prix des billets a baissé." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixFusedArticles(input, language), expected) << input;
+}
+
+TEST(FusedArticles, TitlesPronounsAndInfinitivesStayApart)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { spanish, "Lo leí en un artículo de El País." },
+        { spanish, "Se lo di a el." },
+        { spanish, "Hablamos de el y de su hermana." },
+        { spanish, "Vamos al cine y después del trabajo." },
+        { portuguese, "Tenho de o fazer hoje." },
+        { portuguese, "Saímos antes de o filme acabar." },
+        { portuguese, "Apesar de a casa ser pequena, gostamos dela." },
+        { portuguese, "Vou a a praia." }, // "à" is an accent, not a fusion: left to spelling
+        { franch, "Il a décidé de le faire demain." },
+        { franch, "Je commence à les comprendre." },
+        { franch, "Essaie de le lui dire." },
+        { franch, "Elle vient de Le Havre." },
+        { franch, "Il faut de les vérifier." },
+        { deutsch, "Ich gehe a el Markt." },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(rules::fixFusedArticles(input, language), input) << input;
+}
+
+std::string predicateAgreed(std::string_view text, WritingLanguage language)
+{
+    return rules::fixPredicateAgreement(
+        text, language, [&](std::string_view word) { return speller().isCorrect(language, word); });
+}
+
+// An adjective after "to be" takes the gender and number of the subject, past a phrase on the
+// noun and degree words.
+TEST(PredicateAgreement, AnAdjectiveAfterToBeAgreesWithItsSubject)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "La cocina es muy pequeño.", "La cocina es muy pequeña." },
+        { spanish, "Creo que el tema es demasiado complicada.", "Creo que el tema es demasiado complicado." },
+        { spanish, "Las mesas del comedor están sucios.", "Las mesas del comedor están sucias." },
+        { spanish, "Los perros que vimos eran grande.", "Los perros que vimos eran grandes." },
+        { spanish, "La puerta estaba abierto.", "La puerta estaba abierta." },
+        { portuguese, "A minha casa é muito antigo.", "A minha casa é muito antiga." },
+        { portuguese, "O jardim ficou bonita.", "O jardim ficou bonito." },
+        { portuguese, "As janelas da cozinha estão sujo.", "As janelas da cozinha estão sujas." },
+        { portuguese, "A loja estava fechado.", "A loja estava fechada." },
+        { franch, "La soupe est trop chaud.", "La soupe est trop chaude." },
+        { franch, "Les chemises sont vraiment petit.", "Les chemises sont vraiment petites." },
+        { franch, "Le gâteau de ma mère est délicieuse.", "Le gâteau de ma mère est délicieuse." },
+        { franch, "Les enfants sont fatigué.", "Les enfants sont fatigués." },
+        { spanish, "Los pasteles estaban rico.", "Los pasteles estaban ricos." },
+        { franch, "La maison est beau.", "La maison est belle." },
+        { franch, "La fenêtre du salon est fermés.", "La fenêtre du salon est fermée." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(predicateAgreed(input, language), expected) << input;
+}
+
+// Right sentences: adverbs, nouns and determiners after the verb, a subject of another number than
+// the verb, names, nouns whose gender the tables do not know, invariable adjectives.
+TEST(PredicateAgreement, LeavesRightSentencesAlone)
+{
+    const std::pair<WritingLanguage, std::string> cases[] = {
+        { spanish, "El banco está muy cerca de aquí." },
+        { spanish, "La mitad de los alumnos están cansados." },
+        { spanish, "El problema es esta casa." },
+        { spanish, "La reunión es mañana por la tarde." },
+        { spanish, "Mi hermano es médico y mi hermana es abogada." },
+        { spanish, "Los niños están jugando en el parque." },
+        { spanish, "La Casa Blanca es famosa." },
+        { spanish, "El agua está fría." },
+        { portuguese, "O mercado está perto da estação." },
+        { portuguese, "Os meninos estão a brincar." },
+        { portuguese, "O livro é da minha irmã." },
+        { portuguese, "A casa é grande e o jardim é bonito." },
+        { franch, "Le vin est frais." },
+        { franch, "Ma sœur est médecin." },
+        { franch, "La fille est jeune et le garçon est triste." },
+        { franch, "La réunion est demain." },
+        { franch, "Les billets sont gris." },
+        { franch, "La voiture est là." },
+    };
+    for (const auto& [language, input] : cases)
+        EXPECT_EQ(predicateAgreed(input, language), input) << input;
+}
+
+// Spanish feminine nouns with a stressed "a" take "el"; everyday feminine nouns that look masculine.
+TEST(ArticleGender, NounsOfOneGenderThatTheirEndingHides)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { spanish, "La agua del río.", "El agua del río." },
+        { spanish, "Tengo una hambre terrible.", "Tengo un hambre terrible." },
+        { spanish, "El agua está fría.", "El agua está fría." },
+        { portuguese, "O ponte é antiga.", "A ponte é antiga." },
+        { portuguese, "Tenho um bicicleta.", "Tenho uma bicicleta." },
+        { spanish, "Compré un bicicleta.", "Compré una bicicleta." },
+        { franch, "Il a un nouvelle voiture.", "Il a une nouvelle voiture." },
+        { franch, "C'est un petite ville.", "C'est une petite ville." },
+        { franch, "Un grand maison.", "Un grand maison." }, // the adjective is no sign
+        { franch, "Un livre photo.", "Un livre photo." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, language), expected) << input;
+}
+
+// A singular noun subject the tables know, followed at once by a plural verb, takes the singular;
+// a German object that opens the sentence and nouns the tables do not know are left alone.
+TEST(NounAgreement, ASingularNounSubjectTakesASingularVerb)
+{
+    const std::tuple<WritingLanguage, std::string, std::string> cases[] = {
+        { deutsch, "Mein Bruder wohnen in Köln.", "Mein Bruder wohnt in Köln." },
+        { deutsch, "Die Firma haben einen neuen Chef.", "Die Firma hat einen neuen Chef." },
+        { deutsch, "Das Kind spielen im Garten.", "Das Kind spielt im Garten." },
+        { franch, "Ma mère sont en retard.", "Ma mère est en retard." },
+        { franch, "Le train ont du retard.", "Le train a du retard." },
+        { spanish, "Mi hermana tienen dos hijos.", "Mi hermana tiene dos hijos." },
+        { portuguese, "O meu pai estão no escritório.", "O meu pai está no escritório." },
+        { portuguese, "A escola têm muitos alunos.", "A escola tem muitos alunos." },
+    };
+    for (const auto& [language, input, expected] : cases)
+        EXPECT_EQ(nounAgreed(input, language), expected) << input;
+
+    const std::pair<WritingLanguage, std::string> right[] = {
+        { deutsch, "Das Buch haben wir gestern gelesen." },
+        { deutsch, "Das Auto kaufen meine Eltern." },
+        { deutsch, "Die Lehrer haben frei." },
+        { deutsch, "Die Kinder spielen im Garten." },
+        { franch, "Mon voisin et moi sommes amis." },
+        { franch, "La plupart sont venus." },
+        { spanish, "Mi hermano y yo somos altos." },
+        { spanish, "El libro que compraron es bueno." },
+        { portuguese, "A maioria estão de acordo." },
+        { franch, "La cuisine et le salon sont grands." },
+        { spanish, "Mi padre y mi madre tienen un coche." },
+        { deutsch, "Ich will ausruhen und eine Pause machen." },
+    };
+    for (const auto& [language, input] : right)
+        EXPECT_EQ(nounAgreed(input, language), input) << input;
+}
+
+// German articles before a noun of known gender wherever the case leaves one choice.
+TEST(ArticleGender, GermanArticlesInsideASentence)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "Hast du der Geld gefunden?", "Hast du das Geld gefunden?" },
+        { "Wir haben die Auto gewaschen.", "Wir haben das Auto gewaschen." },
+        { "Ich sehe die Auto.", "Ich sehe das Auto." }, // "die" is never right before it
+        { "Er sucht einen neue Wohnung.", "Er sucht eine neue Wohnung." },
+        { "Ich habe keinen Idee.", "Ich habe keine Idee." },
+        { "Sie hat ein großer Zimmer.", "Sie hat ein großes Zimmer." },
+        { "Wir kaufen kein teurer Auto.", "Wir kaufen kein teures Auto." },
+        // Right as written, or a dative the rule cannot tell:
+        { "Ich fahre mit der Auto.", "Ich fahre mit der Auto." },
+        { "Ich gebe der Kind das Buch.", "Ich gebe der Kind das Buch." },
+        { "Sie meinen eine Frau aus Bonn.", "Sie meinen eine Frau aus Bonn." },
+        { "Die Fenster der Zimmer sind offen.", "Die Fenster der Zimmer sind offen." },
+        { "Er hat einen großen Hund.", "Er hat einen großen Hund." },
+        { "Das ist ein schönes Haus.", "Das ist ein schönes Haus." },
+        { "Das Haus, der Garten und die Garage.", "Das Haus, der Garten und die Garage." },
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(rules::fixArticleGender(input, deutsch), expected) << input;
 }
 
 // "ein", "kein", "mein", "dein" before a feminine noun, with an adjective in "-e" between or

@@ -614,7 +614,7 @@ TEST(ArticleGender, LeaveEveryRightReadingAlone)
         { deutsch, "Der Frau gehört das Haus." }, // a dative
         { deutsch, "Der Mutter schmeckt die Suppe." },
         { deutsch, "Die Lehrer ist ein Fehler." }, // the plural's verb may be the slip
-        { deutsch, "Ich sehe die Auto." }, // no opening subject: the case is unknown
+        { deutsch, "Ich sehe die Zimmer." }, // a plural like the singular
         { portuguese, "Vou a carro." }, // "a" before a masculine noun inside a sentence: a preposition
         { english, "the question" },
     };

@@ -124,6 +124,8 @@ TEST(WritingPrecision, SpellingPrefersTheNearWord)
         { "My colleage is here.", "My colleague is here." },
         { "I left my jaket there.", "I left my jacket there." },
         { "They love eachother.", "They love each other." },
+        { "She came eventhough she was tired.", "She came even though she was tired." },
+        { "It was cheap, infact it was free.", "It was cheap, in fact it was free." },
         { "I need a new keybaord.", "I need a new keyboard." },
     };
     for (const auto& [typed, meant] : cases)
@@ -172,12 +174,21 @@ TEST(WritingPrecision, GrammarFixesRealWordSlipsAndCommonMistakes)
         { "She doesn't needs help.", "She doesn't need help." },
         { "We didn't misses the bus.", "We didn't miss the bus." },
         { "I advice you to wait.", "I advise you to wait." },
+        // "did" takes the base form of a past too; "the most" no second superlative.
+        { "Did you finished the report?", "Did you finish the report?" },
+        { "Did they went home early?", "Did they go home early?" },
+        { "We didn't stopped at the station.", "We didn't stop at the station." },
+        { "It was the most biggest storm in years.", "It was the biggest storm in years." },
+        { "The trip took longer then we planned.", "The trip took longer than we planned." },
+        { "She earns more then her brother.", "She earns more than her brother." },
     };
     for (const auto& [typed, meant] : cases)
         EXPECT_EQ(firstOf(WritingFeature::grammar, typed), meant) << typed;
     // Words in -s after "do" that are no verb, and a subject that is a phrase.
     for (const char* right : { "Does he always win?", "Do you guys want pizza?", "Does it matter?",
-             "He doesn't mind.", "Did she perhaps forget?", "Does this work?" })
+             "He doesn't mind.", "Did she perhaps forget?", "Does this work?", "Did he need help?",
+             "She is the most honest person here.", "We will know more then.",
+             "Things were simpler then, and slower." })
         EXPECT_EQ(firstOf(WritingFeature::grammar, right), right) << right;
 }
 

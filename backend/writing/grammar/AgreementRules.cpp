@@ -468,6 +468,17 @@ std::string_view thirdPluralOf(std::string_view word, WritingLanguage language)
     return agreement->form;
 }
 
+std::string_view thirdSingularOf(std::string_view word, WritingLanguage language)
+{
+    const AgreementTable* table = tableFor(language);
+    if (!table)
+        return {};
+    const auto agreement = agreeingForm(*table, third, word, false);
+    if (!agreement || !(agreement->persons & bit(thirdPlural)))
+        return {};
+    return agreement->form;
+}
+
 bool isSecondPersonForm(std::string_view word, WritingLanguage language)
 {
     const AgreementTable* table = tableFor(language);

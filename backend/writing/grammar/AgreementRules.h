@@ -22,6 +22,10 @@ std::string fixAgreement(std::string_view text, WritingLanguage language);
 // "sind"), or empty when `word` is none or is right for "they" on another reading.
 std::string_view thirdPluralOf(std::string_view word, WritingLanguage language);
 
+// The "he" form of the common verb whose "they" form `word` is ("tienen" -> "tiene", "haben" ->
+// "hat"), or empty when `word` is none or is right for "he" on another reading.
+std::string_view thirdSingularOf(std::string_view word, WritingLanguage language);
+
 // Whether `word` (lower-case) is a present-tense form of a common verb for "you", singular or
 // plural ("vienes", "queres", "sabeis"): false for English.
 bool isSecondPersonForm(std::string_view word, WritingLanguage language);

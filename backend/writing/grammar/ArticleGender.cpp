@@ -50,6 +50,9 @@ constexpr std::array spanishFeminine { "ción"sv, "sión"sv, "dad"sv, "tad"sv, "
 constexpr std::array spanishMasculine { "problema"sv, "sistema"sv, "tema"sv, "programa"sv, "clima"sv,
     "idioma"sv, "poema"sv, "dilema"sv, "esquema"sv, "diploma"sv, "síntoma"sv, "enigma"sv, "teorema"sv,
     "panorama"sv, "drama"sv, "día"sv, "mapa"sv, "planeta"sv, "aje"sv };
+// Feminine nouns that open with a stressed "a" take "el" and "un" in the singular ("el agua fría").
+constexpr std::array spanishFeminineWithEl { "agua"sv, "aula"sv, "área"sv, "alma"sv, "hambre"sv, "águila"sv,
+    "hacha"sv, "hada"sv, "ancla"sv, "arpa"sv, "asma"sv };
 constexpr std::array spanishPronouns { "yo"sv, "tú"sv, "él"sv, "ella"sv, "usted"sv, "nosotros"sv,
     "nosotras"sv, "vosotros"sv, "ellos"sv, "ellas"sv, "ustedes"sv, "no"sv, "se"sv, "me"sv, "te"sv, "nos"sv,
     "ya"sv, "que"sv };
@@ -135,7 +138,7 @@ constexpr std::array spanishFeminineNouns { "casa"sv, "mesa"sv, "silla"sv, "puer
     "llave"sv, "película"sv, "música"sv, "respuesta"sv, "empresa"sv, "oficina"sv, "tienda"sv, "escuela"sv,
     "iglesia"sv, "farmacia"sv, "biblioteca"sv, "cama"sv, "ropa"sv, "nieve"sv, "lluvia"sv, "luz"sv, "flor"sv,
     "cabeza"sv, "mano"sv, "boca"sv, "pierna"sv, "clase"sv, "reunión"sv, "gente"sv, "vez"sv, "llamada"sv,
-    "moto"sv };
+    "moto"sv, "bicicleta"sv, "camiseta"sv, "sal"sv };
 constexpr std::array spanishMasculineNouns { "coche"sv, "perro"sv, "gato"sv, "año"sv, "mes"sv, "dinero"sv,
     "teléfono"sv, "móvil"sv, "ordenador"sv, "tren"sv, "autobús"sv, "avión"sv, "barco"sv, "hotel"sv,
     "restaurante"sv, "museo"sv, "parque"sv, "mercado"sv, "supermercado"sv, "hospital"sv, "banco"sv,
@@ -152,7 +155,9 @@ constexpr std::array portugueseFeminineNouns { "casa"sv, "mesa"sv, "cadeira"sv, 
     "garrafa"sv, "chávena"sv, "camisa"sv, "saia"sv, "carta"sv, "fotografia"sv, "foto"sv, "chave"sv,
     "música"sv, "resposta"sv, "ideia"sv, "empresa"sv, "loja"sv, "escola"sv, "igreja"sv, "farmácia"sv,
     "biblioteca"sv, "cama"sv, "roupa"sv, "neve"sv, "chuva"sv, "luz"sv, "flor"sv, "cabeça"sv, "mão"sv,
-    "boca"sv, "perna"sv, "aula"sv, "reunião"sv, "gente"sv, "vez"sv, "livraria"sv };
+    "boca"sv, "perna"sv, "aula"sv, "reunião"sv, "gente"sv, "vez"sv, "livraria"sv, "bicicleta"sv, "ponte"sv,
+    "árvore"sv, "cor"sv, "dor"sv, "parede"sv, "sala"sv, "calça"sv, "camisola"sv, "nuvem"sv, "pele"sv,
+    "febre"sv, "fome"sv, "sede"sv };
 constexpr std::array portugueseMasculineNouns { "carro"sv, "livro"sv, "cão"sv, "gato"sv, "ano"sv, "mês"sv,
     "dinheiro"sv, "telefone"sv, "telemóvel"sv, "computador"sv, "comboio"sv, "autocarro"sv, "avião"sv,
     "barco"sv, "hotel"sv, "restaurante"sv, "museu"sv, "parque"sv, "mercado"sv, "supermercado"sv, "hospital"sv,
@@ -248,6 +253,13 @@ std::optional<std::string_view> agreeing(const GenderTable& table, const NounLis
 {
     if (contains(table.exceptions, noun))
         return std::nullopt;
+    if (contains(spanishFeminineWithEl, noun)) {
+        if (article == "la")
+            return "el"sv;
+        if (article == "una")
+            return "un"sv;
+        return std::nullopt;
+    }
     const bool indefinite = contains(indefiniteArticles, article);
     if (const auto feminine = swapped(table.toFeminine, article); feminine
         && (endsWithAny(noun, table.feminineEndings) || contains(nouns.feminine, noun)
@@ -269,7 +281,8 @@ bool opensSentence(const std::vector<Token>& tokens, std::size_t i)
     return k == 0 || isTerminator(tokens[k - 1]);
 }
 
-// The nominative article a German noun takes, when the noun is known.
+} // namespace
+
 std::optional<std::string_view> germanArticle(std::string_view noun)
 {
     if (contains(germanMasculineNouns, noun))
@@ -280,6 +293,8 @@ std::optional<std::string_view> germanArticle(std::string_view noun)
         return "das"sv;
     return std::nullopt;
 }
+
+namespace {
 
 // "Die Auto ist …" -> "Das Auto ist …": a sentence's opening article, its noun and a singular verb.
 void fixGermanSubjects(std::vector<Token>& tokens)
@@ -307,32 +322,110 @@ void fixGermanSubjects(std::vector<Token>& tokens)
     }
 }
 
-// "ein gute Idee" -> "eine gute Idee": "ein", "kein", "mein" and "dein" are never right before
-// a feminine singular noun, with or without an adjective in its "-e" form between.
+// "ein gute Idee" -> "eine gute Idee", "einen neue Jacke" -> "eine neue Jacke": "ein", "kein",
+// "mein", "dein" and their "-en" forms are never right before a feminine singular noun, with or
+// without an adjective in its "-e" form between. "ein schöner Haus" -> "ein schönes Haus": after
+// "ein" an adjective before a neuter noun ends in "-es".
 void fixGermanIndefinites(std::vector<Token>& tokens)
 {
-    static constexpr std::array masculineForms { "ein"sv, "kein"sv, "mein"sv, "dein"sv };
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> feminineOf { {
+        { "ein", "eine" },
+        { "kein", "keine" },
+        { "mein", "meine" },
+        { "dein", "deine" },
+        { "einen", "eine" },
+        { "keinen", "keine" },
+        { "meinen", "meine" },
+        { "deinen", "deine" },
+    } };
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word)
             continue;
         const std::string article = normalized(tokens[i].text);
-        if (!contains(masculineForms, article))
+        const auto feminine
+            = std::ranges::find_if(feminineOf, [&](const auto& p) { return p.first == article; });
+        if (feminine == feminineOf.end())
             continue;
         std::size_t noun = i + 2;
+        static constexpr std::array determiners { "eine"sv, "einen"sv, "diese"sv, "jene"sv, "keine"sv,
+            "meine"sv, "deine"sv, "seine"sv, "ihre"sv, "unsere"sv, "eure"sv, "welche"sv, "jede"sv, "alle"sv,
+            "einer"sv, "dieser"sv, "jeder"sv, "keiner"sv, "unser"sv, "euer"sv };
         const std::string_view between = tokens[noun].text;
-        if (!text::startsUpper(between) && between.size() > 2 && between.ends_with('e')
+        if (contains(determiners, normalized(between)))
+            continue; // "Sie meinen eine Frau": a verb, not an article
+        const bool adjectiveBetween = !text::startsUpper(between) && between.size() > 3
             && noun + 2 < tokens.size() && isInlineSpace(tokens[noun + 1])
-            && tokens[noun + 2].kind == Kind::word)
+            && tokens[noun + 2].kind == Kind::word;
+        if (adjectiveBetween)
             noun += 2;
         const std::string_view written = tokens[noun].text;
         if (!text::startsUpper(written) || text::isAllUpper(written))
             continue;
-        if (contains(germanFeminineNouns, written) || endsWithAny(written, germanFeminine))
-            tokens[i].text = text::withCaseOf(tokens[i].text, article + "e");
+        const bool isFeminine
+            = contains(germanFeminineNouns, written) || endsWithAny(written, germanFeminine);
+        if (isFeminine && (!adjectiveBetween || between.ends_with('e'))) {
+            tokens[i].text = text::withCaseOf(tokens[i].text, feminine->second);
+        } else if (adjectiveBetween && !article.ends_with("en") && between.ends_with("er")
+            && contains(germanNeuterNouns, written)) {
+            const std::string adjective(between);
+            tokens[i + 2].text = adjective.substr(0, adjective.size() - 1) + "s";
+        }
+    }
+}
+
+// "Ich habe der Buch gelesen" -> "das Buch": "der" and "die" are never right before a neuter
+// singular noun whose plural differs. After a preposition the case may be dative ("dem") and
+// after a comma "der" may open a relative clause, so those are left alone.
+void fixGermanNeuterObjects(std::vector<Token>& tokens)
+{
+    static constexpr std::array prepositions { "mit"sv, "von"sv, "zu"sv, "aus"sv, "bei"sv, "nach"sv, "seit"sv,
+        "in"sv, "an"sv, "auf"sv, "über"sv, "unter"sv, "vor"sv, "hinter"sv, "neben"sv, "zwischen"sv, "für"sv,
+        "durch"sv, "gegen"sv, "ohne"sv, "um"sv, "wegen"sv, "trotz"sv, "während"sv, "außer"sv, "gegenüber"sv };
+    for (std::size_t i = 2; i + 2 < tokens.size(); ++i) {
+        if (tokens[i].kind != Kind::word || !isInlineSpace(tokens[i + 1]) || tokens[i + 2].kind != Kind::word
+            || !isInlineSpace(tokens[i - 1]) || tokens[i - 2].kind != Kind::word)
+            continue;
+        const std::string article = normalized(tokens[i].text);
+        if ((article != "der" && article != "die") || text::startsUpper(tokens[i].text))
+            continue;
+        const std::string_view noun = tokens[i + 2].text;
+        if (!contains(germanNeuterNouns, noun) || endsWithAny(noun, germanPluralLikeSingular)
+            || noun.ends_with('e'))
+            continue;
+        if (contains(prepositions, normalized(tokens[i - 2].text)))
+            continue;
+        // "Ich gebe der Kind das Buch": a second object after it makes "der" a dative ("dem").
+        static constexpr std::array articles { "der"sv, "die"sv, "das"sv, "den"sv, "dem"sv, "ein"sv, "eine"sv,
+            "einen"sv, "einem"sv };
+        bool secondObject = false;
+        for (std::size_t k = i + 4, seen = 0; k < tokens.size() && seen < 2; k += 2, ++seen)
+            secondObject = secondObject
+                || (tokens[k].kind == Kind::word && isInlineSpace(tokens[k - 1])
+                    && contains(articles, normalized(tokens[k].text)));
+        if (secondObject)
+            continue;
+        tokens[i].text = text::withCaseOf(tokens[i].text, "das");
     }
 }
 
 } // namespace
+
+std::optional<bool> isFeminineNoun(std::string_view noun, WritingLanguage language)
+{
+    const GenderTable* table = tableFor(language);
+    if (!table || language == WritingLanguage::deutsch || contains(table->exceptions, noun))
+        return std::nullopt;
+    const NounList nouns = nounsFor(language);
+    if (language == WritingLanguage::spanish && contains(spanishFeminineWithEl, noun))
+        return true;
+    const bool feminine = endsWithAny(noun, table->feminineEndings) || contains(nouns.feminine, noun)
+        || contains(nouns.feminineVerbLike, noun);
+    const bool masculine = endsWithAny(noun, table->masculineEndings) || contains(nouns.masculine, noun)
+        || contains(nouns.masculineVerbLike, noun);
+    if (feminine == masculine)
+        return std::nullopt;
+    return feminine;
+}
 
 bool isGermanMasculineOrNeuter(std::string_view noun)
 {
@@ -348,6 +441,7 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
     if (language == WritingLanguage::deutsch) {
         fixGermanSubjects(tokens);
         fixGermanIndefinites(tokens);
+        fixGermanNeuterObjects(tokens);
     }
     const NounList nouns = nounsFor(language);
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
@@ -380,11 +474,23 @@ std::string fixArticleGender(std::string_view text, WritingLanguage language)
         // "un buena idea" -> "una buena idea": an adjective in its feminine "-a" between a
         // masculine indefinite article and a feminine noun agrees with the noun, so the article
         // is the slip.
-        if ((language == WritingLanguage::spanish || language == WritingLanguage::portuguese)
-            && (article == "un" || article == "um") && i + 4 < tokens.size() && isInlineSpace(tokens[i + 3])
+        if ((article == "un" || article == "um") && i + 4 < tokens.size() && isInlineSpace(tokens[i + 3])
             && tokens[i + 4].kind == Kind::word && !text::startsUpper(tokens[i + 4].text)) {
             const std::string adjective = normalized(nounToken.text);
             const std::string noun = normalized(tokens[i + 4].text);
+            // French: the feminine of an adjective that goes before its noun ("un nouvelle
+            // voiture" -> "une"); a word that may be a noun ("un livre photo") is no sign.
+            static constexpr std::array frenchFemininePrenominal { "petite"sv, "grande"sv, "belle"sv,
+                "nouvelle"sv, "vieille"sv, "bonne"sv, "mauvaise"sv, "jolie"sv, "grosse"sv, "longue"sv,
+                "haute"sv, "première"sv, "dernière"sv, "vraie"sv, "seule"sv, "courte"sv, "meilleure"sv };
+            if (language == WritingLanguage::franch) {
+                if (contains(frenchFemininePrenominal, adjective)
+                    && (endsWithAny(noun, table->feminineEndings) || contains(nouns.feminine, noun)
+                        || contains(nouns.feminineVerbLike, noun)))
+                    if (const auto to = swapped(table->toFeminine, article))
+                        tokens[i].text = text::withCaseOf(tokens[i].text, *to);
+                continue;
+            }
             if (adjective.size() > 2 && adjective.ends_with('a')
                 && !endsWithAny(adjective, table->masculineEndings) && !contains(nouns.masculine, adjective)
                 && !contains(nouns.feminine, adjective)

@@ -12,6 +12,7 @@
 
 #include "backend/writing/WritingFeature.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ namespace lumetta::rules {
 // `text` with its articles made to agree with the nouns they open; the user's capitals are kept.
 // English text (and text with nothing to fix) comes back unchanged.
 std::string fixArticleGender(std::string_view text, WritingLanguage language);
+
+// Whether a French, Spanish or Portuguese noun (lower-case, singular) is feminine, where its
+// ending or the everyday noun lists tell; nothing for other nouns and for German.
+std::optional<bool> isFeminineNoun(std::string_view noun, WritingLanguage language);
+
+// The nominative article ("der", "die", "das") of a German singular noun the article check knows.
+std::optional<std::string_view> germanArticle(std::string_view noun);
 
 // Whether a German noun (capitalised, singular) is one of the everyday masculine or neuter nouns
 // the article check knows ("Lehrer", "Zimmer"): after "die" it is plural.

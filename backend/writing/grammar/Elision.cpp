@@ -38,6 +38,8 @@ std::string fixFrenchElision(std::string_view input)
         std::string shortened;
         if (contains(elided, word) && (opensWithVowel(next) || (next == "y" && word != "le" && word != "la")))
             shortened = tokens[i].text.substr(0, tokens[i].text.size() - 1) + "'";
+        else if (word == "ce" && (next == "est" || next == "était" || next == "étaient"))
+            shortened = tokens[i].text.substr(0, 1) + "'";
         else if (word == "si" && (next == "il" || next == "ils"))
             shortened = tokens[i].text.substr(0, 1) + "'";
         if (shortened.empty())

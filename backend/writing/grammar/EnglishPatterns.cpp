@@ -46,6 +46,13 @@ constexpr std::array irregular { Forms { "went", "gone" }, Forms { "ate", "eaten
     Forms { "sang", "sung" }, Forms { "stole", "stolen" }, Forms { "wore", "worn" }, Forms { "came", "come" },
     Forms { "hid", "hidden" }, Forms { "shook", "shaken" }, Forms { "woke", "woken" } };
 
+constexpr std::array pastToBase { Pair { "went", "go" }, Pair { "ate", "eat" }, Pair { "saw", "see" },
+    Pair { "wrote", "write" }, Pair { "took", "take" }, Pair { "gave", "give" }, Pair { "spoke", "speak" },
+    Pair { "broke", "break" }, Pair { "chose", "choose" }, Pair { "drove", "drive" },
+    Pair { "forgot", "forget" }, Pair { "began", "begin" }, Pair { "drank", "drink" },
+    Pair { "knew", "know" }, Pair { "threw", "throw" }, Pair { "flew", "fly" }, Pair { "grew", "grow" },
+    Pair { "came", "come" }, Pair { "ran", "run" } };
+
 constexpr std::array<std::string_view, 13> auxiliaries { "do", "does", "did", "can", "could", "will", "would",
     "shall", "should", "may", "might", "must", "let" };
 constexpr std::array<std::string_view, 9> subjunctiveOpeners { "if", "wish", "wished", "though", "suppose",
@@ -256,6 +263,44 @@ bool looksComparative(std::string_view word)
         && word != "over" && word != "under" && word != "after" && word != "later";
 }
 
+// A superlative in -est after "most": "biggest", "cheapest", "happiest"; words that only end so are
+// left out.
+bool looksSuperlative(std::string_view word)
+{
+    static constexpr std::array<std::string_view, 20> notSuperlatives { "honest", "modest", "earnest",
+        "interest", "forest", "request", "suggest", "contest", "protest", "harvest", "arrest", "invest",
+        "digest", "manifest", "conquest", "attest", "detest", "molest", "divest", "interests" };
+    return word.size() > 5 && word.ends_with("est") && !contains(notSuperlatives, word);
+}
+
+// The base form of a regular past where its spelling tells it: "finished", "watched", "tried",
+// "played", "stopped", "asked", "called". Nothing for a past whose base may or may not end in
+// "e" ("liked", "visited").
+std::optional<std::string> baseOfRegularPast(std::string_view word)
+{
+    if (word.size() < 6 || !word.ends_with("ed") || word.ends_with("eed"))
+        return std::nullopt;
+    const std::string_view stem = word.substr(0, word.size() - 2);
+    const auto isVowel = [](char c) { return std::string_view("aeiou").find(c) != std::string_view::npos; };
+    const char last = stem.back();
+    const char before = stem[stem.size() - 2];
+    if (last == 'i' && !isVowel(before))
+        return std::string(stem.substr(0, stem.size() - 1)) + "y"; // "tried"
+    if ((last == 'y' || last == 'w') && isVowel(before))
+        return std::string(stem); // "played", "showed"
+    if (isVowel(last))
+        return std::nullopt;
+    if (last == before) {
+        // "called", "passed", "added" keep their double; "stopped", "planned" drop it.
+        if (last == 'l' || last == 's' || last == 'd' || last == 'f' || last == 'z')
+            return std::string(stem);
+        return std::string(stem.substr(0, stem.size() - 1));
+    }
+    if (!isVowel(before))
+        return std::string(stem); // "finished", "asked", "wanted"
+    return std::nullopt;
+}
+
 constexpr std::array<std::string_view, 10> singularDeterminers { "the", "my", "your", "his", "her", "our",
     "their", "this", "a", "an" };
 constexpr std::array<std::string_view, 9> pluralDeterminers { "the", "my", "your", "his", "her", "our",
@@ -335,6 +380,17 @@ std::optional<Edit> editAt(const Sentence& s, std::size_t k)
         if (question || negated)
             if (const auto base = baseOfPresent(s.lowered[verb]))
                 return edit(verb, *base);
+        // "Did she finished" → "finish", "didn't went" → "go"; "you" too, as a past cannot be
+        // the noun of "you guys".
+        const bool youQuestion = k + 2 < n && s.adjacent(k + 1) && s.lowered[k + 1] == "you"
+            && (s.opensClause(k) || (k > 0 && contains(whWords, s.lowered[k - 1])));
+        const std::size_t past = question || youQuestion ? k + 2 : k + 1;
+        if (w.starts_with("did") && (question || negated || youQuestion)) {
+            if (const auto base = lookUp(pastToBase, s.lowered[past]))
+                return edit(past, *base);
+            if (const auto base = baseOfRegularPast(s.lowered[past]))
+                return edit(past, *base);
+        }
     }
     // "have" with a simple past: "has wrote" → "has written".
     if (contains(haveForms, w)) {
@@ -374,6 +430,18 @@ std::optional<Edit> editAt(const Sentence& s, std::size_t k)
                 return edit(at, "anywhere");
         }
     }
+    // "then" right after a comparison, with more to come: "more then I expected" → "than".
+    // At a clause's end it is the time ("we will know more then").
+    if (w == "then" && k > 0 && k + 1 < n && s.adjacent(k - 1) && s.adjacent(k)) {
+        const std::string& before = s.lowered[k - 1];
+        if (before == "more" || before == "less" || before == "fewer" || before == "rather"
+            || looksComparative(before))
+            return edit(k, "than");
+    }
+    // A doubled superlative: "the most cheapest" → "the cheapest".
+    if (w == "most" && k + 1 < n && s.adjacent(k) && k > 0 && s.lowered[k - 1] == "the"
+        && looksSuperlative(s.lowered[k + 1]))
+        return std::optional(Edit { s.words[k], "", Edit::Kind::removal });
     // A doubled comparative: "more taller than" → "taller than".
     if (w == "more" && k + 2 < n && s.adjacent(k) && looksComparative(s.lowered[k + 1])
         && s.lowered[k + 2] == "than")

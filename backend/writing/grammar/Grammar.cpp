@@ -3,7 +3,9 @@
 #include "backend/writing/grammar/ArticleGender.h"
 #include "backend/writing/grammar/Elision.h"
 #include "backend/writing/grammar/EnglishGrammar.h"
+#include "backend/writing/grammar/FusedArticles.h"
 #include "backend/writing/grammar/NounAgreement.h"
+#include "backend/writing/grammar/PredicateAgreement.h"
 #include "backend/writing/grammar/Questions.h"
 #include "backend/writing/spelling/SpellChecker.h"
 #include "backend/writing/text/ProtectedWords.h"
@@ -233,14 +235,17 @@ std::string fixGrammar(std::string_view input, WritingLanguage language, Grammar
 
 namespace {
 
-// Elision, agreement after pronoun and noun subjects, article gender: the rules of the languages
-// without a parser, each sure of its own change.
+// Elision, prepositions fused with their article, agreement after pronoun and noun subjects,
+// article gender, predicate adjectives: the rules of the languages without a parser, each sure of its own
+// change.
 std::string agreed(std::string_view text, WritingLanguage language, SpellChecker& speller)
 {
-    const std::string elided
-        = language == WritingLanguage::franch ? fixFrenchElision(text) : std::string(text);
+    const std::string elided = fixFusedArticles(
+        language == WritingLanguage::franch ? fixFrenchElision(text) : std::string(text), language);
     const auto isWord = [&](std::string_view word) { return speller.isCorrect(language, word); };
-    return fixArticleGender(fixNounAgreement(fixAgreement(elided, language), language, isWord), language);
+    return fixPredicateAgreement(
+        fixArticleGender(fixNounAgreement(fixAgreement(elided, language), language, isWord), language),
+        language, isWord);
 }
 
 } // namespace

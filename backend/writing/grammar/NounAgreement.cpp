@@ -18,6 +18,7 @@ namespace {
 
 struct NounTable {
     std::span<const std::string_view> determiners; // plural only ("los", "mes", "meine")
+    std::span<const std::string_view> singularDeterminers; // singular only, or with a noun that tells
     std::span<const std::string_view> quantifiers; // before a determiner: "todos los", "tous les"
     std::span<const std::string_view> possessives; // after an article: "os meus pais"
     std::span<const std::string_view> openers; // a clause starts after these
@@ -30,6 +31,8 @@ constexpr std::array spanishDeterminers { "los"sv, "las"sv, "unos"sv, "unas"sv, 
     "nuestros"sv, "nuestras"sv, "vuestros"sv, "vuestras"sv, "estos"sv, "estas"sv, "esos"sv, "esas"sv,
     "aquellos"sv, "aquellas"sv, "muchos"sv, "muchas"sv, "varios"sv, "varias"sv, "algunos"sv, "algunas"sv,
     "ambos"sv, "ambas"sv, "dos"sv, "tres"sv, "cuatro"sv, "cinco"sv };
+constexpr std::array spanishSingular { "el"sv, "la"sv, "un"sv, "una"sv, "mi"sv, "tu"sv, "su"sv, "este"sv,
+    "esta"sv, "ese"sv, "esa"sv, "nuestro"sv, "nuestra"sv };
 constexpr std::array spanishQuantifiers { "todos"sv, "todas"sv };
 constexpr std::array spanishOpeners { "y"sv, "e"sv, "pero"sv, "que"sv, "porque"sv, "cuando"sv, "si"sv };
 constexpr std::array spanishClitics { "se"sv, "le"sv, "les"sv, "lo"sv, "la"sv, "me"sv, "te"sv, "nos"sv,
@@ -47,9 +50,13 @@ constexpr std::array portugueseDeterminers { "os"sv, "as"sv, "uns"sv, "umas"sv, 
     "teus"sv, "tuas"sv, "seus"sv, "suas"sv, "nossos"sv, "nossas"sv, "vossos"sv, "vossas"sv, "estes"sv,
     "estas"sv, "esses"sv, "essas"sv, "aqueles"sv, "aquelas"sv, "muitos"sv, "muitas"sv, "vários"sv, "várias"sv,
     "alguns"sv, "algumas"sv, "ambos"sv, "ambas"sv, "dois"sv, "duas"sv, "três"sv };
+constexpr std::array portugueseSingular { "o"sv, "a"sv, "um"sv, "uma"sv, "este"sv, "esta"sv, "esse"sv,
+    "essa"sv };
 constexpr std::array portugueseQuantifiers { "todos"sv, "todas"sv };
 constexpr std::array portuguesePossessives { "meus"sv, "minhas"sv, "teus"sv, "tuas"sv, "seus"sv, "suas"sv,
     "nossos"sv, "nossas"sv, "vossos"sv, "vossas"sv };
+constexpr std::array portugueseSingularPossessives { "meu"sv, "minha"sv, "teu"sv, "tua"sv, "seu"sv, "sua"sv,
+    "nosso"sv, "nossa"sv };
 constexpr std::array portugueseOpeners { "e"sv, "mas"sv, "que"sv, "porque"sv, "quando"sv, "se"sv };
 constexpr std::array portugueseClitics { "se"sv, "lhe"sv, "lhes"sv, "o"sv, "a"sv, "me"sv, "te"sv, "nos"sv,
     "não"sv };
@@ -64,6 +71,8 @@ constexpr std::array portugueseTimeNouns { "segundas"sv, "terças"sv, "quartas"s
 
 constexpr std::array frenchDeterminers { "les"sv, "des"sv, "mes"sv, "tes"sv, "ses"sv, "nos"sv, "vos"sv,
     "leurs"sv, "ces"sv, "plusieurs"sv, "quelques"sv, "deux"sv, "trois"sv, "quatre"sv, "cinq"sv };
+constexpr std::array frenchSingular { "le"sv, "la"sv, "un"sv, "une"sv, "mon"sv, "ma"sv, "ton"sv, "ta"sv,
+    "son"sv, "sa"sv, "notre"sv, "votre"sv, "ce"sv, "cet"sv, "cette"sv };
 constexpr std::array frenchQuantifiers { "tous"sv, "toutes"sv };
 constexpr std::array frenchOpeners { "et"sv, "mais"sv, "que"sv, "quand"sv, "si"sv, "car"sv };
 constexpr std::array frenchClitics { "ne"sv, "se"sv, "le"sv, "la"sv, "les"sv, "lui"sv, "leur"sv, "y"sv,
@@ -79,6 +88,14 @@ constexpr std::array frenchTimeNouns { "lundis"sv, "mardis"sv, "mercredis"sv, "j
 constexpr std::array germanDeterminers { "die"sv, "meine"sv, "deine"sv, "seine"sv, "ihre"sv, "unsere"sv,
     "eure"sv, "diese"sv, "alle"sv, "viele"sv, "einige"sv, "manche"sv, "beide"sv, "zwei"sv, "drei"sv, "vier"sv,
     "fünf"sv };
+// Their gender must match the noun's: "die Lehrerin", "das Kind", "mein Bruder".
+constexpr std::array germanFeminineSingular { "die"sv, "eine"sv, "meine"sv, "deine"sv, "seine"sv, "unsere"sv,
+    "eure"sv, "diese"sv };
+constexpr std::array germanOtherSingular { "der"sv, "das"sv, "ein"sv, "mein"sv, "dein"sv, "sein"sv, "unser"sv,
+    "euer"sv, "dieser"sv, "dieses"sv };
+constexpr std::array germanSingular { "die"sv, "eine"sv, "meine"sv, "deine"sv, "seine"sv, "unsere"sv,
+    "eure"sv, "diese"sv, "der"sv, "das"sv, "ein"sv, "mein"sv, "dein"sv, "sein"sv, "unser"sv, "euer"sv,
+    "dieser"sv, "dieses"sv };
 constexpr std::array germanOpeners { "und"sv, "aber"sv, "oder"sv };
 constexpr std::array germanNotVerbs { "nicht"sv, "jetzt"sv, "erst"sv, "selbst"sv, "fast"sv, "bereits"sv,
     "meist"sv, "oft"sv, "gut"sv, "recht"sv, "dort"sv, "heut"sv, "seit"sv, "mit"sv, "statt"sv, "bitte"sv,
@@ -92,13 +109,14 @@ constexpr std::array germanPluralEndings { "innen"sv, "ungen"sv, "heiten"sv, "ke
     "täten"sv };
 constexpr std::array germanSubjects { "ich"sv, "du"sv, "er"sv, "sie"sv, "es"sv, "man"sv, "wir"sv, "ihr"sv };
 
-constexpr NounTable spanishTable { spanishDeterminers, spanishQuantifiers, {}, spanishOpeners, spanishClitics,
-    spanishNotVerbs, spanishTimeNouns };
-constexpr NounTable portugueseTable { portugueseDeterminers, portugueseQuantifiers, portuguesePossessives,
-    portugueseOpeners, portugueseClitics, portugueseNotVerbs, portugueseTimeNouns };
-constexpr NounTable frenchTable { frenchDeterminers, frenchQuantifiers, {}, frenchOpeners, frenchClitics,
-    frenchNotVerbs, frenchTimeNouns };
-constexpr NounTable germanTable { germanDeterminers, {}, {}, germanOpeners, {}, germanNotVerbs, {} };
+constexpr NounTable spanishTable { spanishDeterminers, spanishSingular, spanishQuantifiers, {},
+    spanishOpeners, spanishClitics, spanishNotVerbs, spanishTimeNouns };
+constexpr NounTable portugueseTable { portugueseDeterminers, portugueseSingular, portugueseQuantifiers,
+    portuguesePossessives, portugueseOpeners, portugueseClitics, portugueseNotVerbs, portugueseTimeNouns };
+constexpr NounTable frenchTable { frenchDeterminers, frenchSingular, frenchQuantifiers, {}, frenchOpeners,
+    frenchClitics, frenchNotVerbs, frenchTimeNouns };
+constexpr NounTable germanTable { germanDeterminers, germanSingular, {}, {}, germanOpeners, {},
+    germanNotVerbs, {} };
 
 const NounTable* tableFor(WritingLanguage language)
 {
@@ -119,8 +137,10 @@ public:
     std::string run()
     {
         for (std::size_t i = 0; i < tokens_.size(); ++i)
-            if (tokens_[i].kind == Kind::word && opensClause(i))
+            if (tokens_[i].kind == Kind::word && opensClause(i)) {
                 fixFrom(i);
+                fixSingularFrom(i);
+            }
         return text::join(tokens_);
     }
 
@@ -242,6 +262,86 @@ private:
         const std::string& original = tokens_[*verb].text;
         const std::size_t cut = head.empty() ? 0 : afterApostrophe(original);
         tokens_[*verb].text = original.substr(0, cut) + text::withCaseOf(original.substr(cut), plural);
+    }
+
+    // Whether a singular determiner and the noun after it are a singular noun phrase the tables
+    // know: its gender known, and in German the determiner's gender the noun's.
+    bool isKnownSingular(const std::string& determiner, const std::string& written) const
+    {
+        if (language_ == WritingLanguage::deutsch) {
+            if (!text::startsUpper(written) || text::isAllUpper(written))
+                return false;
+            const auto article = germanArticle(written);
+            if (!article)
+                return false;
+            return *article == "die" ? contains(germanFeminineSingular, determiner)
+                                     : contains(germanOtherSingular, determiner);
+        }
+        return !text::startsUpper(written) && isFeminineNoun(normalized(written), language_).has_value();
+    }
+
+    // "X et le remplissage sont", "und eine Warnung ausgeben": after a coordinator the noun may
+    // be the last of several subjects, or of an infinitive's objects. A German clause after a
+    // comma may be a subordinate or infinitive one, whose verb comes last.
+    bool mayEndACompoundSubject(std::size_t i) const
+    {
+        static constexpr std::array coordinators { "et"sv, "ou"sv, "mais"sv, "y"sv, "e"sv, "o"sv, "u"sv,
+            "ni"sv, "pero"sv, "mas"sv, "und"sv, "oder"sv, "aber"sv, "sowie"sv };
+        std::size_t k = i;
+        if (k > 0 && isInlineSpace(tokens_[k - 1]))
+            --k;
+        if (k == 0 || isLineBreak(tokens_[k - 1]))
+            return false;
+        const Token& before = tokens_[k - 1];
+        if (language_ == WritingLanguage::deutsch)
+            return !isTerminator(before);
+        return before.kind == Kind::word && contains(coordinators, normalized(before.text));
+    }
+
+    // The singular of a plural verb form, or empty.
+    std::string singularVerb(const std::string& verb) const
+    {
+        if (verb.size() < 2 || contains(table_.notVerbs, verb) || !isWord_(verb))
+            return {};
+        if (const auto form = thirdSingularOf(verb, language_); !form.empty())
+            return std::string(form);
+        // German regular verbs: "arbeiten" -> "arbeitet", "spielen" -> "spielt".
+        if (language_ != WritingLanguage::deutsch || !verb.ends_with("en") || verb.size() < 5)
+            return {};
+        const std::string stem = verb.substr(0, verb.size() - 2);
+        const std::string regular = stem + (stem.ends_with('t') || stem.ends_with('d') ? "et" : "t");
+        return isWord_(regular) ? regular : std::string();
+    }
+
+    // "Meine Schwester arbeiten" -> "arbeitet", "Mon voisin ont" -> "a": a singular noun subject
+    // the tables know, followed at once by the plural of a verb.
+    void fixSingularFrom(std::size_t i)
+    {
+        const std::string determiner = norm(i);
+        if (!contains(table_.singularDeterminers, determiner) || mayEndACompoundSubject(i))
+            return;
+        auto noun = wordAfter(i);
+        if (noun && language_ == WritingLanguage::portuguese
+            && contains(portugueseSingularPossessives, norm(*noun)))
+            noun = wordAfter(*noun);
+        if (!noun || !isKnownSingular(determiner, tokens_[*noun].text))
+            return;
+        auto verb = wordAfter(*noun);
+        for (int skipped = 0; verb && skipped < 2 && contains(table_.clitics, norm(*verb)); ++skipped)
+            verb = wordAfter(*verb);
+        if (!verb || text::startsUpper(tokens_[*verb].text))
+            return;
+        if (language_ == WritingLanguage::deutsch) {
+            // "Das Buch haben wir gelesen", "Das Auto kaufen meine Eltern": an object first.
+            const auto after = wordAfter(*verb);
+            if (after
+                && (contains(germanSubjects, norm(*after)) || contains(germanDeterminers, norm(*after))
+                    || contains(germanSingular, norm(*after)) || text::startsUpper(tokens_[*after].text)))
+                return;
+        }
+        const std::string singular = singularVerb(norm(*verb));
+        if (!singular.empty())
+            tokens_[*verb].text = text::withCaseOf(tokens_[*verb].text, singular);
     }
 
     static std::size_t afterApostrophe(std::string_view word)

@@ -43,7 +43,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> contract
     { "cant", "can't" },
 } };
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 15> runTogether { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> runTogether { {
     { "alot", "a lot" },
     { "abit", "a bit" },
     { "alittle", "a little" },
@@ -59,6 +59,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> runToget
     { "inspite", "in spite" },
     { "nevermind", "never mind" },
     { "atall", "at all" },
+    { "eventhough", "even though" },
+    { "evenif", "even if" },
+    { "infact", "in fact" },
+    { "inorder", "in order" },
+    { "ontop", "on top" },
+    { "sofar", "so far" },
+    { "allright", "all right" },
 } };
 
 struct Confusion {

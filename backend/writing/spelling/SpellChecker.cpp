@@ -310,7 +310,8 @@ std::vector<RankedWord> SpellChecker::compoundRepairs(
 
 bool SpellChecker::looksLikeCompound(WritingLanguage language, const std::string& word)
 {
-    if (language != WritingLanguage::english)
+    // A known run-together ("eventhough") is a slip, however well its parts stand alone.
+    if (language != WritingLanguage::english || !english::runTogetherFix(text::lowercase(word)).empty())
         return false;
     for (std::size_t at = 2; at + 4 <= word.size(); ++at) {
         const std::string left = word.substr(0, at), right = word.substr(at);
@@ -347,8 +348,10 @@ std::vector<std::string> SpellChecker::corrections(
         && found.front().find('\'') == std::string::npos && cost > shortWordSlipCost)
         return {};
     // Two words run together are a compound when neither is a short function word: "fastcall"
-    // is a term, "eachother" and "alot" are slips.
-    if (const auto space = found.front().find(' '); space != std::string::npos) {
+    // is a term, "eachother" and "alot" are slips, as are the known run-togethers ("eventhough").
+    const bool knownRunTogether
+        = language == WritingLanguage::english && !english::runTogetherFix(lower).empty();
+    if (const auto space = found.front().find(' '); space != std::string::npos && !knownRunTogether) {
         const std::string left = text::lowercase(found.front().substr(0, space));
         const std::string right = text::lowercase(found.front().substr(space + 1));
         if (std::ranges::find(closedWords, left) == closedWords.end()
