@@ -212,6 +212,25 @@ TEST(WritingPrecision, RewriteCheckKeepsNamesNumbersAndNegations)
     EXPECT_FALSE(soundsNegative("Thanks for the lovely dinner."));
 }
 
+// German writes every noun with a capital, so a capital cannot tell a name there: a name the
+// English dictionary knows, or one whose nearest word is such a name far off, stays as typed,
+// while a noun one slip away is still corrected beside it.
+TEST(WritingPrecision, GermanNamesStayNamesAndNounsBesideThemAreFixed)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Marta und Ingrid wohnen jetzt in Hamburg.", "Marta und Ingrid wohnen jetzt in Hamburg." },
+        { "Wir haben Greta gestern im Park getroffen.", "Wir haben Greta gestern im Park getroffen." },
+        { "Am Samstag haben Helga und Sven zusammen gekocht.",
+            "Am Samstag haben Helga und Sven zusammen gekocht." },
+        { "Wir treffen uns am Dienstga im Café.", "Wir treffen uns am Dienstag im Café." },
+        { "Marta sagt, das Fenstre ist offen.", "Marta sagt, das Fenster ist offen." },
+    };
+    for (const auto& [typed, meant] : cases) {
+        EXPECT_EQ(firstOf(WritingFeature::spelling, typed, WritingLanguage::deutsch), meant) << typed;
+        EXPECT_EQ(firstOf(WritingFeature::grammar, typed, WritingLanguage::deutsch), meant) << typed;
+    }
+}
+
 // A three-letter word is corrected only for a neighbouring key, a swap or a left-out or doubled
 // letter: one changed vowel away lie several words, and lower-case tool names ("the nix store").
 TEST(WritingPrecision, ThreeLetterWordsNeedASureSlip)

@@ -409,6 +409,32 @@ std::string SpellChecker::capitalSlip(WritingLanguage language, std::string_view
     return frequency(language, found.front().word) < enough ? std::string() : found.front().word;
 }
 
+bool SpellChecker::readsAsName(
+    WritingLanguage language, std::string_view typed, std::string_view bestCandidate)
+{
+    if (!text::startsUpper(typed) || bestCandidate.empty())
+        return false;
+    // English's dictionary holds the given names and places of many languages, each only with its
+    // capital; a word it also knows in lower case is a common word at a sentence's start.
+    const auto englishName = [this](std::string_view word) {
+        return isCorrect(WritingLanguage::english, word)
+            && !isCorrect(WritingLanguage::english, text::lowercase(word));
+    };
+    const std::uint32_t seen
+        = std::max(frequency(language, bestCandidate), frequency(language, text::lowercase(bestCandidate)));
+    const bool oneSlip
+        = typingCost(text::lowercase(typed), text::lowercase(bestCandidate), language) <= nearCorrectionCost;
+    // Traded for a name more than one slip away: only for a name common enough to be the likelier
+    // story. One slip from a word is a slip whatever else that word names ("Rathuas" → "Rathaus").
+    if (text::startsUpper(bestCandidate) && englishName(bestCandidate))
+        return !oneSlip
+            && seen < (language == WritingLanguage::english ? commonCapitalCount : commonCapitalRankCount);
+    // A name typed: only a word of the language's list one likely slip away ("Sontag" → "Sonntag").
+    if (englishName(typed))
+        return seen == 0 || !oneSlip;
+    return false;
+}
+
 std::vector<std::string> SpellChecker::suggestions(
     WritingLanguage language, std::string_view word, bool nounMeant)
 {

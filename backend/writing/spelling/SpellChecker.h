@@ -59,6 +59,12 @@ public:
     // ("Satruday", "Febraury"); a name that close to a weekday or month is far rarer than the
     // slip. Empty when there is none.
     std::string capitalSlip(WritingLanguage language, std::string_view word);
+    // Whether a capitalised word this language does not know reads as a name rather than a slip,
+    // given its best candidate: the candidate is a name the English dictionary knows only with
+    // its capital, more than one likely slip away and not common ("Lukas" → "Luke"), or the word
+    // is such a name and the candidate is not a word of the language's list one likely slip away
+    // ("Greta" → "Grete"; but "Sontag" → "Sonntag" and "Wendesday" → "Wednesday" are slips).
+    bool readsAsName(WritingLanguage language, std::string_view typed, std::string_view bestCandidate);
     // How common the word is in the language's frequency list (0: unknown or no list).
     std::uint32_t frequency(WritingLanguage language, std::string_view word);
 

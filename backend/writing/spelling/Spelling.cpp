@@ -64,6 +64,11 @@ std::vector<Misspelling> findMisspellings(
             break;
         const bool nounMeant = language == WritingLanguage::deutsch && text::isNameInSentence(tokens, index);
         auto candidates = speller.corrections(language, word, nounMeant);
+        // Names are not corrected, and one name is never traded for another ("Lukas und Greta" is
+        // no "Luke und Grete"): where a capital cannot tell a name (a sentence's start, German).
+        if (!candidates.empty()
+            && speller.readsAsName(language, token.text, text::withCaseOf(token.text, candidates.front())))
+            continue;
         // A split into pieces is only a fix when the pieces spell the word ("alot" → "a lot").
         std::erase_if(candidates, [&](const std::string& candidate) {
             if (candidate.find_first_of(" -") == std::string::npos
