@@ -281,12 +281,7 @@ private:
             return i - 2;
         return std::nullopt;
     }
-    std::optional<std::size_t> wordAfter(std::size_t i) const
-    {
-        if (i + 2 < tokens_.size() && isInlineSpace(tokens_[i + 1]) && tokens_[i + 2].kind == Kind::word)
-            return i + 2;
-        return std::nullopt;
-    }
+    std::optional<std::size_t> wordAfter(std::size_t i) const { return detail::wordAfter(tokens_, i); }
 
     bool opensClause(std::size_t i) const
     {

@@ -145,28 +145,11 @@ public:
     }
 
 private:
-    std::optional<std::size_t> wordAfter(std::size_t i) const
-    {
-        if (i + 2 < tokens_.size() && isInlineSpace(tokens_[i + 1]) && tokens_[i + 2].kind == Kind::word)
-            return i + 2;
-        return std::nullopt;
-    }
+    std::optional<std::size_t> wordAfter(std::size_t i) const { return detail::wordAfter(tokens_, i); }
 
     std::string norm(std::size_t i) const { return normalized(tokens_[i].text); }
 
-    bool opensClause(std::size_t i) const
-    {
-        std::size_t k = i;
-        if (k > 0 && isInlineSpace(tokens_[k - 1]))
-            --k;
-        if (k == 0 || isLineBreak(tokens_[k - 1]))
-            return true;
-        const Token& before = tokens_[k - 1];
-        if (before.kind == Kind::mark)
-            return isTerminator(before) || isMark(before, ",") || isMark(before, ";") || isMark(before, ":")
-                || isMark(before, "\u00BF") || isMark(before, "\u00A1");
-        return contains(table_.openers, normalized(before.text));
-    }
+    bool opensClause(std::size_t i) const { return detail::opensClause(tokens_, i, table_.openers); }
 
     bool isPluralNoun(const std::string& written) const
     {

@@ -6,6 +6,7 @@
 #include "backend/writing/text/TextTools.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,31 @@ inline bool hasLetter(std::string_view word)
 template <class Range> inline bool contains(const Range& range, std::string_view value)
 {
     return std::ranges::find(range, value) != std::ranges::end(range);
+}
+
+// The word after token `i` across one inline space, if there is one.
+inline std::optional<std::size_t> wordAfter(const std::vector<Token>& tokens, std::size_t i)
+{
+    if (i + 2 < tokens.size() && isInlineSpace(tokens[i + 1]) && tokens[i + 2].kind == Kind::word)
+        return i + 2;
+    return std::nullopt;
+}
+
+// Whether token `i` opens a clause: at the text's or a line's start, after a sentence's or a
+// clause's mark (an opening "¿" or "¡" too), or after one of `openers` ("que", "weil").
+template <class Range>
+inline bool opensClause(const std::vector<Token>& tokens, std::size_t i, const Range& openers)
+{
+    std::size_t k = i;
+    if (k > 0 && isInlineSpace(tokens[k - 1]))
+        --k;
+    if (k == 0 || isLineBreak(tokens[k - 1]))
+        return true;
+    const Token& before = tokens[k - 1];
+    if (before.kind == Kind::mark)
+        return isTerminator(before) || isMark(before, ",") || isMark(before, ";") || isMark(before, ":")
+            || isMark(before, "\u00BF") || isMark(before, "\u00A1");
+    return contains(openers, normalized(before.text));
 }
 
 inline std::vector<std::string> split(std::string_view phrase)
