@@ -147,6 +147,18 @@ public:
 private:
     std::optional<std::size_t> wordAfter(std::size_t i) const { return detail::wordAfter(tokens_, i); }
 
+    // The verb after a subject noun, past at most two clitics ("se", "lo"); none when the word
+    // there has a capital (a name or a German noun, no verb).
+    std::optional<std::size_t> verbAfter(std::size_t noun) const
+    {
+        auto verb = wordAfter(noun);
+        for (int skipped = 0; verb && skipped < 2 && contains(table_.clitics, norm(*verb)); ++skipped)
+            verb = wordAfter(*verb);
+        if (!verb || text::startsUpper(tokens_[*verb].text))
+            return std::nullopt;
+        return verb;
+    }
+
     std::string norm(std::size_t i) const { return normalized(tokens_[i].text); }
 
     bool opensClause(std::size_t i) const { return detail::opensClause(tokens_, i, table_.openers); }
@@ -224,10 +236,8 @@ private:
             noun = wordAfter(*noun);
         if (!noun || !isPluralNoun(tokens_[*noun].text))
             return;
-        auto verb = wordAfter(*noun);
-        for (int skipped = 0; verb && skipped < 2 && contains(table_.clitics, norm(*verb)); ++skipped)
-            verb = wordAfter(*verb);
-        if (!verb || text::startsUpper(tokens_[*verb].text))
+        const auto verb = verbAfter(*noun);
+        if (!verb)
             return;
         if (language_ == WritingLanguage::deutsch) {
             const auto after = wordAfter(*verb);
@@ -309,10 +319,8 @@ private:
             noun = wordAfter(*noun);
         if (!noun || !isKnownSingular(determiner, tokens_[*noun].text))
             return;
-        auto verb = wordAfter(*noun);
-        for (int skipped = 0; verb && skipped < 2 && contains(table_.clitics, norm(*verb)); ++skipped)
-            verb = wordAfter(*verb);
-        if (!verb || text::startsUpper(tokens_[*verb].text))
+        const auto verb = verbAfter(*noun);
+        if (!verb)
             return;
         if (language_ == WritingLanguage::deutsch) {
             // "Das Buch haben wir gelesen", "Das Auto kaufen meine Eltern": an object first.
